@@ -26,7 +26,7 @@ struct MonkeyHeld {
 // The random player: its own generator, the keys it holds, its mouse and
 // joystick, its phases in the front end and in flight, and what it counts.
 struct MonkeyState {
-    uint8_t gMonkeyOn = 0;
+    uint8_t monkeyOn = 0;
     uint64_t seed = 0;  // the generator's state
     MonkeyHeld held[8] = {};
     int mouseX = 320;
@@ -52,13 +52,13 @@ struct MonkeyState {
 struct AppState {
     // ---- The frame clock: the last counter reading in centiseconds and in
     // milliseconds, and the centiseconds of the previous update.
-    uint32_t gNowCs = 0;   // the last counter reading in centiseconds
-    uint32_t gNowMs = 0;   // and in milliseconds
-    uint32_t gLastCs = 0;  // gNowCs of the previous update
+    uint32_t nowCs = 0;   // the last counter reading in centiseconds
+    uint32_t nowMs = 0;   // and in milliseconds
+    uint32_t lastCs = 0;  // nowCs of the previous update
 
     // ---- The game frame
-    uint8_t *gKeyState = nullptr;  // the key-down table
-    uint8_t gSkipPresent = 0;
+    uint8_t *keyState = nullptr;  // the key-down table
+    uint8_t skipPresent = 0;
     // The twelve named fonts and the standard palette (256 x 4).
     BitmapFont *RFont = nullptr;
     BitmapFont *BFont = nullptr;
@@ -72,34 +72,34 @@ struct AppState {
     BitmapFont *A2Font = nullptr;
     BitmapFont *A2DimFont = nullptr;
     BitmapFont *VFont = nullptr;
-    uint8_t gStandardPalette[1024] = {};
+    uint8_t standardPalette[1024] = {};
     uint8_t loadScreenPalette[1024] = {};
     // The intro film's path on a CD-ROM, which the film window keeps for the
     // whole intro.
     char introPath[16] = {};
 
     // ---- The shell
-    void *gMainWindow = nullptr;
-    int32_t gActive = 0;       // non-zero while the application is active
-    uint8_t gQuit = 0;         // ends the main loop (once no film window plays)
-    int32_t gVideoLeadIn = 0;  // cs: while above 0 no frame runs
-    char gMissionScriptName[260] = {};
-    uint8_t gSettingsFileMoved = 0;
-    char gWindowTitle[64] = {};
-    long (*gShellCallHook)(const char *name) = nullptr;  // ShellCallHook
+    void *mainWindow = nullptr;
+    int32_t active = 0;       // non-zero while the application is active
+    uint8_t quit = 0;         // ends the main loop (once no film window plays)
+    int32_t videoLeadIn = 0;  // cs: while above 0 no frame runs
+    char missionScriptName[260] = {};
+    uint8_t settingsFileMoved = 0;
+    char windowTitle[64] = {};
+    long (*shellCallHook)(const char *name) = nullptr;  // ShellCallHook
     // The rendering library's settings file and the name it has while it is
     // set aside.
     char settingsPath[260] = {};
     char settingsOldPath[260] = {};
 
     // ---- The system: the CD-ROM drives and the working folder
-    char gCdLetters[26] = {};
-    uint16_t gCdCount = 0;
-    char gFirstCdLetter = 0;
-    // The film and audio folders (gFilmFolder, gAudioFolder) are core's; the
+    char cdLetters[26] = {};
+    uint16_t cdCount = 0;
+    char firstCdLetter = 0;
+    // The film and audio folders (filmFolder, audioFolder) are core's; the
     // install drive may move them.
     // The last folder given to SetWorkingFolder.
-    char gWorkingFolder[260] = {};
+    char workingFolder[260] = {};
 
     MonkeyState monkey;
 

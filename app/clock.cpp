@@ -16,15 +16,15 @@ void ReadNow() {
     // wrap.
     double c = (double)CounterNow();
     double f = (double)CounterFrequency();
-    gAppState.gNowCs = (uint32_t)(uint64_t)(c / (f / 100.0));
-    gAppState.gNowMs = (uint32_t)(uint64_t)(c / (f / 1000.0));
+    gAppState.nowCs = (uint32_t)(uint64_t)(c / (f / 100.0));
+    gAppState.nowMs = (uint32_t)(uint64_t)(c / (f / 1000.0));
 }
 
 }  // namespace
 
 bool FrameDue() {
     ReadNow();
-    return gAppState.gNowCs != gAppState.gLastCs;
+    return gAppState.nowCs != gAppState.lastCs;
 }
 
 void WaitForFrame() {
@@ -41,23 +41,23 @@ void WaitForFrame() {
 
 void StartFrameClock() {
     ReadNow();
-    gAppState.gLastCs = gAppState.gNowCs;
+    gAppState.lastCs = gAppState.nowCs;
     gCoreState.frame.dunFrameStep = 0;
     gCoreState.frame.dunGameClock = 0;
 }
 
 void UpdateFrameClock() {
     ReadNow();
-    gCoreState.frame.dunFrameStep = (int32_t)(gAppState.gNowCs - gAppState.gLastCs);
-    gAppState.gLastCs = gAppState.gNowCs;
+    gCoreState.frame.dunFrameStep = (int32_t)(gAppState.nowCs - gAppState.lastCs);
+    gAppState.lastCs = gAppState.nowCs;
     // A script may set the rate to 0; that reads as the longest step.
-    if (gCoreState.frame.gFixedStep)
+    if (gCoreState.frame.fixedStep)
         gCoreState.frame.dunFrameStep =
-            gCoreState.frame.gFixedRate > 0 ? (int32_t)(100.0 / gCoreState.frame.gFixedRate) : 20;
+            gCoreState.frame.fixedRate > 0 ? (int32_t)(100.0 / gCoreState.frame.fixedRate) : 20;
     if (gCoreState.frame.dunFrameStep < 0 || gCoreState.frame.dunFrameStep > 20) gCoreState.frame.dunFrameStep = 20;
-    gCoreState.frame.gRawStep = gCoreState.frame.dunFrameStep;
+    gCoreState.frame.rawStep = gCoreState.frame.dunFrameStep;
     gCoreState.frame.dunFrameStep = (int32_t)((float)gCoreState.frame.dunFrameStep * gCoreState.frame.dunTimeScale);
-    if (gPlatformState.VideoPlaying && gAppState.gVideoLeadIn <= 0) gCoreState.frame.dunFrameStep = 0;
+    if (gPlatformState.VideoPlaying && gAppState.videoLeadIn <= 0) gCoreState.frame.dunFrameStep = 0;
     else gCoreState.frame.dunGameClock += (uint32_t)gCoreState.frame.dunFrameStep;
     gCoreState.frame.dunFrameSeconds = (float)gCoreState.frame.dunFrameStep / 100.0f;
     if (gCoreState.frame.dunFrameStep < 1) gCoreState.frame.dunFrameStep = 1;

@@ -45,25 +45,23 @@ void PointerMargins(int32_t *x, int32_t *y) {
     *y = gGuiSharedState.guiPointerMarginY;
 }
 
-void IntroEnded() { gAppState.gQuit = 1; }
+void IntroEnded() { gAppState.quit = 1; }
 
-const Surface *PointerSprite() {
-    return gGuiSharedState.gCursorIcon ? AsSurface(gGuiSharedState.gCursorIcon) : nullptr;
-}
+const Surface *PointerSprite() { return gGuiSharedState.cursorIcon ? AsSurface(gGuiSharedState.cursorIcon) : nullptr; }
 
 bool StationClip(ClipRect *clip) {
-    if (!gWorldSharedState.StationId || gPlatformState.gInFrontEnd) return false;
-    *clip = gGuiWidgetsState.gGuiClip;
+    if (!gWorldSharedState.StationId || gPlatformState.inFrontEnd) return false;
+    *clip = gGuiWidgetsState.guiClip;
     return true;
 }
 
 const PlatformHooks kPlatform = {
     .markRedraw = guiMarkRedraw,
     .filmSkipped = FilmSkipped,
-    .panelOpen = [] { return gGuiCockpitState.gPanelOpen != 0; },
-    .clipsFrozen = [] { return gGuiCockpitState.gComClipsFrozen != 0; },
+    .panelOpen = [] { return gGuiCockpitState.panelOpen != 0; },
+    .clipsFrozen = [] { return gGuiCockpitState.comClipsFrozen != 0; },
     .rootWindow = guiRootWindow,
-    .guiHidden = [] { return gGuiSharedState.gGuiHidden != 0; },
+    .guiHidden = [] { return gGuiSharedState.guiHidden != 0; },
     .drawRaster = guiDrawRaster,
     .windowFlags = guiWindowFlags,
     .pointerMargins = PointerMargins,
@@ -94,8 +92,8 @@ void WaitForKeyOrTime(uint32_t units) {
 }
 
 const MissionShellHooks kMission = {
-    .quit = [] { gAppState.gQuit = 1; },
-    .filmLeadIn = [](int32_t count) { gAppState.gVideoLeadIn = count; },
+    .quit = [] { gAppState.quit = 1; },
+    .filmLeadIn = [](int32_t count) { gAppState.videoLeadIn = count; },
     .setWorkingFolder = [](const char *path) { SetWorkingFolder(path); },
     .waitForKey = WaitForKeyOrTime,
 };
@@ -104,7 +102,7 @@ const MissionShellHooks kMission = {
 
 const FrontShellHooks kFront = {
     .setWindowTitle = SetMainWindowTitle,
-    .quit = [] { gAppState.gQuit = 1; },
+    .quit = [] { gAppState.quit = 1; },
 };
 
 // ---- The cockpit

@@ -83,18 +83,18 @@
 static const char kBuildDate[] = __DATE__;
 
 void ResetGameState() {
-    gPlatformState.gInFrontEnd = gScriptMissionState.missionFromCommandLine = gCoreState.frame.gLaunchRequest =
-        gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
+    gPlatformState.inFrontEnd = gScriptMissionState.missionFromCommandLine = gCoreState.frame.launchRequest =
+        gWorldSharedState.missionOver = gScriptMissionState.missionOverNextFrame = 0;
     gCoreState.frame.dunFrameCounter = 0;
     gScriptInterpState.mainScriptPc = nullptr;
-    gAppState.gKeyState = nullptr;
+    gAppState.keyState = nullptr;
     std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
-    gCoreState.frame.gKeyHoldOff = 0;
-    gCoreState.frame.gScreenshotRequest = gAppState.gSkipPresent = 0;
-    gCoreState.frame.gSystemTransferPending = 0;
-    gCoreState.frame.gTransferBody = nullptr;
+    gCoreState.frame.keyHoldOff = 0;
+    gCoreState.frame.screenshotRequest = gAppState.skipPresent = 0;
+    gCoreState.frame.systemTransferPending = 0;
+    gCoreState.frame.transferBody = nullptr;
     gScriptMissionState.autoLaunch = gScriptMissionState.followOnMission = 0;
-    gCoreState.frame.gDeveloperKeys = gCoreState.gLoading = 0;
+    gCoreState.frame.developerKeys = gCoreState.loading = 0;
     ResetFrontEnd();
 }
 
@@ -204,7 +204,7 @@ bool RunKeyFile(const char *name) {
 }
 
 void DrawBuildDate() {
-    if (gCoreState.options.optDemo || !gCoreState.frame.gDeveloperKeys || !Screen()) return;
+    if (gCoreState.options.optDemo || !gCoreState.frame.developerKeys || !Screen()) return;
     char text[64];
     std::snprintf(text, sizeof text, "Build Date %s", kBuildDate);
     int x = 20, y = 470;
@@ -242,8 +242,8 @@ bool PlayIntroFromCd() {
     // The film window keeps the list for the whole intro.
     auto &path = gAppState.introPath;
     static const char *const list[2] = {gAppState.introPath, nullptr};
-    for (int i = 0; i < gAppState.gCdCount; ++i) {
-        std::snprintf(path, sizeof path, "%c:\\intro.avi", gAppState.gCdLetters[i]);
+    for (int i = 0; i < gAppState.cdCount; ++i) {
+        std::snprintf(path, sizeof path, "%c:\\intro.avi", gAppState.cdLetters[i]);
         FILE *f = CALL(OpenGameFile, path, "rb");
         if (!f) continue;
         CALL(fclose, f);
@@ -260,10 +260,10 @@ void TakeMissionNumber(const char *name) {
     size_t len = std::strlen(name);
     int number = 0;
     if (len >= 6 && std::sscanf(name + len - 6, "%2d", &number) == 1) {
-        gWorldSharedState.gCurrentMission = gScriptMissionState.careerMission = number;
+        gWorldSharedState.currentMission = gScriptMissionState.careerMission = number;
         return;
     }
-    gWorldSharedState.gCurrentMission = gScriptMissionState.careerMission = 0;
+    gWorldSharedState.currentMission = gScriptMissionState.careerMission = 0;
     char row[260];
     std::snprintf(row, sizeof row, "%s", name);
     size_t n = std::strlen(row);
@@ -287,8 +287,8 @@ void ReportMissingMissionScript(const char *name) {
 }
 
 bool SimulationHeld() {
-    return gPlatformState.gInFrontEnd || gScriptMissionState.scriptPause || gGuiWidgetsState.gDocViewerOpen ||
-           gGuiWidgetsState.gObjectivesOpen || gGuiWidgetsState.gLocalSpaceOpen || gHud.starMapOpen ||
+    return gPlatformState.inFrontEnd || gScriptMissionState.scriptPause || gGuiWidgetsState.docViewerOpen ||
+           gGuiWidgetsState.objectivesOpen || gGuiWidgetsState.localSpaceOpen || gHud.starMapOpen ||
            gHud.solarMapOpen || gHud.mapOverlayOpen;
 }
 
@@ -315,12 +315,12 @@ int gameInit() {
     guiInstallSaveFailureNotice();
     // A mission script named on the command line flies for no career: it is
     // known before the career files are read, so that they are left alone.
-    if (!gCoreState.options.optFrontEndStart && gAppState.gMissionScriptName[0])
+    if (!gCoreState.options.optFrontEndStart && gAppState.missionScriptName[0])
         gScriptMissionState.missionFromCommandLine = 1;
     if (gCoreState.options.optDemo) {
         gCoreState.options.optFrontEndStart = 0;
         gScriptMissionState.missionFromCommandLine = 1;
-        std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s",
+        std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s",
                       "vek\\resource\\scripts\\missions\\New_Demo_mission15.scr");
     }
     SetLoadProgressDisplay(ShowLoadProgressStep);
@@ -333,10 +333,10 @@ int gameInit() {
     CALL(dunMsgInit);
     CALL(dunResetPools);
     CALL(InitSineTable);
-    gAppState.gKeyState = CALL(GetKeyDownTable);
+    gAppState.keyState = CALL(GetKeyDownTable);
     static const ScriptHostFlags kHostFlags = {
-        &gPlatformState.VideoPlaying,      &gAppState.gQuit,  &gGuiWidgetsState.gDocViewerOpen,
-        &gGuiWidgetsState.gObjectivesOpen, &gHud.starMapOpen, nullptr};
+        &gPlatformState.VideoPlaying,     &gAppState.quit,   &gGuiWidgetsState.docViewerOpen,
+        &gGuiWidgetsState.objectivesOpen, &gHud.starMapOpen, nullptr};
     ScriptSetHostFlags(&kHostFlags);
     CALL(InitializeScriptSystem);
     CALL(FindCdDrives);
@@ -355,13 +355,13 @@ int gameInit() {
             CALL(dunFree, font);
         }
     }
-    uint32_t paletteSize = sizeof gAppState.gStandardPalette;
-    CALL(pcxLoadPalette, "vek\\resource\\art\\tovstd.pcx", gAppState.gStandardPalette, &paletteSize);
+    uint32_t paletteSize = sizeof gAppState.standardPalette;
+    CALL(pcxLoadPalette, "vek\\resource\\art\\tovstd.pcx", gAppState.standardPalette, &paletteSize);
 
     static const char *const kInit[3] = {"vek\\resource\\scripts\\init\\init.scr",
                                          "vek\\resource\\scripts\\init\\init_frn.scr",
                                          "vek\\resource\\scripts\\init\\init_ger.scr"};
-    const char *init = kInit[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    const char *init = kInit[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
     if (!RunScriptFile(init)) {
         ReportMissingStartUpScript(init);
         return 0;
@@ -412,9 +412,9 @@ int gameInit() {
     static const char *const kGui[3] = {"vek\\resource\\scripts\\gui\\test0_x.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_frn.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_ger.gui"};
-    gGuiWidgetsState.gGuiScriptLoading = 1;
-    RunScriptFile(kGui[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
-    gGuiWidgetsState.gGuiScriptLoading = 0;
+    gGuiWidgetsState.guiScriptLoading = 1;
+    RunScriptFile(kGui[gCoreState.options.language < 3 ? gCoreState.options.language : 0]);
+    gGuiWidgetsState.guiScriptLoading = 0;
 
     CALL(MarkScriptBaseline);
     CALL(ResetScriptForMission);
@@ -429,26 +429,26 @@ int gameInit() {
         // end after its mission: options alone start the front end, which
         // comes back after every mission.
         gScriptMissionState.missionFromCommandLine = 1;
-        FILE *f = gAppState.gMissionScriptName[0] ? CALL(slabOpen, "scripts", gAppState.gMissionScriptName, nullptr)
-                                                  : nullptr;
+        FILE *f =
+            gAppState.missionScriptName[0] ? CALL(slabOpen, "scripts", gAppState.missionScriptName, nullptr) : nullptr;
         if (f) {
             CALL(slabClose, f);
         } else {
-            if (gAppState.gMissionScriptName[0]) ReportMissingMissionScript(gAppState.gMissionScriptName);
+            if (gAppState.missionScriptName[0]) ReportMissingMissionScript(gAppState.missionScriptName);
             gCoreState.options.optFrontEndStart = 0xFF;
             gScriptMissionState.missionFromCommandLine = 0;
         }
     }
     if (gCoreState.options.optFrontEndStart) {
         CALL(frontSetPalette);
-        gPlatformState.gInFrontEnd = 1;
+        gPlatformState.inFrontEnd = 1;
         CALL(dunReadCaptainSlot);
     } else {
-        gCoreState.gLoading = 1;
-        gCoreState.gLoadProgress = 0;
+        gCoreState.loading = 1;
+        gCoreState.loadProgress = 0;
         CALL(P3DInitialise);
         RunScriptFile("vek\\resource\\scripts\\init\\stock.scr");
-        gScriptInterpState.mainScriptPc = CALL(TokeniseScript, gAppState.gMissionScriptName);
+        gScriptInterpState.mainScriptPc = CALL(TokeniseScript, gAppState.missionScriptName);
         if (!gScriptInterpState.mainScriptPc || CALL(ScriptIsEmpty, gScriptInterpState.mainScriptPc)) {
             // A mission script that cannot be read, or has nothing in it, is
             // a failure, not a normal end (an empty one would leave a black
@@ -460,63 +460,63 @@ int gameInit() {
                 gScriptCompilerState.scriptLastFileRead == ScriptFileRead::NotText)
                 why = std::string(" (it was refused: ") + (refused + std::strlen(" was refused: ")) + ")";
             char text[400];
-            std::snprintf(text, sizeof text, "Can't find your command-line script %s%s", gAppState.gMissionScriptName,
+            std::snprintf(text, sizeof text, "Can't find your command-line script %s%s", gAppState.missionScriptName,
                           why.c_str());
             CALL(dunReportFailure, text, "STARTUP ERROR!!!");
             dunTerminate(text, 1);
         }
-        TakeMissionNumber(gAppState.gMissionScriptName);
+        TakeMissionNumber(gAppState.missionScriptName);
         CALL(ScriptProcessor, &gScriptInterpState.mainScriptPc, 0);
-        gCoreState.gLoading = 0;
-        if (!gCoreState.options.optForceFull && !gGuiCockpitState.gPanelOpen) {
+        gCoreState.loading = 0;
+        if (!gCoreState.options.optForceFull && !gGuiCockpitState.panelOpen) {
             if (gPlatformState.TheDisplayMode.width == 640 && gPlatformState.TheDisplayMode.height == 480)
                 CALL(PlayVideo, "vek\\resource\\video\\cmdsit.smk");
             CALL(guiSetScreen, "COM");
             gWorldSharedState.StationId = 1;
         }
-        if (gCoreState.options.optPowers) gCoreState.frame.gDeveloperKeys = 1;
+        if (gCoreState.options.optPowers) gCoreState.frame.developerKeys = 1;
         CALL(startMission);
         if (gCoreState.options.optForceFull) {
             CALL(guiEnterFullScreen);
-            for (int i = 0; i < 4; ++i) CALL(guiCycleCamera, gGuiCockpitState.gCurrentCamera);
+            for (int i = 0; i < 4; ++i) CALL(guiCycleCamera, gGuiCockpitState.currentCamera);
         }
     }
 
     gHud.missionLogCursor = kMissionLogNoEntry;
     ClearScreen();
     CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
-    gCoreState.gLoading = 0;
+    gCoreState.loading = 0;
     CALL(guiResetTextFeed);
     return 1;
 }
 
 int gameFrame() {
     if (gCoreState.options.optIntro) return 0;
-    gAppState.gKeyState = CALL(GetKeyDownTable);
-    if (gCoreState.frame.gLaunchRequest) {
+    gAppState.keyState = CALL(GetKeyDownTable);
+    if (gCoreState.frame.launchRequest) {
         CALL(frontLaunchMission, 0);
-        gCoreState.frame.gLaunchRequest = 0;
+        gCoreState.frame.launchRequest = 0;
     }
-    if (gWorldSharedState.gMissionOver) {
+    if (gWorldSharedState.missionOver) {
         CALL(exitMission);
         return 0;
     }
     if (gScriptMissionState.missionOverNextFrame) {
-        gWorldSharedState.gMissionOver = 1;
+        gWorldSharedState.missionOver = 1;
         gScriptMissionState.missionOverNextFrame = 0;
         return 0;
     }
-    ValueRecorder *rec = gCoreState.gProfileRecorder;
+    ValueRecorder *rec = gCoreState.profileRecorder;
     ProfilerStart(rec);
     double frameStart = ProfilerLastTime(rec);
 
-    if (gCoreState.frame.gSystemTransferPending == 1) {
-        gCoreState.frame.gSystemTransferPending = 0;
-        if (gCoreState.frame.gTransferBody) {
+    if (gCoreState.frame.systemTransferPending == 1) {
+        gCoreState.frame.systemTransferPending = 0;
+        if (gCoreState.frame.transferBody) {
             // The transfer's body is the destination the jump goes to.
-            gWorldSharedState.dunTargetLpBody = static_cast<BodyRecord *>(gCoreState.frame.gTransferBody);
+            gWorldSharedState.dunTargetLpBody = static_cast<BodyRecord *>(gCoreState.frame.transferBody);
             gWorldSharedState.dunTargetLpStar = gWorldUniverseState.dunPendingStarSystem;
-            gGuiCockpitState.gGuiSystemJumpRequest = 1;
+            gGuiCockpitState.guiSystemJumpRequest = 1;
             CALL(guiGoToSelectedSystem);
             CALL(SpawnArrivalBurst, gWorldObjectsState.dunPlayerShip);
             CALL(EventCameraTrigger, gWorldObjectsState.dunPlayerShip, nullptr, 11);
@@ -537,13 +537,13 @@ int gameFrame() {
     if (gCoreState.options.optLoadTest) {
         gScriptMissionState.autoLaunch -= gCoreState.frame.dunFrameStep;
         if (gScriptMissionState.autoLaunch < 0) {
-            if (gPlatformState.gInFrontEnd) gCoreState.frame.gLaunchRequest = 1;
-            else gWorldSharedState.gMissionOver = 1;
+            if (gPlatformState.inFrontEnd) gCoreState.frame.launchRequest = 1;
+            else gWorldSharedState.missionOver = 1;
         }
     }
     if (gScriptMissionState.followOnMission) {
         gScriptMissionState.autoLaunch -= gCoreState.frame.dunFrameStep;
-        if (gScriptMissionState.autoLaunch < 0 && gPlatformState.gInFrontEnd) gCoreState.frame.gLaunchRequest = 1;
+        if (gScriptMissionState.autoLaunch < 0 && gPlatformState.inFrontEnd) gCoreState.frame.launchRequest = 1;
     }
 
     if (!SimulationHeld()) {
@@ -560,40 +560,40 @@ int gameFrame() {
 
     CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
     CALL(guiDrawComArm);
-    if (!gCoreState.frame.dunFrozen || gCoreState.frame.gDeveloperKeys) CALL(dunUpdateDialogue);
+    if (!gCoreState.frame.dunFrozen || gCoreState.frame.developerKeys) CALL(dunUpdateDialogue);
     CALL(guiUpdate);
 
-    if (gCoreState.frame.gKeyHoldOff > 0) {
-        --gCoreState.frame.gKeyHoldOff;
+    if (gCoreState.frame.keyHoldOff > 0) {
+        --gCoreState.frame.keyHoldOff;
         while (CALL(KeyQueueCount)) CALL(KeyQueueGet);
     } else {
         while (CALL(KeyQueueCount)) {
             uint16_t key = CALL(KeyQueueGet);
-            if (gGuiSharedState.gKeyHandler) ShellCall("gKeyHandler", [&] { return gGuiSharedState.gKeyHandler(key); });
+            if (gGuiSharedState.keyHandler) ShellCall("gKeyHandler", [&] { return gGuiSharedState.keyHandler(key); });
         }
     }
     ProfilerCheckpoint(rec, "OTHER");
     CALL(WorldRecentreStep);
     if (gCoreState.options.optDisplayShades)
         CALL(DrawShadeTablePanel, "vek\\resource\\art\\textures\\ships\\tovstd.tab");
-    if (!gAppState.gSkipPresent) CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
-    gAppState.gSkipPresent = 0;
-    if (gCoreState.frame.gScreenshotRequest || gCoreState.frame.gFixedStep) {
+    if (!gAppState.skipPresent) CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
+    gAppState.skipPresent = 0;
+    if (gCoreState.frame.screenshotRequest || gCoreState.frame.fixedStep) {
         CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
         CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
         // The screenshot key's answer (not the capture mode's every frame),
         // after the shot so that it is not in it.
         const bool saved = Screen() && CALL(SaveScreenshotPcx, Screen());
-        if (saved && gCoreState.frame.gScreenshotRequest && !gCoreState.frame.gFixedStep && !gPlatformState.gInFrontEnd)
+        if (saved && gCoreState.frame.screenshotRequest && !gCoreState.frame.fixedStep && !gPlatformState.inFrontEnd)
             CALL(guiDisplayMessage, ScriptTextSlot(kScreenshotSavedText), 200);
-        gCoreState.frame.gScreenshotRequest = 0;
+        gCoreState.frame.screenshotRequest = 0;
     }
     ProfilerCheckpoint(rec, "UPDATING");
     ProfilerSetLastTime(rec, frameStart);
     ProfilerCheckpoint(rec, "TOTAL");
-    if (gWorldSharedState.gMissionOver) CALL(exitMission);
-    if (gAppState.gKeyState)
-        std::memcpy(gCoreState.frame.dunPrevKeyTable, gAppState.gKeyState, sizeof gCoreState.frame.dunPrevKeyTable);
+    if (gWorldSharedState.missionOver) CALL(exitMission);
+    if (gAppState.keyState)
+        std::memcpy(gCoreState.frame.dunPrevKeyTable, gAppState.keyState, sizeof gCoreState.frame.dunPrevKeyTable);
     return 1;
 }
 
@@ -617,7 +617,7 @@ void gameShutdown() {
     CALL(resmanShutdown);
     // The pointer's icon was a resource: a later start in the process (the
     // tests') must not have the card's present draw it before it is loaded.
-    gGuiSharedState.gCursorIcon = nullptr;
+    gGuiSharedState.cursorIcon = nullptr;
     CALL(dunMsgShutdown);
     CALL(FreeScriptBuffers);
     CALL(ShutdownInputAndDisplay);

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "core/frame.h"
 #include "core/progress.h"
-#include "platform/keyboard.h"  // gInFrontEnd, kept with the keyboard, which reads it
+#include "platform/keyboard.h"  // inFrontEnd, kept with the keyboard, which reads it
 #include "script/mission/mission.h"
 #include "script/script.h"
 

@@ -169,7 +169,7 @@ void LaunchNext() {
         gScriptMissionState.careerMission = gScriptCareer.availableMissions[Below(gScriptCareer.availableCount)];
     else if (n > 0) gScriptMissionState.careerMission = int16_t(rows[Below(n)]);
     else return;
-    gCoreState.frame.gLaunchRequest = 1;
+    gCoreState.frame.launchRequest = 1;
     ++gAppState.monkey.launches;
     dunDebugPrintf("monkey: launch of mission %d (launch %d)", int(gScriptMissionState.careerMission),
                    gAppState.monkey.launches);
@@ -193,7 +193,7 @@ void SaveOrLoad(bool frontEnd, bool justLaunched) {
     if (justLaunched) {
         int32_t ids[8];
         char titles[8][kSaveTitleBytes];
-        const int n = dunListSaveGames(gWorldSharedState.gCurrentMission,
+        const int n = dunListSaveGames(gWorldSharedState.currentMission,
                                        gScriptCareer.careerState.word[StateWord::Slot], ids, titles, 8);
         if (n > 1) {
             dunRunMissionStart(ids[1 + Below(n - 1)]);
@@ -264,12 +264,12 @@ void LogPools(int64_t now) {
     }
     // Where the game is, for a run that seems to stand still.
     char where[160];
-    std::snprintf(
-        where, sizeof where, "front %d page %d screen %s end %d paused %d film %d/%d held %d briefing %d",
-        int(gPlatformState.gInFrontEnd), int(gGuiFrontState.gFrontPage),
-        gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "-",
-        int(gScriptMissionState.missionEndState), int(gCoreState.frame.gPaused), int(gPlatformState.VideoPlaying),
-        int(gPlatformState.MciPlaying), int(gScriptMissionState.scriptPause), int(gScriptInterpState.briefingOpen));
+    std::snprintf(where, sizeof where, "front %d page %d screen %s end %d paused %d film %d/%d held %d briefing %d",
+                  int(gPlatformState.inFrontEnd), int(gGuiFrontState.frontPage),
+                  gGuiSharedState.guiScreen && gGuiSharedState.guiScreen->name ? gGuiSharedState.guiScreen->name : "-",
+                  int(gScriptMissionState.missionEndState), int(gCoreState.frame.paused),
+                  int(gPlatformState.VideoPlaying), int(gPlatformState.MciPlaying),
+                  int(gScriptMissionState.scriptPause), int(gScriptInterpState.briefingOpen));
     dunDebugPrintf("monkey: minute %d: launches %d saves %d loads %d answers %d quits kept %d: %s: pool peaks %s",
                    int((now - gAppState.monkey.start) / 60000), gAppState.monkey.launches, gAppState.monkey.saves,
                    gAppState.monkey.loads, gAppState.monkey.answers, gAppState.monkey.quitsKept, where, line);
@@ -292,13 +292,13 @@ bool MonkeyStart() {
     if (!seed || !*seed) return false;
     const uint64_t value = std::strtoull(seed, nullptr, 10);
     gAppState.monkey.seed = value * 0x9E3779B97F4A7C15ull + 1;
-    gAppState.monkey.gMonkeyOn = 1;
+    gAppState.monkey.monkeyOn = 1;
     std::fprintf(stderr, "ruvo: random player, seed %llu\n", (unsigned long long)value);
     dunDebugPrintf("monkey: random player, seed %llu", (unsigned long long)value);
     if (!osVirtualJoystickAttach()) dunDebugPrint("monkey: no virtual joystick");
     // The front end's quit (Shift+Q on the home page, its exit button) would
     // end the run early: the random player stays.
-    FrontShellHooks hooks = gGuiFrontState.gFrontShellHooks;
+    FrontShellHooks hooks = gGuiFrontState.frontShellHooks;
     hooks.quit = [] {
         ++gAppState.monkey.quitsKept;
         dunDebugPrint("monkey: the front end's quit was pressed; the run goes on");
@@ -321,7 +321,7 @@ void MonkeyTurn() {
         gAppState.monkey.nextPoolLog += 60000;
     }
     ReleaseDue();
-    const bool front = gPlatformState.gInFrontEnd != 0;
+    const bool front = gPlatformState.inFrontEnd != 0;
     const bool justLaunched = gAppState.monkey.wasInFrontEnd && !front;
     if (front != gAppState.monkey.wasInFrontEnd) {
         // The front end for 3 to 20 seconds; a flight for 20 seconds to 3
@@ -330,8 +330,8 @@ void MonkeyTurn() {
         gAppState.monkey.wasInFrontEnd = front;
     }
     if (justLaunched && Chance(50)) SaveOrLoad(false, true);
-    if (front && now >= gAppState.monkey.phaseEnd && !gCoreState.frame.gLaunchRequest &&
-        !gGuiFrontState.gFrontNameEntry) {
+    if (front && now >= gAppState.monkey.phaseEnd && !gCoreState.frame.launchRequest &&
+        !gGuiFrontState.frontNameEntry) {
         LaunchNext();
         gAppState.monkey.phaseEnd = now + 10000;
     }

@@ -24,14 +24,14 @@ void ShowLoadProgressStep(const char *text) {
     if (!(gCoreState.options.optFrontEndStart ||
           (gScriptMissionState.missionFromCommandLine && gCoreState.options.CardMode)))
         return;
-    if (!gCoreState.gLoading) return;
+    if (!gCoreState.loading) return;
     if (gCoreState.options.optConsole) {
         char line[512];
         std::snprintf(line, sizeof line, "%s", text ? text : "");
         size_t n = std::strlen(line);
         if (n && line[n - 1] == '\n') line[n - 1] = 0;
-        BitmapFont *saved = gGuiSharedState.gFeedFont;
-        gGuiSharedState.gFeedFont = gAppState.BFont;
+        BitmapFont *saved = gGuiSharedState.feedFont;
+        gGuiSharedState.feedFont = gAppState.BFont;
         CALL(guiPostFeedText, line, 0);
         while (CALL(guiFeedTyping)) CALL(guiTypeNextChar);
         CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
@@ -40,11 +40,11 @@ void ShowLoadProgressStep(const char *text) {
         CALL(guiDrawTextFeed, 20, 8, 600, 82);
         CALL(DisplayPresent, &gPlatformState.TheDisplayMode);
         PumpMessages();
-        gGuiSharedState.gFeedFont = saved;
+        gGuiSharedState.feedFont = saved;
         return;
     }
     CALL(DisplayBeginFrame, &gPlatformState.TheDisplayMode);
-    ++gCoreState.gLoadProgress;
+    ++gCoreState.loadProgress;
     BarGauge bar;
     bar.x = gScriptMissionState.missionFromCommandLine ? 123 : 54;
     bar.y = 399;
@@ -54,8 +54,8 @@ void ShowLoadProgressStep(const char *text) {
         bar.x = int16_t(bar.x + (gPlatformState.TheDisplayMode.width - 640) / 2);
         bar.y = int16_t(bar.y + (gPlatformState.TheDisplayMode.height - 480) / 2);
     }
-    bar.value = gCoreState.gLoadProgress;
-    uint16_t total = CALL(MissionLoadSize, gWorldSharedState.gCurrentMission);
+    bar.value = gCoreState.loadProgress;
+    uint16_t total = CALL(MissionLoadSize, gWorldSharedState.currentMission);
     bar.maximum = total ? (float)total : 132.0f;
     CALL(guiDrawBarSegmented, &bar);
     CALL(DisplayPresent, &gPlatformState.TheDisplayMode);

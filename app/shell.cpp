@@ -34,7 +34,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 
-void SetShellCallHook(ShellCallHook hook) { gAppState.gShellCallHook = hook; }
+void SetShellCallHook(ShellCallHook hook) { gAppState.shellCallHook = hook; }
 
 namespace {
 
@@ -67,14 +67,14 @@ void SettingsFileSetAside() {
     if (!osHostPathExists(gAppState.settingsPath) && osHostPathExists(gAppState.settingsOldPath))
         std::rename(gAppState.settingsOldPath, gAppState.settingsPath);
     if (MoveFileNoReplace(gAppState.settingsPath, gAppState.settingsOldPath)) {
-        gAppState.gSettingsFileMoved = 1;
+        gAppState.settingsFileMoved = 1;
         dunAtExit(RestoreAtExit);
     }
 }
 
 void SettingsFileRestore() {
-    if (!gAppState.gSettingsFileMoved) return;
-    gAppState.gSettingsFileMoved = 0;
+    if (!gAppState.settingsFileMoved) return;
+    gAppState.settingsFileMoved = 0;
     std::remove(gAppState.settingsPath);
     std::rename(gAppState.settingsOldPath, gAppState.settingsPath);
 }
@@ -98,18 +98,18 @@ void ShellReadCommandLine(const char *commandLine) {
         CALL(parseCommandSwitch, word);
     }
     if (!gCoreState.options.optFrontEndStart && i < words.size())
-        std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", words[i].c_str());
+        std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s", words[i].c_str());
 }
 
 bool RegisterWindowClasses() { return osInitVideo(); }
 
 bool CreateMainWindow() {
-    std::snprintf(gAppState.gWindowTitle, sizeof gAppState.gWindowTitle, "%s", "Veltraxis");
+    std::snprintf(gAppState.windowTitle, sizeof gAppState.windowTitle, "%s", "Veltraxis");
     osSetCursor(OS_CURSOR_CROSS);
     osShowCursor(true);
     StartFrameClock();
-    gPlatformState.gMouse.x = gPlatformState.gMouse.y = 0;
-    gPlatformState.gMouse.keyFlags = 0;
+    gPlatformState.mouse.x = gPlatformState.mouse.y = 0;
+    gPlatformState.mouse.keyFlags = 0;
     OsWindowStyle style = OS_WINDOW_FRAMED;
     // The window takes the size the display will open at, so that it never
     // has to grow (and run off the screen) when the start-up script opens it.
@@ -117,12 +117,12 @@ bool CreateMainWindow() {
     ResolutionSize(gCoreState.options.ResolutionMode, &w, &h);
     if (gCoreState.options.FullScreenMode && gPlatformState.DirectDrawActive) style = OS_WINDOW_FULLSCREEN;
     else if (gCoreState.options.CardMode) style = OS_WINDOW_DESKTOP;
-    if (!osCreateMainWindow(gAppState.gWindowTitle, style, w, h)) return false;
-    gAppState.gMainWindow = osMainWindowHandle();
+    if (!osCreateMainWindow(gAppState.windowTitle, style, w, h)) return false;
+    gAppState.mainWindow = osMainWindowHandle();
     // The display drivers show their frames in this window.
-    osDisplayUseWindow(gAppState.gMainWindow);
+    osDisplayUseWindow(gAppState.mainWindow);
     // A new window that takes the focus is the active application.
-    gAppState.gActive = 1;
+    gAppState.active = 1;
     if (gCoreState.options.FullScreenMode) osSetWindowGrab(true);
     return true;
 }
@@ -134,10 +134,10 @@ namespace {
 // Both procedures: the application gained or lost the focus. A control key
 // held when it went is not held when it comes back.
 void ActivateApp(const OsMessage &m, bool reacquireDevices) {
-    gAppState.gActive = (int32_t)m.wParam;
-    if (gAppState.gActive && gCoreState.options.FullScreenMode) CALL(DisplayDDrawRestore);
+    gAppState.active = (int32_t)m.wParam;
+    if (gAppState.active && gCoreState.options.FullScreenMode) CALL(DisplayDDrawRestore);
     // Back in front: everything is drawn again, not only what changes.
-    if (gAppState.gActive) CALL(guiMarkRedraw);
+    if (gAppState.active) CALL(guiMarkRedraw);
     if (reacquireDevices) {
         CALL(MouseReacquire);
         CALL(ffReacquire);
@@ -146,9 +146,8 @@ void ActivateApp(const OsMessage &m, bool reacquireDevices) {
 }
 
 void KeyMessage(const OsMessage &m) {
-    if (m.type == OSM_KEYDOWN)
-        CALL(OnKeyDown, gAppState.gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
-    else CALL(OnKeyUp, gAppState.gMainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
+    if (m.type == OSM_KEYDOWN) CALL(OnKeyDown, gAppState.mainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
+    else CALL(OnKeyUp, gAppState.mainWindow, m.wParam, 1, uint8_t(m.keyData & 0xFF), m.keyData);
 }
 
 }  // namespace
@@ -166,15 +165,15 @@ void GameWndProc(const OsMessage &m) {
     case OSM_ACTIVATEAPP: ActivateApp(m, false); break;
     case OSM_KEYDOWN:
     case OSM_KEYUP: KeyMessage(m); break;
-    case OSM_CHAR: CALL(OnCharMessage, gAppState.gMainWindow, uint8_t(m.wParam)); break;
-    case OSM_MOUSEMOVE: CALL(OnMouseMove, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_LBUTTONDOWN: CALL(OnLeftButtonDown, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_LBUTTONUP: CALL(OnLeftButtonUp, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_LBUTTONDBLCLK: CALL(OnLeftDoubleClick, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_RBUTTONDOWN: CALL(OnRightButtonDown, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_RBUTTONUP: CALL(OnRightButtonUp, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_MBUTTONDOWN: CALL(OnMiddleButtonDown, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
-    case OSM_MBUTTONUP: CALL(OnMiddleButtonUp, gAppState.gMainWindow, m.x, m.y, m.wParam); break;
+    case OSM_CHAR: CALL(OnCharMessage, gAppState.mainWindow, uint8_t(m.wParam)); break;
+    case OSM_MOUSEMOVE: CALL(OnMouseMove, gAppState.mainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONDOWN: CALL(OnLeftButtonDown, gAppState.mainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONUP: CALL(OnLeftButtonUp, gAppState.mainWindow, m.x, m.y, m.wParam); break;
+    case OSM_LBUTTONDBLCLK: CALL(OnLeftDoubleClick, gAppState.mainWindow, m.x, m.y, m.wParam); break;
+    case OSM_RBUTTONDOWN: CALL(OnRightButtonDown, gAppState.mainWindow, m.x, m.y, m.wParam); break;
+    case OSM_RBUTTONUP: CALL(OnRightButtonUp, gAppState.mainWindow, m.x, m.y, m.wParam); break;
+    case OSM_MBUTTONDOWN: CALL(OnMiddleButtonDown, gAppState.mainWindow, m.x, m.y, m.wParam); break;
+    case OSM_MBUTTONUP: CALL(OnMiddleButtonUp, gAppState.mainWindow, m.x, m.y, m.wParam); break;
     case OSM_DROPFILES:
         if (m.dropCount == 1 && std::strlen(m.path) <= 80) CALL(launchFileByExtension, m.path);
         break;
@@ -193,7 +192,7 @@ void GameWndProc(const OsMessage &m) {
 }
 
 void MainWndProc(const OsMessage &m) {
-    if (gPlatformState.gDisplayOpen || gCoreState.options.FullScreenMode || gCoreState.options.CardMode) {
+    if (gPlatformState.displayOpen || gCoreState.options.FullScreenMode || gCoreState.options.CardMode) {
         GameWndProc(m);
         return;
     }
@@ -230,9 +229,9 @@ static constexpr uint32_t kIdleSleepMs = 10;
 // the film window's film closes, and the program ends (demo mode only
 // leaves intro mode).
 static void IntroEndedByKey() {
-    if (gPlatformState.filmWindow.gMciWindow) CALL(VideoWindowClose);
+    if (gPlatformState.filmWindow.mciWindow) CALL(VideoWindowClose);
     if (gCoreState.options.optDemo) gCoreState.options.optIntro = 0;
-    else gAppState.gQuit = 1;
+    else gAppState.quit = 1;
 }
 
 // Any other film of the film window closes on a key, which is taken. The
@@ -241,7 +240,7 @@ static void IntroEndedByKey() {
 static void FilmWindowKey(bool clearVideoPlaying) {
     if (!gPlatformState.MciPlaying || !CALL(KeyQueueCount)) return;
     CALL(KeyQueueGet);
-    if (!gPlatformState.filmWindow.gMciWindow) return;
+    if (!gPlatformState.filmWindow.mciWindow) return;
     CALL(VideoWindowClose);
     if (clearVideoPlaying) gPlatformState.VideoPlaying = 0;
     gPlatformState.MciPlaying = 0;
@@ -259,7 +258,7 @@ void PumpMessages() {
     }
     if (gCoreState.options.optIntro) {
         if (CALL(KeyQueueCount)) IntroEndedByKey();  // the key stays queued for the idle turn
-        if (gPlatformState.filmWindow.gMciWindow && !CALL(VideoWindowVisible)) {
+        if (gPlatformState.filmWindow.mciWindow && !CALL(VideoWindowVisible)) {
             CALL(VideoWindowClose);
             if (gCoreState.options.optDemo) gCoreState.options.optIntro = 0;
             gPlatformState.VideoPlaying = 0;
@@ -273,27 +272,27 @@ void PumpMessages() {
 // a frame runs once a centisecond has passed since the last, and the pause
 // and a window in the background run none.
 void ShellIdleTurn() {
-    if (gCoreState.frame.gPaused) {
+    if (gCoreState.frame.paused) {
         uint16_t key = CALL(KeyQueueGet);
         uint8_t scan = uint8_t(key >> 8);
         if (scan == 0x19 || scan == 0x01) {
-            gCoreState.frame.gPaused = 0;
+            gCoreState.frame.paused = 0;
             CALL(guiRedrawCockpit);
         }
         uint8_t *kd = CALL(GetKeyDownTable);
         if (kd && kd[0x2A] && scan == 0x10) {
-            gCoreState.frame.gPaused = 0;
+            gCoreState.frame.paused = 0;
             CALL(SoundResumeAll);
             CALL(guiMarkRedraw);
             CALL(guiEndMission);
         }
-        if (gCoreState.frame.gPaused && !key) FrameSleep(kIdleSleepMs);
-    } else if (gCoreState.options.optRunInBack || gAppState.gActive) {
+        if (gCoreState.frame.paused && !key) FrameSleep(kIdleSleepMs);
+    } else if (gCoreState.options.optRunInBack || gAppState.active) {
         if (!FrameDue()) {
             WaitForFrame();
         } else {
             UpdateFrameClock();
-            if (gAppState.gVideoLeadIn > 0) gAppState.gVideoLeadIn -= gCoreState.frame.dunFrameStep;
+            if (gAppState.videoLeadIn > 0) gAppState.videoLeadIn -= gCoreState.frame.dunFrameStep;
             else if (!gPlatformState.VideoPlaying) CALL(gameFrame);
             else if (!gPlatformState.MciPlaying) CALL(StepPlayingVideo);
             else CALL(VideoWindowStep);  // the film window shows its next frame when due
@@ -318,8 +317,8 @@ int RunMainLoop() {
             continue;
         }
         ShellIdleTurn();
-        if (gAppState.monkey.gMonkeyOn) MonkeyTurn();
-        if (!gPlatformState.MciPlaying && gAppState.gQuit) return 0;
+        if (gAppState.monkey.monkeyOn) MonkeyTurn();
+        if (!gPlatformState.MciPlaying && gAppState.quit) return 0;
     }
 }
 
@@ -387,10 +386,10 @@ int ShellMain(int argc, char **argv) {
     }
     if (!gCoreState.options.CardMode) gCoreState.options.optWinMouse = 0xFF;
 
-    gAppState.gQuit = 0;
+    gAppState.quit = 0;
     gPlatformState.VideoPlaying = 0;
     gPlatformState.MciPlaying = 0;
-    gPlatformState.filmWindow.gMciWindow = nullptr;
+    gPlatformState.filmWindow.mciWindow = nullptr;
     if (!RegisterWindowClasses() || !CreateMainWindow()) {
         std::fprintf(stderr, "the game window cannot be created\n");
         SettingsFileRestore();
@@ -401,7 +400,7 @@ int ShellMain(int argc, char **argv) {
     CALL(ReadInstallPaths);
     if (!gCoreState.options.optNoLogos) {
         char film[300];
-        std::snprintf(film, sizeof film, "%s%s", gCoreState.files.gFilmFolder, "\\intro.mpg");
+        std::snprintf(film, sizeof film, "%s%s", gCoreState.files.filmFolder, "\\intro.mpg");
         CALL(PlayMpegFile, film);
         // Closed during the film: the game ends before it loads anything.
         if (CloseRequestedDuringStart()) {
@@ -427,7 +426,7 @@ int ShellMain(int argc, char **argv) {
         osShowCursor(true);
     }
     int code = 0;
-    if (!gAppState.gQuit) code = RunMainLoop();
+    if (!gAppState.quit) code = RunMainLoop();
     gameShutdown();
     if (!gCoreState.options.optPowers) osSetSystemKeys(true);
     if (gCoreState.options.optLogHistory) dunDebugPrint("Exiting Veltraxis\n");

@@ -17,8 +17,8 @@ void SetShellCallHook(ShellCallHook hook);
 template <class F>
 inline auto ShellCall(const char *name, F &&f) -> decltype(f()) {
     using R = decltype(f());
-    if (gAppState.gShellCallHook) {
-        long r = gAppState.gShellCallHook(name);
+    if (gAppState.shellCallHook) {
+        long r = gAppState.shellCallHook(name);
         if (r != SHELL_CALL_RUN) {
             if constexpr (std::is_void_v<R>) return;
             else if constexpr (std::is_pointer_v<R>) return reinterpret_cast<R>(static_cast<uintptr_t>(r));

@@ -14,14 +14,14 @@
 #include "platform/joystick.h"
 
 char FindCdDrives() {
-    gAppState.gCdCount = 0;
-    gAppState.gFirstCdLetter = 0;
+    gAppState.cdCount = 0;
+    gAppState.firstCdLetter = 0;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (osDriveType(letter) != 5) continue;
-        gAppState.gCdLetters[gAppState.gCdCount++] = letter;
-        if (!gAppState.gFirstCdLetter) gAppState.gFirstCdLetter = letter;
+        gAppState.cdLetters[gAppState.cdCount++] = letter;
+        if (!gAppState.firstCdLetter) gAppState.firstCdLetter = letter;
     }
-    return gAppState.gFirstCdLetter;
+    return gAppState.firstCdLetter;
 }
 
 int ReadInstallPaths() {
@@ -30,15 +30,15 @@ int ReadInstallPaths() {
     if (value[0] == 0 || value[1] != ':') return 0;
     char film[260] = "D:\\video";
     film[0] = value[0];
-    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "%s", film);
+    std::snprintf(gCoreState.files.filmFolder, sizeof gCoreState.files.filmFolder, "%s", film);
     // The drive root of that path, then "audio".
-    std::snprintf(gCoreState.files.gAudioFolder, sizeof gCoreState.files.gAudioFolder, "%.3saudio", film);
+    std::snprintf(gCoreState.files.audioFolder, sizeof gCoreState.files.audioFolder, "%.3saudio", film);
     return 1;
 }
 
 int SetWorkingFolder(const char *path) {
     if (!path) return 0;
-    std::snprintf(gAppState.gWorkingFolder, sizeof gAppState.gWorkingFolder, "%s", path);
+    std::snprintf(gAppState.workingFolder, sizeof gAppState.workingFolder, "%s", path);
     if (!osChangeFolder(path)) return 0;
     // A ready volume's root: a drive letter, a colon and at most a backslash.
     size_t n = std::strlen(path);

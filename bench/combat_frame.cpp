@@ -187,11 +187,11 @@ vt_pixelmap *gViewColour, *gViewDepth;
 void OnMark(const char *name) {
     if (!gTiming) return;
     const auto now = Clock::now();
-    if (std::strcmp(name, "ZBUF CLR") == 0 && gPresentState.gP3D.colourTarget) {
-        vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.gP3D.depth : gPresentState.gP3D.depthTarget;
+    if (std::strcmp(name, "ZBUF CLR") == 0 && gPresentState.p3d.colourTarget) {
+        vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.p3d.depth : gPresentState.p3d.depthTarget;
         const auto area = [](const vt_pixelmap *pm) { return pm ? int64_t(pm->width) * pm->height : 0; };
-        if (depth && area(gPresentState.gP3D.colourTarget) > area(gViewColour)) {
-            gViewColour = gPresentState.gP3D.colourTarget;
+        if (depth && area(gPresentState.p3d.colourTarget) > area(gViewColour)) {
+            gViewColour = gPresentState.p3d.colourTarget;
             gViewDepth = depth;
         }
     }
@@ -263,7 +263,7 @@ Battle StartBattle(int w, int h, int depth) {
     if (w == 1024) parseCommandSwitch("-1024x768");
     if (w == 800) parseCommandSwitch("-800x600");
     gCoreState.options.optFrontEndStart = 0;
-    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s",
+    std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s",
                   "vek\\resource\\scripts\\missions\\battle.scr");
     ruvotest::UseHeadlessClocks();
     if (ruvotest::StartHeadlessGame() != 1) {
@@ -279,8 +279,8 @@ Battle StartBattle(int w, int h, int depth) {
         KeepTheFleets();
         turn();
     }
-    if (!gGuiSharedState.gGuiScreen || !gGuiSharedState.gGuiScreen->name ||
-        std::strcmp(gGuiSharedState.gGuiScreen->name, "NAV") != 0) {
+    if (!gGuiSharedState.guiScreen || !gGuiSharedState.guiScreen->name ||
+        std::strcmp(gGuiSharedState.guiScreen->name, "NAV") != 0) {
         KeyQueuePut(uint16_t(0x3C << 8));
         turn();
     }
@@ -348,7 +348,7 @@ Figures Measure(int w, int h, int depth, int iterations) {
     if (!getcwd(old, sizeof old)) return f;
     Battle battle = StartBattle(w, h, depth);
     if (!battle.ready) return f;
-    gPresentState.gP3DMarkObserver = OnMark;
+    gPresentState.p3dMarkObserver = OnMark;
     gWorldFlightState.dunStepMarkObserver = OnMark;
     std::memset(gPass, 0, sizeof gPass);
     f.shipsMin = f.inViewMin = 1 << 30;
@@ -370,7 +370,7 @@ Figures Measure(int w, int h, int depth, int iterations) {
                         break;
                     }
             }
-            gAppState.gSkipPresent = 1;
+            gAppState.skipPresent = 1;
             gTiming = true;
             const auto t0 = Clock::now();
             gLast = t0;
@@ -407,7 +407,7 @@ Figures Measure(int w, int h, int depth, int iterations) {
             if (seen < f.inViewMin) f.inViewMin = seen;
         }
     }
-    gPresentState.gP3DMarkObserver = nullptr;
+    gPresentState.p3dMarkObserver = nullptr;
     gWorldFlightState.dunStepMarkObserver = nullptr;
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

@@ -87,19 +87,19 @@ void BM_HudPass(benchmark::State &state) {
     gPresentState.HudPixelmap = &view;
     gPresentState.HudViewRect = {0, 0, kWidth - 1, kHeight - 1};
     gPresentState.HudProjectScale = kWidth / 2;
-    gPresentState.gP3D.viewRect[0] = 0, gPresentState.gP3D.viewRect[1] = 0, gPresentState.gP3D.viewRect[2] = kWidth - 1,
-    gPresentState.gP3D.viewRect[3] = kHeight - 1;
-    gPresentState.gP3D.colourTarget = &view;
-    gPresentState.gP3D.projectionScale = kWidth / 2;
-    gPresentState.gP3D.zoomFactor = 1;
-    gPresentState.gP3D.fieldOfView = 90;
+    gPresentState.p3d.viewRect[0] = 0, gPresentState.p3d.viewRect[1] = 0, gPresentState.p3d.viewRect[2] = kWidth - 1,
+    gPresentState.p3d.viewRect[3] = kHeight - 1;
+    gPresentState.p3d.colourTarget = &view;
+    gPresentState.p3d.projectionScale = kWidth / 2;
+    gPresentState.p3d.zoomFactor = 1;
+    gPresentState.p3d.fieldOfView = 90;
 
     SceneItem *camera = Object(0, 0, 0, 10);
     SceneItem *player = Ship(0, 0, 0, 1000);
     player->sim->speed = 300000;
     player->sim->velocity = {0, 0, 300000};
     gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
-    gPresentState.gP3D.viewObject = camera;
+    gPresentState.p3d.viewObject = camera;
 
     // Fifty ships in a fan ahead, each drawn by the renderer this frame,
     // sides mixed; the first is selected and the navigation target.
@@ -178,8 +178,8 @@ void BM_HudPass(benchmark::State &state) {
 
     hudClearList();
     gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
-    gPresentState.gP3D.viewObject = nullptr;
-    gPresentState.gP3D.colourTarget = nullptr;
+    gPresentState.p3d.viewObject = nullptr;
+    gPresentState.p3d.colourTarget = nullptr;
     gPresentState.HudPixelmap = nullptr;
     gHud.HudFont = nullptr;
     gPlatformState.TheDisplayMode.screen = nullptr;

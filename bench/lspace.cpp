@@ -107,19 +107,19 @@ void BM_LocalSpaceViewer40Ships(benchmark::State &state) {
     for (int i = 1; i < kShips; ++i) Place(raider, spread(random), spread(random) / 4, spread(random));
     LSpaceViewerReset();
     LSpaceSetTarget(target);
-    gPresentState.gLSpaceViewer.blend = 0;
-    gPresentState.gLSpaceViewer.wantDistance = gPresentState.gLSpaceViewer.distance = 60000 * 1000;
+    gPresentState.lSpaceViewer.blend = 0;
+    gPresentState.lSpaceViewer.wantDistance = gPresentState.lSpaceViewer.distance = 60000 * 1000;
     int16_t dirty[4] = {};
     P3DPane pane = {&pane, 0, 0, int16_t(kWidth), int16_t(kHeight), nullptr, dirty, nullptr, nullptr};
     for (int i = 0; i < 10; ++i) LSpaceViewerDraw(&pane);  // the orbit settles
     // One frame recorded: the peer draws the same lines.
     P3DSetHudHooks(&kRecording);
-    gPresentState.gLSpaceLines = 0;
+    gPresentState.lSpaceLines = 0;
     LSpaceViewerDraw(&pane);
     hudInstallPresentHooks();
-    const int lines = int(gPresentState.gLSpaceLines);
+    const int lines = int(gPresentState.lSpaceLines);
     int shipsDrawn = 0;
-    for (int i = 0; i < gPresentState.gLSpaceDrawnCount; ++i) shipsDrawn += gPresentState.gLSpaceDrawn[i].lines > 0;
+    for (int i = 0; i < gPresentState.lSpaceDrawnCount; ++i) shipsDrawn += gPresentState.lSpaceDrawn[i].lines > 0;
     std::vector<Line> peer;
     // The viewer's points have their origin at the view's centre.
     for (const Line &l : gRecorded)

@@ -82,8 +82,8 @@ void BM_CockpitOverlay(benchmark::State &state) {
     std::vector<SceneItem *> missiles;
     for (int i = 0; i < 5; ++i) missiles.push_back(Ship(100000.0 * i, "MAG - SEEKER"));
     gScriptMissionState.targetTime = 60000;
-    gWorldSharedState.gWaypointCount = 3;
-    gWorldSharedState.gMissionClock = 1234;
+    gWorldSharedState.waypointCount = 3;
+    gWorldSharedState.missionClock = 1234;
 
     std::vector<uint8_t> ink(5 * 7, 1);
     Surface glyph{ink.data(), 5, 7, 0, 7, 5, 1};
@@ -127,7 +127,7 @@ void BM_CockpitOverlay(benchmark::State &state) {
     state.counters["drawn_pixels"] = drawnPixels();
 
     gScriptMissionState.targetTime = 0;
-    gWorldSharedState.gWaypointCount = -1;
+    gWorldSharedState.waypointCount = -1;
     gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
     gPresentState.HudPixelmap = nullptr;
     gHud.HudFont = nullptr;

@@ -110,8 +110,8 @@ void BM_ParticlePass16(benchmark::State &state) {
         for (int f = 0; f < kFrames; ++f) {
             ++gCoreState.frame.dunFrameCounter;
             P3DUpdatePresentation(owner);
-            VtZbSceneRender(gPresentState.gP3D.mainWorld, gPresentState.gP3D.mainCamera,
-                            gPresentState.gP3D.colourTarget, gPresentState.gP3D.depthTarget);
+            VtZbSceneRender(gPresentState.p3d.mainWorld, gPresentState.p3d.mainCamera, gPresentState.p3d.colourTarget,
+                            gPresentState.p3d.depthTarget);
             P3DRenderParticles(false);
         }
         const auto t1 = Clock::now();

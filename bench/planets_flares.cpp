@@ -63,7 +63,7 @@ void BM_PlanetTextures(benchmark::State &state) {
         PlanetMakePixels(1, seed++, m2.data(), m3.data());
         benchmark::DoNotOptimize(m2.data());
         const auto t1 = Clock::now();
-        gPresentSkyState.gPlanetRandom = uint16_t(seed);
+        gPresentSkyState.planetRandom = uint16_t(seed);
         for (uint8_t &v : lcg) v = uint8_t(PlanetNextRandom() >> 8);
         benchmark::DoNotOptimize(lcg.data());
         const auto t2 = Clock::now();
@@ -103,12 +103,12 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     P3DBuildMainScene();
     gRes.ViewClipRect = {0, 0, kWidth - 1, kHeight - 1};
     for (int k = 0; k < 4; ++k)
-        gPresentState.gP3D.viewRect[k] = gPresentState.gP3D.viewRectInTarget[k] = int16_t(k < 2    ? 0
-                                                                                          : k == 2 ? kWidth - 1
-                                                                                                   : kHeight - 1);
-    gPresentState.gP3D.viewCentre[0] = kWidth / 2.0f;
-    gPresentState.gP3D.viewCentre[1] = kHeight / 2.0f;
-    VtPixelmapFill(gPresentState.gP3D.depthTarget, 0xFFFFFFFF);
+        gPresentState.p3d.viewRect[k] = gPresentState.p3d.viewRectInTarget[k] = int16_t(k < 2    ? 0
+                                                                                        : k == 2 ? kWidth - 1
+                                                                                                 : kHeight - 1);
+    gPresentState.p3d.viewCentre[0] = kWidth / 2.0f;
+    gPresentState.p3d.viewCentre[1] = kHeight / 2.0f;
+    VtPixelmapFill(gPresentState.p3d.depthTarget, 0xFFFFFFFF);
     const LensFlareSource sun{200, 150, 255, 54, 6};
     // The floor: a fill of as many of the view's own pixels as the flare
     // sprites' square boxes hold.
@@ -123,10 +123,10 @@ void BM_LensFlareFrame8(benchmark::State &state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
-            gPresentSkyState.gLightFx.sources[0] = sun;
-            gPresentSkyState.gLightFx.sourceCount = 1;
+            gPresentSkyState.lightFx.sources[0] = sun;
+            gPresentSkyState.lightFx.sourceCount = 1;
             P3DLensFlarePass();
-            reflections = gPresentSkyState.gLightFx.reflectionsDrawn;
+            reflections = gPresentSkyState.lightFx.reflectionsDrawn;
             P3DUpdateLights();
         }
         const auto t1 = Clock::now();
@@ -134,7 +134,7 @@ void BM_LensFlareFrame8(benchmark::State &state) {
             int clear = 0;
             static const int kSamples[5][2] = {{0, 0}, {0, 9}, {9, 0}, {0, -9}, {-9, 0}};
             for (const auto &o : kSamples)
-                clear += VtPixelmapPixelGet(gPresentState.gP3D.depthTarget, sun.x + o[0], sun.y + o[1]) >= 0xFFFB;
+                clear += VtPixelmapPixelGet(gPresentState.p3d.depthTarget, sun.x + o[0], sun.y + o[1]) >= 0xFFFB;
             benchmark::DoNotOptimize(clear);
             for (int k = 0; k < kFlareSpriteCount; ++k)
                 DrawShadedSprite(&gPlatformState.ScreenSurface, 34, 6 | 32, 0,

@@ -88,7 +88,7 @@ void BM_PresentFrame16(benchmark::State &state) {
     gCoreState.frame.dunFrameStep = 2;
     // The view's own buffers, which the first frame sets up.
     P3DDrawViewWindow(&view);
-    vt_pixelmap *const colour = gPresentState.gP3D.colourTarget, *const depth = gPresentState.gP3D.depthTarget;
+    vt_pixelmap *const colour = gPresentState.p3d.colourTarget, *const depth = gPresentState.p3d.depthTarget;
     if (!colour || !depth) {
         state.SkipWithError("the view has no buffers");
         return;

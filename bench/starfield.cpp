@@ -33,18 +33,18 @@ constexpr float kScale = 400;
 
 // Every star inside the view's cone, spread evenly over the screen.
 void FillInView() {
-    gPresentSkyState.gStars.count = kStarMax;
+    gPresentSkyState.stars.count = kStarMax;
     for (int i = 0; i < kStarMax; ++i) {
         const float x = float((i * 397) % (kWidth - 40) - (kWidth - 40) / 2);
         const float y = float((i * 211) % (kHeight - 40) - (kHeight - 40) / 2);
         const float l = std::sqrt(x * x + y * y + kScale * kScale);
-        gPresentSkyState.gStars.direction[i][0] = x / l * kStarDistance;
-        gPresentSkyState.gStars.direction[i][1] = y / l * kStarDistance;
-        gPresentSkyState.gStars.direction[i][2] = kScale / l * kStarDistance;
-        gPresentSkyState.gStars.brightness[i] = uint8_t(8 + i % 28);
-        gPresentSkyState.gStars.rampBase[i] = kStarRampBase;
+        gPresentSkyState.stars.direction[i][0] = x / l * kStarDistance;
+        gPresentSkyState.stars.direction[i][1] = y / l * kStarDistance;
+        gPresentSkyState.stars.direction[i][2] = kScale / l * kStarDistance;
+        gPresentSkyState.stars.brightness[i] = uint8_t(8 + i % 28);
+        gPresentSkyState.stars.rampBase[i] = kStarRampBase;
     }
-    gPresentSkyState.gStarResetStreaks = 1;
+    gPresentSkyState.starResetStreaks = 1;
 }
 
 // The view turned about y by the angle.
@@ -82,14 +82,14 @@ void BM_StarPass(benchmark::State &state) {
         for (int f = 0; f < kFrames; ++f) {
             // A few pixels of turn each frame, back and forth.
             Turned(f % 2 ? 0.01f : -0.01f, view);
-            gPresentSkyState.gStarStreakCounter = 1;
+            gPresentSkyState.starStreakCounter = 1;
             P3DDrawStarsInto(colour, view, kScale, depth);
         }
         const auto t1 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
             for (int i = 0; i < kStarMax; ++i) {
-                const int x = int(gPresentSkyState.gStars.screen[i][0]) + kWidth / 2,
-                          y = int(gPresentSkyState.gStars.screen[i][1]) + kHeight / 2;
+                const int x = int(gPresentSkyState.stars.screen[i][0]) + kWidth / 2,
+                          y = int(gPresentSkyState.stars.screen[i][1]) + kHeight / 2;
                 if (depth == 8) PutScreenPixel8(uint8_t(16 + i % 32), x, y);
                 else PutScreenPixel16(uint16_t(i + f), x, y);
             }
@@ -100,7 +100,7 @@ void BM_StarPass(benchmark::State &state) {
         plot += Seconds(t1, t2);
     }
     for (int i = 0; i < kStarMax; ++i)
-        streaks += gPresentSkyState.gStars.visible[i] && gPresentSkyState.gStars.previouslyVisible[i];
+        streaks += gPresentSkyState.stars.visible[i] && gPresentSkyState.stars.previouslyVisible[i];
     const double frames = double(state.iterations()) * kFrames;
     state.counters["pass_us"] = pass * 1e6 / frames;
     state.counters["plot_us"] = plot * 1e6 / frames;

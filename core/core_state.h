@@ -87,7 +87,7 @@ struct CoreOptions {
     int32_t PixelDepth = 8;
     uint16_t BytesPerPixel = 1;  // 1 or 2
     int16_t ResolutionMode = 0;  // 0 640x480, 1 800x600, 2 1024x768
-    uint16_t gLanguage = 0;      // 0 English, 1 French, 2 German
+    uint16_t language = 0;       // 0 English, 1 French, 2 German
     uint8_t CardMode = 0;        // the 3D library's own output devices drive the display
     uint8_t FullScreenMode = 0;  // the full-screen driver is open
 
@@ -106,7 +106,7 @@ struct CoreFrame {
     // 1.0 normally; raised by the fast drive.
     float dunTimeScale = 1.0f;
     // This frame's step after clamping, before the time scale.
-    int32_t gRawStep = 0;
+    int32_t rawStep = 0;
     // The pause: only the controlled object moves, nothing is posted.
     uint8_t dunFrozen = 0;
     // While frozen the controlled object still moves.
@@ -114,26 +114,26 @@ struct CoreFrame {
     // The 256-byte copy of the key-state table kept from the previous frame.
     uint8_t dunPrevKeyTable[256] = {};
     // Frames per second of the fixed-step (capture) mode (15).
-    int32_t gFixedRate = 15;
+    int32_t fixedRate = 15;
     // The game's pause: idle turns only read keys.
-    uint8_t gPaused = 0;
+    uint8_t paused = 0;
     // The frame saves a screenshot.
-    uint8_t gScreenshotRequest = 0;
+    uint8_t screenshotRequest = 0;
     // Debug commands of the cockpit and the front end are enabled ("powers",
     // or the front end's hidden key sequence).
-    uint8_t gDeveloperKeys = 0;
-    // The fixed-step (capture) mode: every frame lasts 100 / gFixedRate cs.
-    uint8_t gFixedStep = 0;
+    uint8_t developerKeys = 0;
+    // The fixed-step (capture) mode: every frame lasts 100 / fixedRate cs.
+    uint8_t fixedStep = 0;
     // Frames the clock is skipping; engine sounds keep quiet meanwhile.
     int32_t dunFrameSkipCount = 0;
     // A system transfer the world asked for (a jump of the player's ship): the
     // next frame moves the player when there is a transfer body.
-    uint16_t gSystemTransferPending = 0;
-    void *gTransferBody = nullptr;
+    uint16_t systemTransferPending = 0;
+    void *transferBody = nullptr;
     // The front end asks the next frame to launch the current mission.
-    uint8_t gLaunchRequest = 0;
+    uint8_t launchRequest = 0;
     // Frames in which the queued keys are dropped.
-    int32_t gKeyHoldOff = 0;
+    int32_t keyHoldOff = 0;
 
     bool operator==(const CoreFrame &) const = default;
 };
@@ -145,10 +145,10 @@ struct CoreFrame {
 struct CoreFiles {
     // The data folders the start-up scripts may move: films, speech, localised
     // speech and screenshots (kFolderBytes each, with the end).
-    char gFilmFolder[kFolderBytes] = "vek\\resource\\video";
-    char gAudioFolder[kFolderBytes] = "vek\\resource\\audio";
-    char gLocalAudioFolder[kFolderBytes] = "vek\\resource\\audio_L";
-    char gScreenshotFolder[kFolderBytes] = "vek\\resource\\art\\screens";
+    char filmFolder[kFolderBytes] = "vek\\resource\\video";
+    char audioFolder[kFolderBytes] = "vek\\resource\\audio";
+    char localAudioFolder[kFolderBytes] = "vek\\resource\\audio_L";
+    char screenshotFolder[kFolderBytes] = "vek\\resource\\art\\screens";
     void (*saveFailedHook)(SaveKind kind, const char *name, int failedTries) = nullptr;  // SaveFailedHook
     // The saves failing now, by kind and name, with their failed tries:
     // said when they start failing and when they are written again.
@@ -185,12 +185,12 @@ struct CoreState {
     // nothing), whether a mission loads, and the steps shown since it began.
     void (*progressDisplay)(const char *text) = nullptr;
     // Set while a mission loads and while the load screen shows.
-    uint8_t gLoading = 0;
+    uint8_t loading = 0;
     // The steps shown since the load began (0 before a mission loads).
-    uint16_t gLoadProgress = 0;
+    uint16_t loadProgress = 0;
 
     // The recorder a script statement selected as the profile recorder.
-    ValueRecorder *gProfileRecorder = nullptr;
+    ValueRecorder *profileRecorder = nullptr;
 
     CoreFiles files;
     CoreLog log;

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gScriptCareer.careerState.word[StateWord::Slot] = 0;
     // The key most seeds carry, and one taken from the bytes.
     for (int32_t mission : {1, size ? int32_t(data[0] % 8) : 0}) {
-        gWorldSharedState.gCurrentMission = mission;
+        gWorldSharedState.currentMission = mission;
         gScriptCheckpointState.chosenCheckpoint = size > 1 ? data[1] % 4 : 1;
         dunLoadGame();
         dunLoadWeaponValues();

@@ -18,7 +18,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzfiles::EnterDataRoot();
     gPlatformState.SoundEnabled = 0;  // no speech samples to look for
-    gCoreState.frame.gRawStep = 20;
+    gCoreState.frame.rawStep = 20;
     std::string text(reinterpret_cast<const char *>(data), size);
     ResourceHandle handle{};
     std::snprintf(handle.name, sizeof handle.name, "%s", "vek\\resource\\text\\d01\\t001.txt");

@@ -27,24 +27,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     surface.bytesPerPixel = 1;
     const ClipRect rect{10, 10, 149, 109};
     docResetViewer();
-    gGuiWidgetsState.gDocViewer.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
-    gGuiWidgetsState.gDocViewer.pageSize = size < kDocPageBytes ? size : kDocPageBytes;
-    if (gGuiWidgetsState.gDocViewer.pageSize)
-        std::memcpy(gGuiWidgetsState.gDocViewer.page, data, gGuiWidgetsState.gDocViewer.pageSize);
-    gGuiWidgetsState.gDocViewer.rect = rect;
-    std::strcpy(gGuiWidgetsState.gDocViewer.loaded, gGuiWidgetsState.gDocViewer.requested);
-    gGuiWidgetsState.gDocViewer.drawing = 0;
+    gGuiWidgetsState.docViewer.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
+    gGuiWidgetsState.docViewer.pageSize = size < kDocPageBytes ? size : kDocPageBytes;
+    if (gGuiWidgetsState.docViewer.pageSize)
+        std::memcpy(gGuiWidgetsState.docViewer.page, data, gGuiWidgetsState.docViewer.pageSize);
+    gGuiWidgetsState.docViewer.rect = rect;
+    std::strcpy(gGuiWidgetsState.docViewer.loaded, gGuiWidgetsState.docViewer.requested);
+    gGuiWidgetsState.docViewer.drawing = 0;
     docRenderPage();
-    if (gGuiWidgetsState.gDocViewer.linkCount < 0 || gGuiWidgetsState.gDocViewer.linkCount > kDocLinks) std::abort();
-    if (gGuiWidgetsState.gDocViewer.mediaCount < 0 || gGuiWidgetsState.gDocViewer.mediaCount > kDocMedia) std::abort();
-    for (int i = 0; i < gGuiWidgetsState.gDocViewer.linkCount; ++i)
-        if (!std::memchr(gGuiWidgetsState.gDocViewer.links[i].target, 0, kDocNameBytes)) std::abort();
+    if (gGuiWidgetsState.docViewer.linkCount < 0 || gGuiWidgetsState.docViewer.linkCount > kDocLinks) std::abort();
+    if (gGuiWidgetsState.docViewer.mediaCount < 0 || gGuiWidgetsState.docViewer.mediaCount > kDocMedia) std::abort();
+    for (int i = 0; i < gGuiWidgetsState.docViewer.linkCount; ++i)
+        if (!std::memchr(gGuiWidgetsState.docViewer.links[i].target, 0, kDocNameBytes)) std::abort();
     docDrawViewer(&surface, &rect);
-    for (int i = 0; i < gGuiWidgetsState.gDocViewer.linkCount && i < 4; ++i) {
-        gPlatformState.gMouse.x =
-            (gGuiWidgetsState.gDocViewer.links[i].x0 + gGuiWidgetsState.gDocViewer.links[i].x1) / 2;
-        gPlatformState.gMouse.y =
-            (gGuiWidgetsState.gDocViewer.links[i].y0 + gGuiWidgetsState.gDocViewer.links[i].y1) / 2;
+    for (int i = 0; i < gGuiWidgetsState.docViewer.linkCount && i < 4; ++i) {
+        gPlatformState.mouse.x = (gGuiWidgetsState.docViewer.links[i].x0 + gGuiWidgetsState.docViewer.links[i].x1) / 2;
+        gPlatformState.mouse.y = (gGuiWidgetsState.docViewer.links[i].y0 + gGuiWidgetsState.docViewer.links[i].y1) / 2;
         docFollowLink();
     }
     docResetViewer();

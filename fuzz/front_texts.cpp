@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (const char *label : o->labels)
             if (label && std::strlen(label) > size) std::abort();
     ParseRatings(bytes);
-    if (gGuiFrontState.gRankTitleCount < 0 || gGuiFrontState.gRankTitleCount > kRankTitles) std::abort();
-    for (int i = 0; i < gGuiFrontState.gRankTitleCount; ++i)
-        if (!std::memchr(gGuiFrontState.gRankTitles[i].title, 0, sizeof gGuiFrontState.gRankTitles[i].title))
+    if (gGuiFrontState.rankTitleCount < 0 || gGuiFrontState.rankTitleCount > kRankTitles) std::abort();
+    for (int i = 0; i < gGuiFrontState.rankTitleCount; ++i)
+        if (!std::memchr(gGuiFrontState.rankTitles[i].title, 0, sizeof gGuiFrontState.rankTitles[i].title))
             std::abort();
     RankTitleFor(int32_t(size) - 100);
     for (bool card : {false, true}) {

@@ -137,18 +137,18 @@ inline void ResetForStart() { ruvotest::ResetGameGlobals(); }
 // ended the game (a fatal report, thrown).
 inline bool Start(const char *mission) {
     ResetForStart();
-    if (mission) std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", mission);
+    if (mission) std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s", mission);
     gCoreState.options.optFrontEndStart = mission ? 0 : 0xFF;
     gCoreState.options.optNoLogos = 0xFF;
     gCoreState.options.PixelDepth = 8;
     gCoreState.options.BytesPerPixel = 1;
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
     gTicks = 1;
     SetFrameCounter(Counter, 100000);
     SmackSetClock(SmackNow);
     StartFrameClock();
     InstallFloorHooks();
-    gAppState.gActive = 1;
+    gAppState.active = 1;
     try {
         return gameInit() == 1;
     } catch (const fuzzfiles::Fatal &) {
@@ -160,7 +160,7 @@ inline bool Start(const char *mission) {
 // report ended the game.
 inline bool Turns(int n) {
     try {
-        for (int i = 0; i < n && !gAppState.gQuit; ++i) {
+        for (int i = 0; i < n && !gAppState.quit; ++i) {
             gTicks += 10000;
             ShellIdleTurn();
         }

@@ -53,12 +53,12 @@ void DrawWireframe(WireframeModel *w) {
     node.mask = 0xFFFF;
     node.colour = 100;
     node.shape = w;
-    gPresentState.gWireframeView.filter = 0xFFFF;
-    gPresentState.gWireframeView.highlighted = &node;
+    gPresentState.wireframeView.filter = 0xFFFF;
+    gPresentState.wireframeView.highlighted = &node;
     // Near enough that the parts are big, and far enough that all show.
     for (float zoom : {1.0f, 256.0f, 1e6f}) WireframeDraw(&node, 0, 0, zoom, 0, 0);
     WireframeDrawGrid(0, 0, 256);
-    gPresentState.gWireframeView.highlighted = nullptr;
+    gPresentState.wireframeView.highlighted = nullptr;
     gPresentState.HudPixelmap = nullptr;
     P3DSetHudHooks(nullptr);
 }

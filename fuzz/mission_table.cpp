@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint16_t language : {0, 2}) {
-        gCoreState.options.gLanguage = language;
+        gCoreState.options.language = language;
         ParsePrecedence(reinterpret_cast<const char *>(data), size);
         for (const MissionRecord &r : gScriptCareer.missionTable)
             if (std::memchr(r.name, 0, sizeof r.name) == nullptr) std::abort();

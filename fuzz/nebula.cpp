@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::remove("vek/resource/shapes/InGrid.smg");
     osFlushPathCache();
     P3DResetSkyState();
-    gPresentState.gP3D.nebulaWorld = VtActorAllocate(VT_ACTOR_NONE, nullptr);
+    gPresentState.p3d.nebulaWorld = VtActorAllocate(VT_ACTOR_NONE, nullptr);
     try {
-        if (P3DLoadNebula("In", 26, 180, 0) && gPresentSkyState.gSky.sphere) {
-            const vt_model *m = gPresentSkyState.gSky.sphere->model;
+        if (P3DLoadNebula("In", 26, 180, 0) && gPresentSkyState.sky.sphere) {
+            const vt_model *m = gPresentSkyState.sky.sphere->model;
             float sum = 0;
             for (int f = 0; f < m->nfaces; ++f)
                 for (int c = 0; c < 3; ++c) sum += m->vertices[m->faces[f].vertices[c]].p.v[0];
@@ -64,18 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const fuzzfiles::Fatal &) {
     }
     // The world's actors go with it; the loaded models are freed by name.
-    while (vt_actor *a = gPresentState.gP3D.nebulaWorld->children) {
+    while (vt_actor *a = gPresentState.p3d.nebulaWorld->children) {
         VtActorRemove(a);
         VtActorFree(a);
     }
-    VtActorFree(gPresentState.gP3D.nebulaWorld);
-    gPresentState.gP3D.nebulaWorld = nullptr;
+    VtActorFree(gPresentState.p3d.nebulaWorld);
+    gPresentState.p3d.nebulaWorld = nullptr;
     vt_model *models[64];
     const int n = VtModelFindMany("*", models, 64);
     for (int i = 0; i < n; ++i)
         if (models[i]->identifier &&
             (std::strstr(models[i]->identifier, "InSphere") || std::strstr(models[i]->identifier, "InGrid")))
             FreeModel(models[i]);
-    gPresentSkyState.gSky.sphere = nullptr;
+    gPresentSkyState.sky.sphere = nullptr;
     return 0;
 }

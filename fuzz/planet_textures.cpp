@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (map2.empty()) {
         map2.resize(kPlanetMapSide * kPlanetMapSide);
         map3.resize(kPlanetMapSide * kPlanetMapSide);
-        gPresentSkyState.gPlanetRandom = 77;
+        gPresentSkyState.planetRandom = 77;
         PlanetSplitHalves(42, map2.data(), map3.data());
         VtBegin();
         sphere = VtModelAllocate("fuzz sphere", 3, 2000);
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     size_t classes = size >= 2 ? std::min<size_t>(size - 2, size_t(data[0]) | size_t(data[1]) << 8) : 0;
     const uint8_t *classData = size >= 2 ? data + 2 : data;
-    std::memset(gPresentSkyState.gFaceClassTable, 0, sizeof gPresentSkyState.gFaceClassTable);
+    std::memset(gPresentSkyState.faceClassTable, 0, sizeof gPresentSkyState.faceClassTable);
     if (classes)
-        std::memcpy(gPresentSkyState.gFaceClassTable, classData,
-                    std::min<size_t>(classes, sizeof gPresentSkyState.gFaceClassTable));
+        std::memcpy(gPresentSkyState.faceClassTable, classData,
+                    std::min<size_t>(classes, sizeof gPresentSkyState.faceClassTable));
     const uint8_t *picture = classData + classes;
     const size_t pictureSize = size - std::min(size, classes + 2);
     std::vector<uint8_t> m = map2;
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The painted sphere: as many faces as the class file is long, past the
     // table's end too.
     sphere->nfaces = uint16_t(std::min<size_t>(std::max<size_t>(classes, 1), 2000));
-    gPresentSkyState.gPlanetPool.slots[0].model = sphere;
+    gPresentSkyState.planetPool.slots[0].model = sphere;
     PaintFaceClassMaterials(0);
-    gPresentSkyState.gPlanetPool.slots[0].model = nullptr;
+    gPresentSkyState.planetPool.slots[0].model = nullptr;
     return 0;
 }

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     ResetScriptForMission();
     for (uint16_t language : {0, 2}) {
-        gCoreState.options.gLanguage = language;
+        gCoreState.options.language = language;
         try {
             TokeniseScriptBytes("fuzz.scr", data, size);
         } catch (const fuzzfiles::Fatal &e) {

@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         dunStarNameByCode(gWorldUniverseState.dunStars[i].system);
     }
     P3DGenerateStarfield(kStarMax);
-    if (gPresentSkyState.gStars.count < 0 || gPresentSkyState.gStars.count > kStarMax) std::abort();
+    if (gPresentSkyState.stars.count < 0 || gPresentSkyState.stars.count > kStarMax) std::abort();
     // Random stars (no catalogue) reach 36.
     const int brightest = gWorldUniverseState.dunStarCatalogueLoaded ? kStarBrightest : 36;
-    for (int i = 0; i < gPresentSkyState.gStars.count; ++i) {
-        const float *d = gPresentSkyState.gStars.direction[i];
+    for (int i = 0; i < gPresentSkyState.stars.count; ++i) {
+        const float *d = gPresentSkyState.stars.direction[i];
         const double length = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
         if (!(length > kStarDistance * 0.5) || !(length < kStarDistance * 1.5)) std::abort();
-        if (gPresentSkyState.gStars.brightness[i] < kStarDimmest || gPresentSkyState.gStars.brightness[i] > brightest)
+        if (gPresentSkyState.stars.brightness[i] < kStarDimmest || gPresentSkyState.stars.brightness[i] > brightest)
             std::abort();
     }
     return 0;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         at = end + 1;
     }
     for (uint16_t language : {0, 2}) {
-        gCoreState.options.gLanguage = language;
+        gCoreState.options.language = language;
         gCoreState.options.optArcade = language ? 0xFF : 0;
         dunResetWorld();
         ResetScriptForMission();
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     gCoreState.options.optArcade = 0;
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
     return 0;
 }
 

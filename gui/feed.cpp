@@ -42,40 +42,39 @@ const char kBlankMessage[] = "---------";
 }  // namespace
 
 void guiClearMessageLine() {
-    std::memcpy(gGuiSharedState.gMessageText, kBlankMessage, sizeof kBlankMessage);
-    gGuiSharedState.gMessageRemaining = gGuiSharedState.gMessageDuration = 0;
-    gGuiSharedState.gMessageNew = 0;
+    std::memcpy(gGuiSharedState.messageText, kBlankMessage, sizeof kBlankMessage);
+    gGuiSharedState.messageRemaining = gGuiSharedState.messageDuration = 0;
+    gGuiSharedState.messageNew = 0;
 }
 
 void guiDisplayMessage(const char *text, int duration) {
     if (!text) return;
     if (std::strlen(text) > size_t(kMessageLineLimit)) dunFatalError("guiDisplayMessage String Overflow");
     // The line holds 79 characters; a longer text is cut there.
-    const size_t n = std::min(std::strlen(text), sizeof gGuiSharedState.gMessageText - 1);
-    std::memcpy(gGuiSharedState.gMessageText, text, n);
-    gGuiSharedState.gMessageText[n] = 0;
-    gGuiSharedState.gMessageDuration = duration;
-    gGuiSharedState.gMessageNew = 1;
+    const size_t n = std::min(std::strlen(text), sizeof gGuiSharedState.messageText - 1);
+    std::memcpy(gGuiSharedState.messageText, text, n);
+    gGuiSharedState.messageText[n] = 0;
+    gGuiSharedState.messageDuration = duration;
+    gGuiSharedState.messageNew = 1;
 }
 
 const char *guiDrawMessageLine() {
-    if (gGuiSharedState.gMessageRemaining > 0 && std::strcmp(gGuiSharedState.gMessageText, kBlankMessage) != 0) {
-        gGuiSharedState.gMessageRemaining -= gCoreState.frame.gRawStep;
-        if (gGuiSharedState.gMessageRemaining < 1) {
-            std::memcpy(gGuiSharedState.gMessageText, kBlankMessage, sizeof kBlankMessage);
-            gGuiSharedState.gMessageRemaining = 0;
-            gGuiSharedState.gMessageNew = 0;
+    if (gGuiSharedState.messageRemaining > 0 && std::strcmp(gGuiSharedState.messageText, kBlankMessage) != 0) {
+        gGuiSharedState.messageRemaining -= gCoreState.frame.rawStep;
+        if (gGuiSharedState.messageRemaining < 1) {
+            std::memcpy(gGuiSharedState.messageText, kBlankMessage, sizeof kBlankMessage);
+            gGuiSharedState.messageRemaining = 0;
+            gGuiSharedState.messageNew = 0;
         }
     }
-    if (gGuiSharedState.gMessageNew) {
-        gGuiSharedState.gMessageRemaining =
-            gGuiSharedState.gMessageDuration < 25 ? 25 : gGuiSharedState.gMessageDuration;
-        gGuiSharedState.gMessageNew = 0;
+    if (gGuiSharedState.messageNew) {
+        gGuiSharedState.messageRemaining = gGuiSharedState.messageDuration < 25 ? 25 : gGuiSharedState.messageDuration;
+        gGuiSharedState.messageNew = 0;
     }
-    if (gGuiSharedState.gMessageRemaining < 1) return nullptr;
-    const int32_t elapsed = gGuiSharedState.gMessageDuration - gGuiSharedState.gMessageRemaining;
+    if (gGuiSharedState.messageRemaining < 1) return nullptr;
+    const int32_t elapsed = gGuiSharedState.messageDuration - gGuiSharedState.messageRemaining;
     if (elapsed < 100 && elapsed % 20 > 10) return nullptr;
-    return gGuiSharedState.gMessageText;
+    return gGuiSharedState.messageText;
 }
 
 namespace {
@@ -105,13 +104,13 @@ void SaveFailedOnTheMessageLine(SaveKind kind, const char *name, int failedTries
          "Die Einstellungen wurden nach %d Fehlversuchen wieder gespeichert"},
     };
     const size_t k = size_t(kind) < 3 ? size_t(kind) : 0;
-    const size_t language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    const size_t language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     char said[kMessageLineBytes], text[kMessageLineBytes];
     if (failedTries > 0) std::snprintf(said, sizeof said, kAgain[k][language], failedTries);
     else std::snprintf(said, sizeof said, "%s", kTexts[k][language]);
     std::snprintf(text, sizeof text, "%s (%s)", said, name ? name : "");
     guiDisplayMessage(text, 500);
-    std::memcpy(gGuiSharedState.frontNotice, gGuiSharedState.gMessageText, sizeof gGuiSharedState.frontNotice);
+    std::memcpy(gGuiSharedState.frontNotice, gGuiSharedState.messageText, sizeof gGuiSharedState.frontNotice);
 }
 
 }  // namespace
@@ -121,23 +120,23 @@ void guiInstallSaveFailureNotice() { SetSaveFailedHook(SaveFailedOnTheMessageLin
 void guiDrawFrontMessageLine() {
     guiDrawMessageLine();  // the line's time runs on
     Surface *s = guiScreen();
-    const bool standing = gGuiSharedState.gMessageRemaining > 0 &&
-                          std::strcmp(gGuiSharedState.gMessageText, gGuiSharedState.frontNotice) == 0;
+    const bool standing = gGuiSharedState.messageRemaining > 0 &&
+                          std::strcmp(gGuiSharedState.messageText, gGuiSharedState.frontNotice) == 0;
     if (!standing || !s) {
         if (gGuiSharedState.frontLineDrawn) guiMarkRedraw();
         gGuiSharedState.frontLineDrawn = false;
         return;
     }
-    const BitmapFont *font = guiFont(gGuiSharedState.gGuiGFont);
+    const BitmapFont *font = guiFont(gGuiSharedState.guiGFont);
     if (!font) return;
     // A band as wide as the text, in the middle of the screen's foot: the
     // pages' corner buttons stay clear of it.
     const int w = s->width, h = s->height, band = font->lineHeight + 6;
-    const int width = guiTextWidth(gGuiSharedState.gMessageText, font), left = std::max(0, (w - width) / 2 - 6);
+    const int width = guiTextWidth(gGuiSharedState.messageText, font), left = std::max(0, (w - width) / 2 - 6);
     const int right = std::min(w - 1, left + width + 12);
     FillRect(s, 0, left, h - band, right, h - 1);
     const ClipRect clip = {int16_t(left), int16_t(h - band), int16_t(right), int16_t(h - 1)};
-    guiDrawFontText(s, left + 6, h - 4, gGuiSharedState.gMessageText, font, &clip);
+    guiDrawFontText(s, left + 6, h - 4, gGuiSharedState.messageText, font, &clip);
     gGuiSharedState.frontLineDrawn = true;
 }
 
@@ -160,12 +159,12 @@ BitmapFont *NamedFont(const char *name) {
 
 bool ScriptHold() { return gScriptInterpState.briefingOpen != 0; }
 
-int Advance(char c) { return gGuiSharedState.gFeedFont ? gGuiSharedState.gFeedFont->advance[uint8_t(c)] : 0; }
+int Advance(char c) { return gGuiSharedState.feedFont ? gGuiSharedState.feedFont->advance[uint8_t(c)] : 0; }
 
 // Drops the oldest typed line (up to and with its line feed, or everything
 // when there is none).
 void DropOldestLine() {
-    TextFeed &f = gGuiSharedState.gFeed;
+    TextFeed &f = gGuiSharedState.feed;
     if (f.write <= 0) return;
     int n = 0;
     while (n < f.write && f.chars[n] != '\n') ++n;
@@ -179,7 +178,7 @@ void DropOldestLine() {
 // Appends one typed character; the oldest lines make room when the buffer
 // is full (wrapping adds line feeds a post did not count).
 void Append(char c, uint8_t colour) {
-    TextFeed &f = gGuiSharedState.gFeed;
+    TextFeed &f = gGuiSharedState.feed;
     while (f.write >= kFeedBytes - 1) DropOldestLine();
     f.chars[f.write] = c;
     f.colours[f.write] = colour;
@@ -187,8 +186,8 @@ void Append(char c, uint8_t colour) {
 }
 
 bool EnsureFeed() {
-    if (!gGuiSharedState.gFeed.chars) guiTextFeedInit();
-    return gGuiSharedState.gFeed.chars != nullptr;
+    if (!gGuiSharedState.feed.chars) guiTextFeedInit();
+    return gGuiSharedState.feed.chars != nullptr;
 }
 
 int32_t SpeechCentiseconds(const SoundSlot *slot) { return SoundDurationCs(slot) + 100; }
@@ -196,14 +195,14 @@ int32_t SpeechCentiseconds(const SoundSlot *slot) { return SoundDurationCs(slot)
 }  // namespace
 
 void guiTextFeedInit() {
-    if (!gGuiSharedState.gFeed.chars) {
-        gGuiSharedState.gFeed.chars = static_cast<char *>(std::calloc(kFeedBytes, 1));
-        gGuiSharedState.gFeed.colours = static_cast<uint8_t *>(std::calloc(kFeedBytes, 1));
-        if (!gGuiSharedState.gFeed.chars || !gGuiSharedState.gFeed.colours) {
-            std::free(gGuiSharedState.gFeed.chars);
-            std::free(gGuiSharedState.gFeed.colours);
-            gGuiSharedState.gFeed.chars = nullptr;
-            gGuiSharedState.gFeed.colours = nullptr;
+    if (!gGuiSharedState.feed.chars) {
+        gGuiSharedState.feed.chars = static_cast<char *>(std::calloc(kFeedBytes, 1));
+        gGuiSharedState.feed.colours = static_cast<uint8_t *>(std::calloc(kFeedBytes, 1));
+        if (!gGuiSharedState.feed.chars || !gGuiSharedState.feed.colours) {
+            std::free(gGuiSharedState.feed.chars);
+            std::free(gGuiSharedState.feed.colours);
+            gGuiSharedState.feed.chars = nullptr;
+            gGuiSharedState.feed.colours = nullptr;
             return;
         }
     }
@@ -211,12 +210,12 @@ void guiTextFeedInit() {
 }
 
 void guiResetTextFeed() {
-    TextFeed &f = gGuiSharedState.gFeed;
+    TextFeed &f = gGuiSharedState.feed;
     f.write = 0;
     if (f.chars) f.chars[0] = 0;
     f.pending[0] = 0;
     f.pendingLength = f.read = 0;
-    gGuiSharedState.gFeedShowing = 0;
+    gGuiSharedState.feedShowing = 0;
     f.boxWidth = 640;
     f.boxHeight = 480;
     f.penX = 0;
@@ -224,38 +223,38 @@ void guiResetTextFeed() {
     f.pauseDelay = kFeedPauseDelay;
     f.hold = 0;
     f.accumulator = 0;
-    gGuiSharedState.gSpeechTime = 0;
+    gGuiSharedState.speechTime = 0;
     // A cue lost with the text must not play its clip for a later one.
     f.speech[0] = 0;
-    if (BitmapFont *standard = NamedFont("RFont")) gGuiSharedState.gFeedFont = standard;
-    f.fonts[0] = gGuiSharedState.gFeedFont;
+    if (BitmapFont *standard = NamedFont("RFont")) gGuiSharedState.feedFont = standard;
+    f.fonts[0] = gGuiSharedState.feedFont;
 }
 
 void guiFreeTextFeed() {
-    std::free(gGuiSharedState.gFeed.chars);
-    std::free(gGuiSharedState.gFeed.colours);
-    gGuiSharedState.gFeed.chars = nullptr;
-    gGuiSharedState.gFeed.colours = nullptr;
-    gGuiSharedState.gFeed.write = 0;
+    std::free(gGuiSharedState.feed.chars);
+    std::free(gGuiSharedState.feed.colours);
+    gGuiSharedState.feed.chars = nullptr;
+    gGuiSharedState.feed.colours = nullptr;
+    gGuiSharedState.feed.write = 0;
 }
 
-bool guiFeedTyping() { return gGuiSharedState.gFeed.read < gGuiSharedState.gFeed.pendingLength; }
+bool guiFeedTyping() { return gGuiSharedState.feed.read < gGuiSharedState.feed.pendingLength; }
 
 void guiPostFeedText(const char *text, int colourSet) {
     if (!text || gScriptMissionState.missionEndState == 2) return;
-    const char *const *set = kFeedFonts[gGuiSharedState.gFeedAltPlacement ? 1 : 0];
+    const char *const *set = kFeedFonts[gGuiSharedState.feedAltPlacement ? 1 : 0];
     BitmapFont *font = NamedFont(set[0]);
-    if (!font) font = gGuiSharedState.gFeedFont;
+    if (!font) font = gGuiSharedState.feedFont;
     if (!font) return;
     if (!EnsureFeed()) return;
-    TextFeed &f = gGuiSharedState.gFeed;
-    if (!gGuiSharedState.gFeedKeepHistory) {
+    TextFeed &f = gGuiSharedState.feed;
+    if (!gGuiSharedState.feedKeepHistory) {
         // The reset also clears the speech time the caller may have just set.
-        const int32_t speech = gGuiSharedState.gSpeechTime;
+        const int32_t speech = gGuiSharedState.speechTime;
         guiResetTextFeed();
-        gGuiSharedState.gSpeechTime = speech;
+        gGuiSharedState.speechTime = speech;
     }
-    gGuiSharedState.gFeedFont = f.fonts[0] = font;
+    gGuiSharedState.feedFont = f.fonts[0] = font;
     for (int i = 1; i < 4; ++i) f.fonts[i] = NamedFont(set[i]);
     f.fonts[4] = nullptr;
     // A feed text holds at most 4999 characters.
@@ -272,12 +271,12 @@ void guiPostFeedText(const char *text, int colourSet) {
     f.penX = 0;
     f.accumulator = 0;
     f.hold = -1;
-    gGuiSharedState.gFeedShowing = 1;
+    gGuiSharedState.feedShowing = 1;
 }
 
 bool guiTypeNextChar() {
     if (!EnsureFeed()) return false;
-    TextFeed &f = gGuiSharedState.gFeed;
+    TextFeed &f = gGuiSharedState.feed;
     if (f.read >= f.pendingLength) return false;
     const char c = f.pending[f.read];
     f.penX = int16_t(f.penX + Advance(c));
@@ -304,13 +303,13 @@ bool guiTypeNextChar() {
         pause = true;
     }
     if (c == '#' && f.speech[0]) {
-        if (SoundSlot *slot = SpeechPlayFile(f.speech)) gGuiSharedState.gSpeechTime = SpeechCentiseconds(slot);
+        if (SoundSlot *slot = SpeechPlayFile(f.speech)) gGuiSharedState.speechTime = SpeechCentiseconds(slot);
         else dunErrorBox("Could NOT Load!", f.speech);
         f.speech[0] = 0;
     }
     if (f.read >= f.pendingLength) Append('\n', f.colour);
     f.chars[f.write] = 0;
-    if (gGuiSharedState.gFeedWindow) guiReload(gGuiSharedState.gFeedWindow);
+    if (gGuiSharedState.feedWindow) guiReload(gGuiSharedState.feedWindow);
     return pause;
 }
 
@@ -338,23 +337,23 @@ int32_t guiMessageTime(const char *text, bool *hasCue) {
 }
 
 void guiTextFeedTick() {
-    TextFeed &f = gGuiSharedState.gFeed;
+    TextFeed &f = gGuiSharedState.feed;
     if (!f.chars) return;
     if (f.hold > 0) {
-        f.hold = int16_t(f.hold - gCoreState.frame.gRawStep);
+        f.hold = int16_t(f.hold - gCoreState.frame.rawStep);
         if (f.hold < 1) {
-            gGuiSharedState.gFeedShowing = 0;
+            gGuiSharedState.feedShowing = 0;
             gHud.missionLogCursor = kMissionLogNoEntry;
             for (int i = 0; i < 3; ++i) Append('\n', f.colour);
             f.chars[f.write] = 0;
         }
     }
     if (!guiFeedTyping()) {
-        if (!ScriptHold() && gGuiSharedState.gFeedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
+        if (!ScriptHold() && gGuiSharedState.feedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
         return;
     }
-    if (ScriptHold() && gGuiSharedState.gFeedReplyHold) return;
-    f.accumulator -= gCoreState.frame.gRawStep;
+    if (ScriptHold() && gGuiSharedState.feedReplyHold) return;
+    f.accumulator -= gCoreState.frame.rawStep;
     while (f.accumulator < 0) {
         f.accumulator += f.charDelay;
         if (guiTypeNextChar()) f.accumulator += f.pauseDelay;
@@ -362,7 +361,7 @@ void guiTextFeedTick() {
 }
 
 void guiFeedPlacement(int x0, int y0, int w, int *x, int *y, int *width, int *height) {
-    if (gGuiSharedState.gFeedAltPlacement) *x = x0 + 4, *y = y0 + 10, *width = w - 168, *height = 80;
+    if (gGuiSharedState.feedAltPlacement) *x = x0 + 4, *y = y0 + 10, *width = w - 168, *height = 80;
     else *x = x0 + 74, *y = y0 - 4, *width = w - 238, *height = 94;
 }
 
@@ -382,9 +381,9 @@ int FirstShown(const TextFeed &f, int line, int height) {
 }  // namespace
 
 int guiFeedTextBottom(int y, int height) {
-    const TextFeed &f = gGuiSharedState.gFeed;
-    const BitmapFont *font = f.fonts[0] ? f.fonts[0] : gGuiSharedState.gFeedFont;
-    if (!gGuiSharedState.gFeedShowing || gGuiWidgetsState.gGuiHelpMode || !f.chars || !font) return y;
+    const TextFeed &f = gGuiSharedState.feed;
+    const BitmapFont *font = f.fonts[0] ? f.fonts[0] : gGuiSharedState.feedFont;
+    if (!gGuiSharedState.feedShowing || gGuiWidgetsState.guiHelpMode || !f.chars || !font) return y;
     const int line = font->lineHeight;
     int lines = 1;
     // A line feed at the very end starts a line with nothing on it yet.
@@ -396,11 +395,11 @@ int guiFeedTextBottom(int y, int height) {
 
 void guiDrawTextFeed(int x, int y, int width, int height) {
     guiTextFeedTick();
-    TextFeed &f = gGuiSharedState.gFeed;
-    if (!gGuiSharedState.gFeedShowing || gGuiWidgetsState.gGuiHelpMode || !f.chars) return;
+    TextFeed &f = gGuiSharedState.feed;
+    if (!gGuiSharedState.feedShowing || gGuiWidgetsState.guiHelpMode || !f.chars) return;
     f.boxWidth = int16_t(width);
     f.boxHeight = int16_t(height);
-    const BitmapFont *font = f.fonts[0] ? f.fonts[0] : gGuiSharedState.gFeedFont;
+    const BitmapFont *font = f.fonts[0] ? f.fonts[0] : gGuiSharedState.feedFont;
     Surface *surface = guiScreen();
     if (!font || !surface) return;
     const int line = font->lineHeight;
@@ -410,7 +409,7 @@ void guiDrawTextFeed(int x, int y, int width, int height) {
     const BitmapFont *fonts[5] = {font, f.fonts[1], f.fonts[2], f.fonts[3], f.fonts[4]};
     dunDrawTextColoured(surface, &px, &py, f.chars + first, f.colours + first, fonts, &clip);
     if (gCoreState.frame.dunGameClock % 50 >= 26 && px < x + width - 8 && py < y + height) {
-        const int top = py - line + (gGuiSharedState.gFeedAltPlacement ? 2 : 6);
+        const int top = py - line + (gGuiSharedState.feedAltPlacement ? 2 : 6);
         FillRectClipped(surface, 160, &clip, px, top, px + 4, py);
     }
 }
@@ -440,8 +439,8 @@ void guiDialogueLineSpeechPath(const char *name, char *out, int size) {
     }
     const char *line = slash ? slash + 1 : name;
     static const char *const kPatterns[3] = {"%s\\m%s_%s_0.wav", "%sFrench\\m%s_%s_0.wav", "%sGerman\\m%s_%s_0.wav"};
-    std::snprintf(out, size_t(size), kPatterns[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
-                  gCoreState.files.gAudioFolder, code, line);
+    std::snprintf(out, size_t(size), kPatterns[gCoreState.options.language < 3 ? gCoreState.options.language : 0],
+                  gCoreState.files.audioFolder, code, line);
 }
 
 uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, ScriptSymbol *owner, SceneItem *speaker) {
@@ -462,23 +461,23 @@ uint8_t PlayDialogueLine(ScriptSymbol *symbol, ScriptSymbol *replyVariable, Scri
         return 255;
     }
     bool cue = false;
-    gGuiSharedState.gSpeechTime = guiMessageTime(text, &cue);
+    gGuiSharedState.speechTime = guiMessageTime(text, &cue);
     if (!ScriptHold()) {
-        MissionLogAddText(gWorldSharedState.gMissionClock, text);
+        MissionLogAddText(gWorldSharedState.missionClock, text);
     } else {
         guiPostFeedText(text, 0);
         char path[260];
         guiDialogueLineSpeechPath(symbol->name, path, sizeof path);
         if (path[0] && gPlatformState.SoundEnabled && GameFileExists(path)) {
             if (!cue) {
-                if (SoundSlot *slot = SpeechPlayFile(path)) gGuiSharedState.gSpeechTime = SpeechCentiseconds(slot);
+                if (SoundSlot *slot = SpeechPlayFile(path)) gGuiSharedState.speechTime = SpeechCentiseconds(slot);
             } else {
-                std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", path);
-                gGuiSharedState.gSpeechTime = 360000;
+                std::snprintf(gGuiSharedState.feed.speech, sizeof gGuiSharedState.feed.speech, "%s", path);
+                gGuiSharedState.speechTime = 360000;
             }
         }
     }
-    gScriptDialogueState.scriptSpeechTime = gGuiSharedState.gSpeechTime;
+    gScriptDialogueState.scriptSpeechTime = gGuiSharedState.speechTime;
     return 255;
 }
 

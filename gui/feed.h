@@ -59,7 +59,7 @@ struct TextFeed {
     bool operator==(const TextFeed &) const = default;
 };
 
-// The line, the feed and the speech time (gSpeechTime, centiseconds the last
+// The line, the feed and the speech time (speechTime, centiseconds the last
 // dialogue line takes to show or speak) are the shared record's
 // (gui/shared_state.h); the script's copy of the speech time is
 // gScriptSpeechTime (script/story/dialogue.h).

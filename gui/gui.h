@@ -17,8 +17,8 @@ void guiEngSelectReactor();
 // and possible (gui/autopilot.h).
 void guiGoToSelectedSystem();
 
-// The holding states that stop the simulation (gDocViewerOpen,
-// gObjectivesOpen, gLocalSpaceOpen) are the widgets' record's
+// The holding states that stop the simulation (docViewerOpen,
+// objectivesOpen, localSpaceOpen) are the widgets' record's
 // (gui/widgets/widgets_state.h).
 // The mirrored arc code of the command station's weapon-arc mirror switch.
 uint16_t guiMirrorArcCode(uint16_t code);
@@ -82,11 +82,11 @@ void guiEngAssignCrew(int crew);
 // when the frame took no time.
 int guiFpsMeterValue(int frameCentiseconds, bool perSecond);
 // A load-out button (1..5 "LdBt1".."LdBt5", 6 "LdBox", 7 "LdBt0"): the
-// pressed flag and number (gGuiLoadoutPressed, gGuiLoadoutButton) set, then
+// pressed flag and number (guiLoadoutPressed, guiLoadoutButton) set, then
 // the mission script runs a turn at once.
 void guiPressLoadoutButton(int number);
 // The dialogue's speakers and reply buttons: the speaker list shows while
-// the choices are hidden (gGuiChoicesShown); a single waiting speaker is
+// the choices are hidden (guiChoicesShown); a single waiting speaker is
 // chosen at once.
 // The distinct names (case-insensitive) the waiting replies address.
 int guiDialogueSpeakers(const char *names[], int max);
@@ -98,7 +98,7 @@ void guiClickDialogueChoice(GuiWindow *window);
 // The reply at a button index played; false when no such reply shows.
 bool guiChooseDialogueReply(int index);
 // The "Cd<prefix><index>" window publishes itself in the control table
-// (gGuiControls).
+// (guiControls).
 constexpr int kGuiControlSlots = 8;
 GuiWindow *guiControlName(const char *prefix, int index);
 // A station's contact panel, by the station's letter ("C", "N", "W"): the

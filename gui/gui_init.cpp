@@ -119,8 +119,8 @@ void guiDrawCornerArrow(GuiWindow *window) {
     // The arrow sits in its button's bottom-right corner (627, 469 for the
     // 640x480 button at 596, 436): the larger screens move the button out to
     // the screen's corner, and the arrow goes with it.
-    if (gGuiSharedState.gArrowIcon && guiGadgetRect(window, &r))
-        BlitSpriteClipped(guiScreen(), AsSurface(gGuiSharedState.gArrowIcon), &r, r.right - 11, r.bottom - 9);
+    if (gGuiSharedState.arrowIcon && guiGadgetRect(window, &r))
+        BlitSpriteClipped(guiScreen(), AsSurface(gGuiSharedState.arrowIcon), &r, r.right - 11, r.bottom - 9);
     guiReload(window);
 }
 
@@ -128,47 +128,45 @@ void guiInit() {
     const Surface *screen = guiScreen();
     const int W = screen ? screen->width : gPlatformState.TheDisplayMode.width,
               H = screen ? screen->height : gPlatformState.TheDisplayMode.height;
-    gGuiSharedState.gComArmX = (int16_t)(W - 368);
-    gGuiSharedState.gComArmY = (int16_t)(H - 168);
-    gGuiSharedState.gComArmRect = {gGuiSharedState.gComArmX, gGuiSharedState.gComArmY, (int16_t)(W - 1),
-                                   (int16_t)(H - 1)};
-    gGuiSharedState.gComArmInner = {(int16_t)(gGuiSharedState.gComArmX + 32), (int16_t)(gGuiSharedState.gComArmY + 34),
-                                    (int16_t)(gGuiSharedState.gComArmX + 172),
-                                    (int16_t)(gGuiSharedState.gComArmY + 154)};
-    gGuiSharedState.gComArmScreen = {0, 0, (int16_t)(W - 1), (int16_t)(H - 1)};
+    gGuiSharedState.comArmX = (int16_t)(W - 368);
+    gGuiSharedState.comArmY = (int16_t)(H - 168);
+    gGuiSharedState.comArmRect = {gGuiSharedState.comArmX, gGuiSharedState.comArmY, (int16_t)(W - 1), (int16_t)(H - 1)};
+    gGuiSharedState.comArmInner = {(int16_t)(gGuiSharedState.comArmX + 32), (int16_t)(gGuiSharedState.comArmY + 34),
+                                   (int16_t)(gGuiSharedState.comArmX + 172), (int16_t)(gGuiSharedState.comArmY + 154)};
+    gGuiSharedState.comArmScreen = {0, 0, (int16_t)(W - 1), (int16_t)(H - 1)};
 
     const size_t scratchSize = 64 * 1024;
     auto *scratch = static_cast<uint8_t *>(std::malloc(scratchSize));
     gWorldSharedState.StationId = 0;
-    gGuiSharedState.gGuiRFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("RFont"));
-    gGuiSharedState.gGuiGFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
+    gGuiSharedState.guiRFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("RFont"));
+    gGuiSharedState.guiGFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
     guiChooseFontSet();
 
     static const char *const kCrew[12] = {"cw_x_nm.bbm", "cw_x_nt.bbm", "cw_x_wt.bbm", "cw_n_nm.bbm",
                                           "cw_n_nt.bbm", "cw_n_wt.bbm", "cw_i_nm.bbm", "cw_i_nt.bbm",
                                           "cw_i_wt.bbm", "cw_u_nm.bbm", "cw_u_nt.bbm", "cw_u_wt.bbm"};
-    for (int i = 0; i < 12; ++i) gGuiSharedState.gCrewIcons[i] = LoadIcon(kCrew[i]);
+    for (int i = 0; i < 12; ++i) gGuiSharedState.crewIcons[i] = LoadIcon(kCrew[i]);
     static const char *const kAutopilot[10] = {"lp_lds.bbm",   "lp_fast.bbm", "lp_slow.bbm",  "lp_algn.bbm",
                                                "lp_dist.bbm",  "lp_ldsk.bbm", "lp_fastk.bbm", "lp_slowk.bbm",
                                                "lp_algnk.bbm", "lp_distk.bbm"};
-    for (int i = 0; i < 10; ++i) gGuiSharedState.gAutopilotIcons[i] = LoadIcon(kAutopilot[i]);
-    gGuiSharedState.gArrowIcon = LoadIcon("arrow.bbm");
-    for (Raster *&save : gGuiSharedState.gCursorSave) {
+    for (int i = 0; i < 10; ++i) gGuiSharedState.autopilotIcons[i] = LoadIcon(kAutopilot[i]);
+    gGuiSharedState.arrowIcon = LoadIcon("arrow.bbm");
+    for (Raster *&save : gGuiSharedState.cursorSave) {
         std::free(save);
         save = nullptr;
     }
     // Only the 3D card draws the pointer itself: a start without it keeps no
     // icon of an earlier start, whose resources are gone.
-    gGuiSharedState.gCursorIcon = nullptr;
+    gGuiSharedState.cursorIcon = nullptr;
     if (gCoreState.options.CardMode) {
-        gGuiSharedState.gCursorIcon = LoadIcon("cursor.bbm");
-        if (gGuiSharedState.gCursorIcon)
-            for (Raster *&save : gGuiSharedState.gCursorSave)
-                save = SaveArea(gGuiSharedState.gCursorIcon->width, gGuiSharedState.gCursorIcon->height);
+        gGuiSharedState.cursorIcon = LoadIcon("cursor.bbm");
+        if (gGuiSharedState.cursorIcon)
+            for (Raster *&save : gGuiSharedState.cursorSave)
+                save = SaveArea(gGuiSharedState.cursorIcon->width, gGuiSharedState.cursorIcon->height);
     }
-    gGuiSharedState.gSmallIcon = LoadIcon("sm_sm.bbm");
-    std::memset(gGuiSharedState.gWeaponIcons, 0, sizeof gGuiSharedState.gWeaponIcons);
-    gGuiSharedState.gWeaponNullIcon = LoadIcon("wp_null0.bbm");
+    gGuiSharedState.smallIcon = LoadIcon("sm_sm.bbm");
+    std::memset(gGuiSharedState.weaponIcons, 0, sizeof gGuiSharedState.weaponIcons);
+    gGuiSharedState.weaponNullIcon = LoadIcon("wp_null0.bbm");
     static const struct {
         int kind;
         const char *files[4];
@@ -176,29 +174,29 @@ void guiInit() {
                     {3, {"wp_skf0.bbm", "wp_skf1.bbm", "wp_ska0.bbm", "wp_ska1.bbm"}},
                     {4, {"wp_ldif0.bbm", "wp_ldif1.bbm", "wp_ldia0.bbm", "wp_ldia1.bbm"}}};
     for (const auto &w : kWeapons)
-        for (int i = 0; i < 4; ++i) gGuiSharedState.gWeaponIcons[w.kind][i / 2][i % 2] = LoadIcon(w.files[i]);
+        for (int i = 0; i < 4; ++i) gGuiSharedState.weaponIcons[w.kind][i / 2][i % 2] = LoadIcon(w.files[i]);
     // The sprites and save areas of an earlier start-up (tests start up again).
-    std::free(gGuiSharedState.gNavCursorSprite);
-    gGuiSharedState.gNavCursorSprite = nullptr;
-    for (uint8_t *&sprite : gGuiSharedState.gShipClassSprites) {
+    std::free(gGuiSharedState.navCursorSprite);
+    gGuiSharedState.navCursorSprite = nullptr;
+    for (uint8_t *&sprite : gGuiSharedState.shipClassSprites) {
         std::free(sprite);
         sprite = nullptr;
     }
-    gGuiSharedState.gNavCursor = LoadIcon("navcurs.bbm");
-    if (scratch) gGuiSharedState.gNavCursorSprite = MakeSprite(gGuiSharedState.gNavCursor, scratch, scratchSize);
-    std::free(gGuiSharedState.gSightSprite);
-    gGuiSharedState.gSightSprite = nullptr;
-    gGuiSharedState.gSightIcon = LoadIcon("sight.bbm");
-    if (scratch) gGuiSharedState.gSightSprite = MakeSprite(gGuiSharedState.gSightIcon, scratch, scratchSize);
+    gGuiSharedState.navCursor = LoadIcon("navcurs.bbm");
+    if (scratch) gGuiSharedState.navCursorSprite = MakeSprite(gGuiSharedState.navCursor, scratch, scratchSize);
+    std::free(gGuiSharedState.sightSprite);
+    gGuiSharedState.sightSprite = nullptr;
+    gGuiSharedState.sightIcon = LoadIcon("sight.bbm");
+    if (scratch) gGuiSharedState.sightSprite = MakeSprite(gGuiSharedState.sightIcon, scratch, scratchSize);
     static const char *const kClasses[19] = {"S_CORVETTE.BBM",  "S_FREIGHTER.BBM", "S_COMMAND.BBM",   nullptr,
                                              "S_TRANSPORT.BBM", "S_CRUISER.BBM",   "S_PATCOM.BBM",    "S_CFIGHTER.BBM",
                                              "S_SFIGHTER.BBM",  "S_TUG.BBM",       "S_MISSILE.BBM",   "S_MINE.BBM",
                                              "S_DRONE.BBM",     "S_STATION.BBM",   "S_DESTROYER.BBM", "S_CARRIER.BBM",
                                              "S_COMMRELAY.BBM", nullptr,           "S_RING.BBM"};
     for (int i = 0; i < 19; ++i) {
-        gGuiSharedState.gShipClassIcons[i] = kClasses[i] ? LoadIcon(kClasses[i]) : nullptr;
-        gGuiSharedState.gShipClassSprites[i] =
-            scratch ? MakeSprite(gGuiSharedState.gShipClassIcons[i], scratch, scratchSize) : nullptr;
+        gGuiSharedState.shipClassIcons[i] = kClasses[i] ? LoadIcon(kClasses[i]) : nullptr;
+        gGuiSharedState.shipClassSprites[i] =
+            scratch ? MakeSprite(gGuiSharedState.shipClassIcons[i], scratch, scratchSize) : nullptr;
     }
 
     static const char *const kSideViews[12] = {"CMDStand", "CMDLft", "CMDRgt", "NAVStand", "NAVLft", "NAVRgt",

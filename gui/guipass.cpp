@@ -51,16 +51,16 @@ bool LeftHeld(const uint8_t *keys) { return keys[KEY_LEFT_BUTTON] != 0; }
 bool RightHeld(const uint8_t *keys) { return keys[KEY_RIGHT_BUTTON] != 0; }
 
 void ZeroClickCounters() {
-    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 0;
-    gPlatformState.gMouse.rightHeld = gPlatformState.gMouse.rightUps = 0;
+    gPlatformState.mouse.leftDowns = gPlatformState.mouse.leftUps = 0;
+    gPlatformState.mouse.rightHeld = gPlatformState.mouse.rightUps = 0;
 }
 
 // A window is gone: nothing may keep pointing at its record.
 void ForgetWindow(GuiWindow *gone) {
-    if (gGuiWidgetsState.gGuiHotWindow == gone) gGuiWidgetsState.gGuiHotWindow = nullptr;
-    if (gGuiWidgetsState.gGuiLastCreated == gone) gGuiWidgetsState.gGuiLastCreated = nullptr;
-    if (gGuiWidgetsState.gGuiUpdating == gone) gGuiWidgetsState.gGuiUpdating = nullptr;
-    for (GuiWindow &w : gGuiWidgetsState.gGuiWindows)
+    if (gGuiWidgetsState.guiHotWindow == gone) gGuiWidgetsState.guiHotWindow = nullptr;
+    if (gGuiWidgetsState.guiLastCreated == gone) gGuiWidgetsState.guiLastCreated = nullptr;
+    if (gGuiWidgetsState.guiUpdating == gone) gGuiWidgetsState.guiUpdating = nullptr;
+    for (GuiWindow &w : gGuiWidgetsState.guiWindows)
         if ((w.flags & GuiFlag::InUse) && w.relTarget == gone) w.relTarget = nullptr;
 }
 
@@ -78,8 +78,8 @@ void MarkOrphans(GuiWindow *list) {
 }
 
 void SweepDeleted() {
-    MarkOrphans(gGuiSharedState.gGuiScreen->windows);
-    GuiWindow **link = &gGuiSharedState.gGuiScreen->windows;
+    MarkOrphans(gGuiSharedState.guiScreen->windows);
+    GuiWindow **link = &gGuiSharedState.guiScreen->windows;
     while (GuiWindow *w = *link) {
         if (!(w->flags & GuiFlag::Delete)) {
             link = &w->next;
@@ -89,11 +89,11 @@ void SweepDeleted() {
         if (w->port) dunMsgFreeReceiver(w->port);
         w->port = 0;
         w->flags &= ~(GuiFlag::InUse | GuiFlag::Delete);
-        if (gGuiSharedState.gGuiScreen->root == w) gGuiSharedState.gGuiScreen->root = nullptr;
-        if (gGuiWidgetsState.gGuiRoot == w) gGuiWidgetsState.gGuiRoot = nullptr;
-        if (gGuiSharedState.gGuiScreen->viewWindow == w) gGuiSharedState.gGuiScreen->viewWindow = nullptr;
+        if (gGuiSharedState.guiScreen->root == w) gGuiSharedState.guiScreen->root = nullptr;
+        if (gGuiWidgetsState.guiRoot == w) gGuiWidgetsState.guiRoot = nullptr;
+        if (gGuiSharedState.guiScreen->viewWindow == w) gGuiSharedState.guiScreen->viewWindow = nullptr;
         ForgetWindow(w);
-        gGuiWidgetsState.gGuiFullRedraw = 1;
+        gGuiWidgetsState.guiFullRedraw = 1;
     }
 }
 
@@ -105,38 +105,38 @@ void RedrawHot(GuiWindow *window) { guiMarkOverlapping(window); }
 
 void HitTest() {
     GuiWindow *winner = nullptr;
-    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
+    for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next) {
         w->flags &= ~GuiFlag::Hot;
-        if (w->hitTest && w->hitTest(w, gPlatformState.gMouse.x, gPlatformState.gMouse.y)) winner = w;
+        if (w->hitTest && w->hitTest(w, gPlatformState.mouse.x, gPlatformState.mouse.y)) winner = w;
     }
     if (!winner) return;
     winner->flags |= GuiFlag::Hot;
-    if (winner == gGuiWidgetsState.gGuiHotWindow) return;
+    if (winner == gGuiWidgetsState.guiHotWindow) return;
     // Clicks meant for the window the mouse left are dropped; a left click
     // made over the new window since the last pass is its own (the mouse
     // came to it and clicked within one frame: the first click on a page
     // that has just come used to be lost so).
-    const bool ownClick = gPlatformState.gMouse.leftDowns > 0 &&
-                          winner->hitTest(winner, gPlatformState.gMouse.leftPressX, gPlatformState.gMouse.leftPressY);
-    const int32_t downs = gPlatformState.gMouse.leftDowns, ups = gPlatformState.gMouse.leftUps;
+    const bool ownClick = gPlatformState.mouse.leftDowns > 0 &&
+                          winner->hitTest(winner, gPlatformState.mouse.leftPressX, gPlatformState.mouse.leftPressY);
+    const int32_t downs = gPlatformState.mouse.leftDowns, ups = gPlatformState.mouse.leftUps;
     ZeroClickCounters();
-    if (ownClick) gPlatformState.gMouse.leftDowns = downs, gPlatformState.gMouse.leftUps = ups;
-    if (gGuiWidgetsState.gGuiHotWindow && gGuiWidgetsState.gGuiHotWindow != gGuiWidgetsState.gGuiRoot)
-        RedrawHot(gGuiWidgetsState.gGuiHotWindow);
-    if (winner != gGuiWidgetsState.gGuiRoot) RedrawHot(winner);
-    gGuiWidgetsState.gGuiHotWindow = winner;
+    if (ownClick) gPlatformState.mouse.leftDowns = downs, gPlatformState.mouse.leftUps = ups;
+    if (gGuiWidgetsState.guiHotWindow && gGuiWidgetsState.guiHotWindow != gGuiWidgetsState.guiRoot)
+        RedrawHot(gGuiWidgetsState.guiHotWindow);
+    if (winner != gGuiWidgetsState.guiRoot) RedrawHot(winner);
+    gGuiWidgetsState.guiHotWindow = winner;
 }
 
 void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
-    GuiWindow *hot = gGuiWidgetsState.gGuiHotWindow;
-    if (!hot || hot == gGuiWidgetsState.gGuiRoot) return;
+    GuiWindow *hot = gGuiWidgetsState.guiHotWindow;
+    if (!hot || hot == gGuiWidgetsState.guiRoot) return;
     if (hot->flags & GuiFlag::Held) {
         if (hot->flags & GuiFlag::Draggable) {
             hot->flags |= GuiFlag::Dragging;
             hot->x = (int16_t)(hot->x + dx);
             hot->y = (int16_t)(hot->y + dy);
             guiClampToScreen(hot);
-            if (dx || dy) gGuiWidgetsState.gGuiFullRedraw = 1;
+            if (dx || dy) gGuiWidgetsState.guiFullRedraw = 1;
         }
         if (!LeftHeld(keys)) {
             RedrawHot(hot);
@@ -146,26 +146,26 @@ void HandleHotWindow(const uint8_t *keys, int dx, int dy) {
         RedrawHot(hot);
         hot->flags |= GuiFlag::Held;
     }
-    if (gPlatformState.gMouse.leftDowns > 0) {
+    if (gPlatformState.mouse.leftDowns > 0) {
         SoundPlay(17, 0, 0, 0, 0);
         // The press's key word comes to the key handler after this pass:
         // it is this window's, not a key's.
         if (guiTakesClicks(hot)) {
-            if (gGuiSharedState.gGuiClickFrame != gCoreState.frame.dunFrameCounter) gGuiSharedState.gGuiClicksTaken = 0;
-            gGuiSharedState.gGuiClickFrame = gCoreState.frame.dunFrameCounter;
-            if (gGuiSharedState.gGuiClicksTaken < 255) ++gGuiSharedState.gGuiClicksTaken;
+            if (gGuiSharedState.guiClickFrame != gCoreState.frame.dunFrameCounter) gGuiSharedState.guiClicksTaken = 0;
+            gGuiSharedState.guiClickFrame = gCoreState.frame.dunFrameCounter;
+            if (gGuiSharedState.guiClicksTaken < 255) ++gGuiSharedState.guiClicksTaken;
         }
-        if (gGuiWidgetsState.gGuiHelpMode) {
+        if (gGuiWidgetsState.guiHelpMode) {
             if (hot->helpNoteIndex >= 0) guiOpenHelpNote(hot);
         } else {
             hot->flags |= GuiFlag::Press;
         }
-        --gPlatformState.gMouse.leftDowns;
+        --gPlatformState.mouse.leftDowns;
     }
-    if (gPlatformState.gMouse.leftUps > 0) {
+    if (gPlatformState.mouse.leftUps > 0) {
         RedrawHot(hot);
-        --gPlatformState.gMouse.leftUps;
-        if (!gGuiWidgetsState.gGuiHelpMode) {
+        --gPlatformState.mouse.leftUps;
+        if (!gGuiWidgetsState.guiHelpMode) {
             hot->flags |= GuiFlag::Activate;
             if (!(hot->flags & (GuiFlag::KeepCountdown2 | GuiFlag::KeepCountdown))) guiReload(hot);
         }
@@ -188,10 +188,10 @@ GuiWindow *ListedWindow(const GuiScreen *screen, GuiWindow *window) {
 bool UpdateWindow(GuiWindow *w, bool redrawAll) {
     if (redrawAll) guiReload(w);
     if (!w->update) return false;
-    gGuiWidgetsState.gGuiUpdating = w;
-    gGuiWidgetsState.gGuiClip = {w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
+    gGuiWidgetsState.guiUpdating = w;
+    gGuiWidgetsState.guiClip = {w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
     w->update(w);
-    return gPresentState.gGuiFullScreen || gPlatformState.VideoPlaying;
+    return gPresentState.guiFullScreen || gPlatformState.VideoPlaying;
 }
 
 bool PlayerInterferenceFrozen() {
@@ -208,42 +208,42 @@ void guiUpdate() {
         guiBeginLooks();
     }
     if (gScriptMissionState.scriptPause || gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen ||
-        gGuiWidgetsState.gGuiSaveListOpen)
+        gGuiWidgetsState.guiSaveListOpen)
         P3DRenderSceneToView(-1);
-    if (gGuiWidgetsState.gGuiInterference > 0 && !PlayerInterferenceFrozen())
-        gGuiWidgetsState.gGuiInterference -= gCoreState.frame.dunFrameStep;
-    if (gGuiWidgetsState.gGuiInterference < 0) gGuiWidgetsState.gGuiInterference = 0;
-    if (gGuiWidgetsState.gGuiInterference > 300) gGuiWidgetsState.gGuiInterference = 300;
+    if (gGuiWidgetsState.guiInterference > 0 && !PlayerInterferenceFrozen())
+        gGuiWidgetsState.guiInterference -= gCoreState.frame.dunFrameStep;
+    if (gGuiWidgetsState.guiInterference < 0) gGuiWidgetsState.guiInterference = 0;
+    if (gGuiWidgetsState.guiInterference > 300) gGuiWidgetsState.guiInterference = 300;
 
     bool redrawAll = false;
-    if (gGuiWidgetsState.gGuiFullRedraw || (gCoreState.options.CardMode && gPlatformState.gInFrontEnd)) {
+    if (gGuiWidgetsState.guiFullRedraw || (gCoreState.options.CardMode && gPlatformState.inFrontEnd)) {
         redrawAll = true;
-        gGuiWidgetsState.gGuiFullRedraw = 0;
+        gGuiWidgetsState.guiFullRedraw = 0;
         P3DScreenRepainted();
     }
     // The star streaks run in the last pane drawn while the option keeps
     // them on; how they look (lines, or dimmed points with "nostreaks") is
     // the star pass's.
-    gPresentSkyState.gStarStreakCounter = gGuiSharedState.gGuiStarStreaks ? gGuiSharedState.gGuiScreen->paneCount : 0;
+    gPresentSkyState.starStreakCounter = gGuiSharedState.guiStarStreaks ? gGuiSharedState.guiScreen->paneCount : 0;
 
-    const int dx = gPlatformState.gMouse.x - gGuiWidgetsState.gGuiLastMouseX,
-              dy = gPlatformState.gMouse.y - gGuiWidgetsState.gGuiLastMouseY;
-    gGuiWidgetsState.gGuiLastMouseX = gPlatformState.gMouse.x;
-    gGuiWidgetsState.gGuiLastMouseY = gPlatformState.gMouse.y;
+    const int dx = gPlatformState.mouse.x - gGuiWidgetsState.guiLastMouseX,
+              dy = gPlatformState.mouse.y - gGuiWidgetsState.guiLastMouseY;
+    gGuiWidgetsState.guiLastMouseX = gPlatformState.mouse.x;
+    gGuiWidgetsState.guiLastMouseY = gPlatformState.mouse.y;
 
     const uint8_t *keys = GetKeyDownTable();
     if (keys) {
-        if (gPresentState.gGuiFullScreen) {
-            gGuiWidgetsState.gGuiUpdating = gGuiWidgetsState.gGuiMainView;
+        if (gPresentState.guiFullScreen) {
+            gGuiWidgetsState.guiUpdating = gGuiWidgetsState.guiMainView;
             guiDrawMainView();
         } else {
             // A held window keeps the mouse until its release is taken,
             // even when the button came up over another window.
             const bool holding =
-                gGuiWidgetsState.gGuiHotWindow && (gGuiWidgetsState.gGuiHotWindow->flags & GuiFlag::Held);
+                gGuiWidgetsState.guiHotWindow && (gGuiWidgetsState.guiHotWindow->flags & GuiFlag::Held);
             if (!LeftHeld(keys) && !RightHeld(keys) && !holding) HitTest();
             HandleHotWindow(keys, dx, dy);
-            const GuiScreen *screen = gGuiSharedState.gGuiScreen;
+            const GuiScreen *screen = gGuiSharedState.guiScreen;
             // On the 3D card the station's own view lays the cockpit panel
             // over the screen's lower part in its frame: it goes first, so
             // that the panel's windows draw over the panel, wherever the
@@ -261,7 +261,7 @@ void guiUpdate() {
         }
     }
 
-    gGuiWidgetsState.gGuiUpdating = nullptr;
+    gGuiWidgetsState.guiUpdating = nullptr;
     // Nested passes (a screen switch that closes the comms arm runs one)
     // leave the end of the pass to the outer one: the views still to come
     // in its walk show this frame's flash, and the walk may hold the next
@@ -269,20 +269,20 @@ void guiUpdate() {
     if (gGuiSharedState.passDepth == 1) {
         P3DEndViewEffects();
         SweepDeleted();
-        if (gPlatformState.gInFrontEnd) guiDrawFrontMessageLine();
+        if (gPlatformState.inFrontEnd) guiDrawFrontMessageLine();
     }
     --gGuiSharedState.passDepth;
 }
 
 bool guiTakesClicks(const GuiWindow *window) {
-    return window && window != gGuiWidgetsState.gGuiRoot && !IsSpaceView(window);
+    return window && window != gGuiWidgetsState.guiRoot && !IsSpaceView(window);
 }
 
 bool guiClickTaken(uint16_t key) {
-    if ((key >> 8) != KEY_LEFT_BUTTON || gGuiSharedState.gGuiClicksTaken == 0 ||
-        gGuiSharedState.gGuiClickFrame != gCoreState.frame.dunFrameCounter)
+    if ((key >> 8) != KEY_LEFT_BUTTON || gGuiSharedState.guiClicksTaken == 0 ||
+        gGuiSharedState.guiClickFrame != gCoreState.frame.dunFrameCounter)
         return false;
-    --gGuiSharedState.gGuiClicksTaken;
+    --gGuiSharedState.guiClicksTaken;
     return true;
 }
 
@@ -317,12 +317,12 @@ int8_t guiDefaultHandler(GuiWindow *window) {
         if (window->visible && !*window->visible) return -1;
     }
     if (!window->redraw) return -1;
-    if ((window->flags & GuiFlag::HideUnderArm) && gGuiWidgetsState.gGuiComArmOpen) return -1;
+    if ((window->flags & GuiFlag::HideUnderArm) && gGuiWidgetsState.guiComArmOpen) return -1;
     // A read-out that only asked to be looked at again draws when what it
     // shows changed (guiDrawsAgain); any other count is a redraw asked for.
     const bool asked = window->redraw != kGuiLookAgain;
     if (!asked) window->redraw = 1;
-    if (!gCoreState.options.CardMode || window == gGuiWidgetsState.gGuiRoot) --window->redraw;
+    if (!gCoreState.options.CardMode || window == gGuiWidgetsState.guiRoot) --window->redraw;
     if (window->draw) {
         GuiWidgetsState &g = gGuiWidgetsState;
         const GuiWindow *outerWindow = g.lookWindow;
@@ -369,8 +369,8 @@ void DrawEndMessage(const GuiWindow *view) {
 }
 
 void guiDrawMainView() {
-    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
-    if (gGuiWidgetsState.gGuiViewSuspended || !view) return;
+    GuiWindow *view = gGuiWidgetsState.guiMainView;
+    if (gGuiWidgetsState.guiViewSuspended || !view) return;
     guiWindowRect(view, nullptr, nullptr);
     if (view->rect[2] < view->rect[0] || view->rect[3] < view->rect[1]) return;
     const int x0 = view->rect[0], y0 = view->rect[1], w = view->w;
@@ -382,8 +382,8 @@ void guiDrawMainView() {
         dunDrawObjectivesPanel();
         if (gScriptMissionState.missionEndState == 1) DrawEndMessage(view);
         if (gScriptMissionState.missionEndState == 2) {
-            if (gGuiCockpitState.gGuiEndTimer > 0) gGuiCockpitState.gGuiEndTimer -= gCoreState.frame.dunFrameStep;
-            if (gGuiSharedState.gFeedShowing) {
+            if (gGuiCockpitState.guiEndTimer > 0) gGuiCockpitState.guiEndTimer -= gCoreState.frame.dunFrameStep;
+            if (gGuiSharedState.feedShowing) {
                 // A dark ground under the debriefing, as under the status
                 // panel below it, so that it reads over the end's scene.
                 // Its band grows with the screen, as its text does.
@@ -391,19 +391,19 @@ void guiDrawMainView() {
                 if (Surface *s = guiScreen())
                     FillRect(s, 0, x0 + 10, y0 + top - 4, view->rect[2] - 10, y0 + top + height);
                 guiDrawTextFeed(x0 + 44, y0 + top, w - 48, height);
-            } else if (gGuiCockpitState.gGuiEndTimer < 1) {
-                gWorldSharedState.gMissionOver = 1;
+            } else if (gGuiCockpitState.guiEndTimer < 1) {
+                gWorldSharedState.missionOver = 1;
                 if (gWorldSharedState.dunMissionSuccess) frontPlayEndFilm(gScriptMissionState.careerMission, 1);
             }
         }
         return;
     }
-    if (gGuiWidgetsState.gObjectivesOpen) {
+    if (gGuiWidgetsState.objectivesOpen) {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWidgetsState.gGuiWeaponsHardpointView && gWorldSharedState.StationId == 3 &&
-               !gPresentState.gCinematicView) {
+    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == 3 &&
+               !gPresentState.cinematicView) {
         // The weapons station's own display looks through the weapon camera;
         // a camera cut (the script's, an event's, the player's death) is seen
         // through the player camera it moved.
@@ -422,7 +422,7 @@ void guiDrawMainView() {
         guiRunViewPane(view, P3DDrawViewWindow);
         if (gScriptInterpState.briefingOpen) dunDrawBriefingVideo(view->rect);
         guiDrawCockpitOverlay();
-        if (gGuiSharedState.gFeedShowing) {
+        if (gGuiSharedState.feedShowing) {
             int fx, fy, fw, fh;
             guiFeedPlacement(x0, y0, w, &fx, &fy, &fw, &fh);
             guiDrawTextFeed(fx, fy, fw, fh);
@@ -431,7 +431,7 @@ void guiDrawMainView() {
         guiDrawCameraLabel(view);
         DrawSpeakerBox();
     }
-    if (gGuiWidgetsState.gGuiNavTarget && !gHud.mapOverlayOpen && gGuiWidgetsState.gGuiNavCardOn) {
+    if (gGuiWidgetsState.guiNavTarget && !gHud.mapOverlayOpen && gGuiWidgetsState.guiNavCardOn) {
         Surface *s = guiScreen();
         const int W = s ? s->width : 640, H = s ? s->height : 480;
         GuiWindow &card = gGuiSharedState.navCard;
@@ -442,21 +442,21 @@ void guiDrawMainView() {
         card.h = (int16_t)(H * 12 / 480);
         card.x = (int16_t)(x0 + (view->rect[2] - x0 + 1 - card.w) / 2);
         card.y = (int16_t)(view->rect[3] - 4 - card.h);
-        card.userPtr = gGuiWidgetsState.gGuiNavTarget;
+        card.userPtr = gGuiWidgetsState.guiNavTarget;
         card.state = 1;  // the main-view card also shows the speed
-        GuiWindow *root = gGuiWidgetsState.gGuiRoot;
-        gGuiWidgetsState.gGuiRoot = nullptr;  // placed in screen coordinates
+        GuiWindow *root = gGuiWidgetsState.guiRoot;
+        gGuiWidgetsState.guiRoot = nullptr;  // placed in screen coordinates
         guiDrawNavCard(&card);
-        gGuiWidgetsState.gGuiRoot = root;
+        gGuiWidgetsState.guiRoot = root;
     }
-    if (gGuiWidgetsState.gGuiProfileWindow) guiDrawProfile(gGuiWidgetsState.gGuiProfileWindow);
+    if (gGuiWidgetsState.guiProfileWindow) guiDrawProfile(gGuiWidgetsState.guiProfileWindow);
 }
 
 void guiClearScreen() {
     Surface *s = guiScreen();
     if (s) ClearSurface(s, 0);
     DisplayPresent(&gPlatformState.TheDisplayMode);
-    if (gGuiWidgetsState.gGuiRedrawReload == 2) {
+    if (gGuiWidgetsState.guiRedrawReload == 2) {
         DisplayBeginFrame(&gPlatformState.TheDisplayMode);
         if (s) ClearSurface(s, 0);
         DisplayPresent(&gPlatformState.TheDisplayMode);

@@ -18,7 +18,7 @@
 void guiEndMission() {
     if (gScriptInterpState.briefingOpen) ResetMissionFlags();
     gScriptInterpState.briefingOpen = 0;
-    gGuiCockpitState.gBriefingStop = 1;
+    gGuiCockpitState.briefingStop = 1;
     dunClearDialogue();
     // A turret the player was steering is let go.
     if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
@@ -32,15 +32,15 @@ void guiEndMission() {
             SoundPauseAll();
             frontShowDebrief(gScriptMissionState.careerMission, gScriptMissionState.missionOutcome);
             // The end shows on while the debriefing is spoken.
-            gGuiCockpitState.gGuiEndTimer = gGuiFrontState.gDebriefHoldTime;
+            gGuiCockpitState.guiEndTimer = gGuiFrontState.debriefHoldTime;
             gCoreState.frame.dunFrozen = 1;
         } else {
-            gWorldSharedState.gMissionOver = 1;
+            gWorldSharedState.missionOver = 1;
         }
         gScriptMissionState.missionEndState = 2;
         break;
     default:
-        gWorldSharedState.gMissionOver = 1;
+        gWorldSharedState.missionOver = 1;
         frontPlayEndFilm(gScriptMissionState.careerMission, gWorldSharedState.dunMissionSuccess ? 1 : 0);
         break;
     }

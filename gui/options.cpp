@@ -45,7 +45,7 @@ void ApplyGamma(OptionRecord *o) {
 void ApplyAmbient(OptionRecord *o) { P3DSetMaterialAmbient(o->value); }
 void ApplyNebula(OptionRecord *o) {
     ApplyFlag(o);
-    gPresentState.gRenderOptions.noNebula = o->value == 0 ? 1 : 0;
+    gPresentState.renderOptions.noNebula = o->value == 0 ? 1 : 0;
 }
 void ApplyStillDialogue(OptionRecord *o) {
     *o->flag = gCoreState.options.CardMode ? 0 : Flag(o->value);
@@ -63,19 +63,19 @@ void ApplyDialogueLevel(OptionRecord *o) { gPlatformState.DialogueBalance = o->v
 // The presentation's draw distance factor and detail threshold from the
 // detail scale.
 void DetailFromScale() {
-    const float s = gPresentState.gRenderOptions.detailScale;
+    const float s = gPresentState.renderOptions.detailScale;
     if (gCoreState.options.CardMode) {
-        gPresentState.gP3D.detailHigh = s * 8.25f;
-        gPresentState.gP3D.detailLow = gPresentState.gP3D.detailHigh / 10.0f;
+        gPresentState.p3d.detailHigh = s * 8.25f;
+        gPresentState.p3d.detailLow = gPresentState.p3d.detailHigh / 10.0f;
     } else {
-        gPresentState.gP3D.detailHigh = s;
-        gPresentState.gP3D.detailLow = s / 2.4f;
+        gPresentState.p3d.detailHigh = s;
+        gPresentState.p3d.detailLow = s / 2.4f;
     }
-    if (gPresentState.gP3D.detailLow > 10.0f) gPresentState.gP3D.detailLow = 10.0f;
+    if (gPresentState.p3d.detailLow > 10.0f) gPresentState.p3d.detailLow = 10.0f;
 }
 
 void ApplyShipDetail(OptionRecord *o) {
-    gPresentState.gRenderOptions.detailScale = 24.0f * std::pow(20.0f, 2.0f - o->value) / 20.0f;
+    gPresentState.renderOptions.detailScale = 24.0f * std::pow(20.0f, 2.0f - o->value) / 20.0f;
     DetailFromScale();
 }
 
@@ -93,26 +93,26 @@ constexpr K S = OptionKind::Slider, T = OptionKind::Toggle;
 const OptionTable kOptionTable = {{
     {"gamma", S, kPer, 1, 0.5f, 2, ApplyGamma, 's', 1, 1, nullptr, {}},
     {"ambient", S, kPer, 0.1f, 0, 1, ApplyAmbient, 0, 0.1f, 0.1f, nullptr, {}},
-    {"nebula", T, kPer, 1, 0, 1, ApplyNebula, 0, 1, 1, &gPresentState.gP3D.nebulaOn, {}},
-    {"weapon_light", T, kPer, 1, 0, 1, ApplyFlag, 0, 1, 1, &gPresentState.gRenderOptions.weaponLight, {}},
-    {"still_dialogue", T, 0, 0, 0, 1, ApplyStillDialogue, 's', 0, 0, &gGuiFrontState.gOptStillDialogue, {}},
+    {"nebula", T, kPer, 1, 0, 1, ApplyNebula, 0, 1, 1, &gPresentState.p3d.nebulaOn, {}},
+    {"weapon_light", T, kPer, 1, 0, 1, ApplyFlag, 0, 1, 1, &gPresentState.renderOptions.weaponLight, {}},
+    {"still_dialogue", T, 0, 0, 0, 1, ApplyStillDialogue, 's', 0, 0, &gGuiFrontState.optStillDialogue, {}},
     {"ship_detail", S, kPer, 1, 0.5f, 1.5f, ApplyShipDetail, 0, 1, 1, nullptr, {}},
-    {"planet_filter", T, kPer, 1, 0, 1, ApplyFlag, 0, 1, 1, &gPresentState.gRenderOptions.planetFilter, {}},
-    {"weaponframe", T, 0, 1, 0, 1, ApplyFlag, 0, 1, 1, &gPresentState.gRenderOptions.weaponFrame, {}},
+    {"planet_filter", T, kPer, 1, 0, 1, ApplyFlag, 0, 1, 1, &gPresentState.renderOptions.planetFilter, {}},
+    {"weaponframe", T, 0, 1, 0, 1, ApplyFlag, 0, 1, 1, &gPresentState.renderOptions.weaponFrame, {}},
     {"control_method", T, 0, 0, 0, 1, ApplyControlMethod, 0, 0, 0, nullptr, {}},
     {"joystick_axis", T, 0, 0, 0, 1, ApplyJoystickAxis, 0, 1, 1, &gWorldFlightState.dunAxisSwap, {}},
     {"joystick_hat", T, 0, 0, 0, 2, ApplyJoystickHat, 0, 0, 0, &gPlatformState.JoyHatMode, {}},
     {"hidef_tog", T, kPer, 0, 0, 1, ApplyFlag, 'h', 0, 1, &gCoreState.options.optHiDef, {}},
     {"inf_mode", T, 0, 0, 0, 1, ApplyFlag, 'f', 0, 0, &gWorldFlightState.dunInfMode, {}},
     {"star_blur", T, kPer, 1, 0, 1, ApplyInverted, 'h', 1, 0, &gCoreState.options.optNoStreaks, {}},
-    {"missile_trails", T, kPer, 1, 0, 1, ApplyFlag, 'h', 0, 1, &gPresentState.gRenderOptions.missileTrails, {}},
-    {"subtitles", T, 0, 1, 0, 1, ApplyFlag, 0, 1, 1, &gGuiSharedState.gFeedSubtitles, {}},
+    {"missile_trails", T, kPer, 1, 0, 1, ApplyFlag, 'h', 0, 1, &gPresentState.renderOptions.missileTrails, {}},
+    {"subtitles", T, 0, 1, 0, 1, ApplyFlag, 0, 1, 1, &gGuiSharedState.feedSubtitles, {}},
     {"sound_onoff", T, 0, 1, 0, 1, nullptr, 0, 1, 1, nullptr, {}},
     {"sound_level", S, 0, 100, 0, 100, ApplySoundLevel, 0, 100, 100, nullptr, {}},
     {"write_dialogue", T, 0, 1, 0, 1, nullptr, 0, 1, 1, nullptr, {}},
     {"collisions", T, 0, 0, 0, 1, ApplyInverted, 0, 0, 0, &gWorldDamageState.dunCollisionDamage, {}},
-    {"radio_toggle", T, 0, 1, 0, 1, ApplyFlag, 0, 1, 1, &gGuiFrontState.gOptRadio, {}},
-    {"autodetail_toggle", T, kPer, 0, 0, 1, ApplyAutoDetail, 'h', 0, 0, &gPresentState.gP3D.autoDetail, {}},
+    {"radio_toggle", T, 0, 1, 0, 1, ApplyFlag, 0, 1, 1, &gGuiFrontState.optRadio, {}},
+    {"autodetail_toggle", T, kPer, 0, 0, 1, ApplyAutoDetail, 'h', 0, 0, &gPresentState.p3d.autoDetail, {}},
     {"prox_warning", T, 0, 1, 0, 1, ApplyFlag, 0, 0, 0, &gWorldFlightState.dunProximityWarningOption, {}},
     {"dialogue_level", S, 0, 0, -0.1f, 0.1f, ApplyDialogueLevel, 0, 0, 0, nullptr, {}},
     {nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, nullptr, {}},
@@ -129,12 +129,12 @@ namespace {
 // The table, and the flags its options set as a fresh process has them.
 void TableDefaults() {
     for (int i = 0; i <= kOptionCount; ++i) gGuiFrontState.options.rows[i] = kTable[i];
-    gPresentState.gRenderOptions = kRenderOptionsAtStart;
-    gGuiFrontState.gOptStillDialogue = 0;
-    gGuiFrontState.gOptRadio = 0xFF;
+    gPresentState.renderOptions = kRenderOptionsAtStart;
+    gGuiFrontState.optStillDialogue = 0;
+    gGuiFrontState.optRadio = 0xFF;
     gPlatformState.JoyHatMode = 1;
     gWorldFlightState.dunAxisSwap = 0;
-    gGuiSharedState.gFeedSubtitles = 255;
+    gGuiSharedState.feedSubtitles = 255;
 }
 
 // The table holds its start values before anything reads it.
@@ -185,13 +185,13 @@ char *frontStrDup(const char *text) {
 void frontDefaultCaptainName() {
     static const char *const kNames[6] = {"Captain Arvel Drace", "Captain Mira Solenne", "Captain Toren Vask",
                                           "Captain Ilsa Merrow", "Captain Dov Keplar",   "Captain Senna Ruul"};
-    if (++gGuiFrontState.gDefaultCaptainCalls < 6) return;
+    if (++gGuiFrontState.defaultCaptainCalls < 6) return;
     const int slot = gScriptCareer.careerState.word[StateWord::Slot];
     const int pick = ((slot % 6) + 6) % 6;
     // The name a new captain gets changes; the slot shown keeps its own
     // captain and stays free.
     SetDefaultCaptainName(kNames[pick]);
-    gGuiFrontState.gDefaultCaptainReplaced = 1;
+    gGuiFrontState.defaultCaptainReplaced = 1;
 }
 
 void guiSaveSettings() {

@@ -49,7 +49,7 @@ void ResetOptionTable();
 OptionRecord *FindOption(const char *name);
 
 // The flags of the options that nothing outside the options reads yet
-// (gOptStillDialogue, gOptRadio) are the room's record's: they are kept,
+// (optStillDialogue, optRadio) are the room's record's: they are kept,
 // and saved with their option's value.
 
 // The stored name of an option in the current renderer mode ("gamma_s").

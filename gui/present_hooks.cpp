@@ -10,8 +10,8 @@ void guiInstallPresentHooks() {
         .hatAction = guiHatAction,
         .viewImagesGone =
             [] {
-                if (gGuiWidgetsState.gGuiMainView)
-                    gGuiWidgetsState.gGuiMainView->image = gGuiWidgetsState.gGuiMainView->imageAlt = nullptr;
+                if (gGuiWidgetsState.guiMainView)
+                    gGuiWidgetsState.guiMainView->image = gGuiWidgetsState.guiMainView->imageAlt = nullptr;
             },
     };
     P3DSetGuiHooks(&hooks);

@@ -35,14 +35,14 @@ void FreeWindowList(GuiScreen *screen) {
             if (w->port) dunMsgFreeReceiver(w->port);
             w->port = 0;
             w->flags = 0;
-            if (gGuiWidgetsState.gGuiHotWindow == w) gGuiWidgetsState.gGuiHotWindow = nullptr;
-            if (gGuiWidgetsState.gGuiLastCreated == w) gGuiWidgetsState.gGuiLastCreated = nullptr;
-            if (gGuiWidgetsState.gGuiUpdating == w) gGuiWidgetsState.gGuiUpdating = nullptr;
-            if (gGuiWidgetsState.gGuiRoot == w) gGuiWidgetsState.gGuiRoot = nullptr;
+            if (gGuiWidgetsState.guiHotWindow == w) gGuiWidgetsState.guiHotWindow = nullptr;
+            if (gGuiWidgetsState.guiLastCreated == w) gGuiWidgetsState.guiLastCreated = nullptr;
+            if (gGuiWidgetsState.guiUpdating == w) gGuiWidgetsState.guiUpdating = nullptr;
+            if (gGuiWidgetsState.guiRoot == w) gGuiWidgetsState.guiRoot = nullptr;
         }
         w = next;
     }
-    for (GuiWindow &w : gGuiWidgetsState.gGuiWindows)
+    for (GuiWindow &w : gGuiWidgetsState.guiWindows)
         if ((w.flags & GuiFlag::InUse) && w.relTarget && !(w.relTarget->flags & GuiFlag::InUse)) w.relTarget = nullptr;
     screen->windows = nullptr;
     screen->root = nullptr;
@@ -50,20 +50,20 @@ void FreeWindowList(GuiScreen *screen) {
 }
 
 GuiWindow *Lookup(const char *name) {
-    gGuiSharedState.gGuiBound = static_cast<GuiWindow *>(GetScriptSymbolValue(name));
+    gGuiSharedState.guiBound = static_cast<GuiWindow *>(GetScriptSymbolValue(name));
     // A name that stands for something else than a live window binds nothing.
-    if (gGuiSharedState.gGuiBound && (gGuiSharedState.gGuiBound < gGuiWidgetsState.gGuiWindows ||
-                                      gGuiSharedState.gGuiBound >= gGuiWidgetsState.gGuiWindows + kGuiWindowCount ||
-                                      !(gGuiSharedState.gGuiBound->flags & GuiFlag::InUse)))
-        gGuiSharedState.gGuiBound = nullptr;
-    if (gGuiSharedState.gGuiBound)
-        gGuiSharedState.gGuiWindowOrigins[gGuiSharedState.gGuiBound - gGuiWidgetsState.gGuiWindows].known = 1;
-    return gGuiSharedState.gGuiBound;
+    if (gGuiSharedState.guiBound && (gGuiSharedState.guiBound < gGuiWidgetsState.guiWindows ||
+                                     gGuiSharedState.guiBound >= gGuiWidgetsState.guiWindows + kGuiWindowCount ||
+                                     !(gGuiSharedState.guiBound->flags & GuiFlag::InUse)))
+        gGuiSharedState.guiBound = nullptr;
+    if (gGuiSharedState.guiBound)
+        gGuiSharedState.guiWindowOrigins[gGuiSharedState.guiBound - gGuiWidgetsState.guiWindows].known = 1;
+    return gGuiSharedState.guiBound;
 }
 
 GuiWindowOrigin *OriginOf(const GuiWindow *w) {
-    return w >= gGuiWidgetsState.gGuiWindows && w < gGuiWidgetsState.gGuiWindows + kGuiWindowCount
-               ? &gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows]
+    return w >= gGuiWidgetsState.guiWindows && w < gGuiWidgetsState.guiWindows + kGuiWindowCount
+               ? &gGuiSharedState.guiWindowOrigins[w - gGuiWidgetsState.guiWindows]
                : nullptr;
 }
 
@@ -81,14 +81,14 @@ void ReportUnknownWindows(const GuiScreen *screen) {
 }  // namespace
 
 void guiResetScreens() {
-    for (GuiScreen &s : gGuiSharedState.gGuiScreens) s = GuiScreen{};
-    gGuiSharedState.gKeyHandler = guiCockpitKeyHandler;
-    gGuiSharedState.gGuiPaneCount = 0;
+    for (GuiScreen &s : gGuiSharedState.guiScreens) s = GuiScreen{};
+    gGuiSharedState.keyHandler = guiCockpitKeyHandler;
+    gGuiSharedState.guiPaneCount = 0;
     gGuiSharedState.cockpitByte = 0;
 }
 
 void guiRegisterScreen(const char *name, GuiBuildProc build, GuiKeyProc keyHandler) {
-    for (GuiScreen &s : gGuiSharedState.gGuiScreens) {
+    for (GuiScreen &s : gGuiSharedState.guiScreens) {
         if (s.build) continue;
         s = GuiScreen{};
         s.name = name;
@@ -102,7 +102,7 @@ void guiRegisterScreen(const char *name, GuiBuildProc build, GuiKeyProc keyHandl
 
 GuiScreen *guiFindScreen(const char *name) {
     if (!name) return nullptr;
-    for (GuiScreen &s : gGuiSharedState.gGuiScreens)
+    for (GuiScreen &s : gGuiSharedState.guiScreens)
         if (s.build && s.name && !std::strcmp(s.name, name)) return &s;
     return nullptr;
 }
@@ -114,19 +114,19 @@ GuiScreen *guiSetScreenPanel(const char *name, uint16_t panel) {
 }
 
 void guiBeginScreen(const char *name) {
-    gGuiSharedState.gGuiPaneCount = 0;
+    gGuiSharedState.guiPaneCount = 0;
     GuiScreen *s = guiFindScreen(name);
     if (!s) return;
     FreeWindowList(s);
-    gGuiSharedState.gGuiScreen = s;
-    gGuiWidgetsState.gGuiRoot = nullptr;
+    gGuiSharedState.guiScreen = s;
+    gGuiWidgetsState.guiRoot = nullptr;
 }
 
 void guiEndScreen(const char *name) {
     GuiScreen *s = guiFindScreen(name);
     if (!s) return;
     s->build();
-    s->paneCount = gGuiSharedState.gGuiPaneCount;
+    s->paneCount = gGuiSharedState.guiPaneCount;
     ReportUnknownWindows(s);
 }
 
@@ -143,41 +143,41 @@ void guiNoteWindowOrigin(GuiWindow *window, const char *name, const char *file, 
 void guiSetScreen(const char *name) {
     if (!name) return;
     if (!gGuiSharedState.lastScreenName[0] || std::strcmp(gGuiSharedState.lastScreenName, name)) {
-        gGuiSharedState.gGuiViewChanged = 1;
+        gGuiSharedState.guiViewChanged = 1;
         std::strncpy(gGuiSharedState.lastScreenName, name, sizeof gGuiSharedState.lastScreenName - 1);
-        gGuiSharedState.gGuiScreenName = gGuiSharedState.lastScreenName;
+        gGuiSharedState.guiScreenName = gGuiSharedState.lastScreenName;
     }
     P3DResetViewCamera();
-    const bool wasFull = gPresentState.gGuiFullScreen != 0;
-    gPresentState.gGuiFullScreen = 0;
+    const bool wasFull = gPresentState.guiFullScreen != 0;
+    gPresentState.guiFullScreen = 0;
     if (gWorldSharedState.StationId == 5) guiSaveSettings();
-    if (!gGuiWidgetsState.gGuiWeaponsHardpointView) gGuiWidgetsState.gGuiWeaponsHardpointView = 1;
+    if (!gGuiWidgetsState.guiWeaponsHardpointView) gGuiWidgetsState.guiWeaponsHardpointView = 1;
     gGuiSharedState.cockpitByte = 0;
     if (gScriptMissionState.scriptPause) gScriptMissionState.scriptPause = 0;
-    gGuiWidgetsState.gDocViewerOpen = 0;
-    gGuiWidgetsState.gObjectivesOpen = 0;
+    gGuiWidgetsState.docViewerOpen = 0;
+    gGuiWidgetsState.objectivesOpen = 0;
     NavMapCloseIfOpen();
-    gGuiWidgetsState.gLocalSpaceOpen = 0;
+    gGuiWidgetsState.localSpaceOpen = 0;
     gHud.mapOverlayOpen = 0;
 
     GuiScreen *s = guiFindScreen(name);
     if (!s) return;
-    if (s == gGuiSharedState.gGuiScreen && !wasFull) return;
-    gGuiSharedState.gGuiScreen = s;
-    gGuiWidgetsState.gGuiRoot = s->root;
-    if (gGuiWidgetsState.gGuiRoot && !gGuiWidgetsState.gGuiRoot->userData && gGuiWidgetsState.gGuiRoot->font)
-        resmanLoad(gGuiWidgetsState.gGuiRoot->font);
-    gGuiSharedState.gKeyHandler = s->keyHandler;
-    gGuiSharedState.gGuiPaneCount = s->paneCount;
-    gPresentState.gGuiPanel = s->panel;
+    if (s == gGuiSharedState.guiScreen && !wasFull) return;
+    gGuiSharedState.guiScreen = s;
+    gGuiWidgetsState.guiRoot = s->root;
+    if (gGuiWidgetsState.guiRoot && !gGuiWidgetsState.guiRoot->userData && gGuiWidgetsState.guiRoot->font)
+        resmanLoad(gGuiWidgetsState.guiRoot->font);
+    gGuiSharedState.keyHandler = s->keyHandler;
+    gGuiSharedState.guiPaneCount = s->paneCount;
+    gPresentState.guiPanel = s->panel;
     // The full-screen view shows the 3D view of the screen it was entered from.
-    if (s->viewWindow) gGuiWidgetsState.gGuiMainView = s->viewWindow;
-    if (gGuiWidgetsState.gGuiComArmOpen) {
-        gGuiWidgetsState.gGuiComArmOpen = 0;
+    if (s->viewWindow) gGuiWidgetsState.guiMainView = s->viewWindow;
+    if (gGuiWidgetsState.guiComArmOpen) {
+        gGuiWidgetsState.guiComArmOpen = 0;
         guiCloseComArmVideos();
         // A line still waiting brings the arm out again at the next station
         // the player takes (the hail is not lost with the switch).
-        gGuiCockpitState.gComArmReopen = 1;
+        gGuiCockpitState.comArmReopen = 1;
         guiMarkRedraw();
         guiUpdate();
     }
@@ -190,7 +190,7 @@ namespace {
 template <class Routine>
 GuiWindow *Bind(const char *name, Routine GuiWindow::*slot, Routine routine) {
     if (GuiWindow *w = Lookup(name)) w->*slot = routine;
-    return gGuiSharedState.gGuiBound;
+    return gGuiSharedState.guiBound;
 }
 
 }  // namespace

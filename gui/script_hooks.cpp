@@ -41,7 +41,7 @@ void guiInstallScriptHooks() {
         .resetDocMedia = docResetMedia,
         .closeComArmFilms =
             [] {
-                if (!gGuiWidgetsState.gGuiComArmOpen) return false;
+                if (!gGuiWidgetsState.guiComArmOpen) return false;
                 guiCloseComArmVideos();
                 return true;
             },
@@ -51,22 +51,22 @@ void guiInstallScriptHooks() {
         .markRedraw = guiMarkRedraw,
         .redrawMainView =
             [] {
-                if (gGuiWidgetsState.gGuiMainView) guiReload(gGuiWidgetsState.gGuiMainView);
+                if (gGuiWidgetsState.guiMainView) guiReload(gGuiWidgetsState.guiMainView);
             },
-        .openObjectives = [] { gGuiWidgetsState.gObjectivesOpen = 1; },
+        .openObjectives = [] { gGuiWidgetsState.objectivesOpen = 1; },
         .resetTextFeed = guiResetTextFeed,
         .messageTime = [](const char *text) { return guiMessageTime(text, nullptr); },
         .setSpeaker = guiSetSpeaker,
         .redrawChoices =
             [] {
-                if (gGuiCockpitState.gGuiChoiceWindow) guiReload(gGuiCockpitState.gGuiChoiceWindow);
+                if (gGuiCockpitState.guiChoiceWindow) guiReload(gGuiCockpitState.guiChoiceWindow);
             },
-        .setSpeakerClipMode = [](uint16_t mode) { gGuiCockpitState.gSpeakerClipMode = mode; },
+        .setSpeakerClipMode = [](uint16_t mode) { gGuiCockpitState.speakerClipMode = mode; },
         .timelineAdd = frontAddTimelineNode,
         .timelineLayout =
             [] {
-                frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
-                frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
+                frontLayoutTimeline(&gGuiFrontState.timelineOpen);
+                frontLayoutTimeline(&gGuiFrontState.timelinePlayed);
             },
         .timelineFree = frontFreeTimelines,
         .navStopProgram = [] { guiNavStopProgram(nullptr); },
@@ -76,23 +76,23 @@ void guiInstallScriptHooks() {
         .refreshSaveList =
             [] {
                 const int n = guiRefreshSaveList();
-                if (n > 1) gGuiWidgetsState.gGuiSaveListOpen = 1;
+                if (n > 1) gGuiWidgetsState.guiSaveListOpen = 1;
                 return n;
             },
-        .mirrorArcCode = [](uint16_t code) { return gGuiCockpitState.gGuiArcMirror ? guiMirrorArcCode(code) : code; },
+        .mirrorArcCode = [](uint16_t code) { return gGuiCockpitState.guiArcMirror ? guiMirrorArcCode(code) : code; },
         .playDialogueLine = PlayDialogueLine,
         .feedTyping = guiFeedTyping,
         .openComArm =
             [] {
                 // The look-around views and the bridge have no arm: the line
                 // waits for it at the next station the captain takes.
-                if (gPresentState.gGuiPanel == kGuiNoPanel) gGuiCockpitState.gComArmReopen = 1;
-                else if (!gGuiWidgetsState.gGuiComArmOpen) guiToggleComArm();
+                if (gPresentState.guiPanel == kGuiNoPanel) gGuiCockpitState.comArmReopen = 1;
+                else if (!gGuiWidgetsState.guiComArmOpen) guiToggleComArm();
             },
         .findKeyBinding = guiFindKeyBinding,
         .reenterScreen =
             [](const char *name) {
-                gGuiSharedState.gGuiScreen = nullptr;
+                gGuiSharedState.guiScreen = nullptr;
                 guiSetScreen(name);
             },
         .reselectNavProgram = [] { guiNavSelectProgram(gGuiCockpitState.guiNavSelectedProgram); },

@@ -28,7 +28,7 @@ constexpr ScriptRange kHelpNote{"help note", -1, kGuiHelpTexts - 1};
 // A command is kept in the binding table's 16-bit cells.
 constexpr ScriptRange kCommand{"command", 0, 65535};
 
-void CancelResAdj(ScriptRun &) { gGuiWidgetsState.gGuiCentreMode = 1; }
+void CancelResAdj(ScriptRun &) { gGuiWidgetsState.guiCentreMode = 1; }
 
 void WinHelp(ScriptRun &run) {
     GuiWindow *w = guiLiveWindow(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Window)));
@@ -47,7 +47,7 @@ void BindKey(ScriptRun &run) {
     const int32_t modifier = OptionalCheckedInteger(run, kModifier);
     if (run.refused) return;
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {
-        gPresentState.gLookKeys[command - kFirstLookCommand] = {uint16_t(key), int16_t(-modifier)};
+        gPresentState.lookKeys[command - kFirstLookCommand] = {uint16_t(key), int16_t(-modifier)};
         return;
     }
     gGuiCockpitState.KeyBindingTable[modifier][key] = uint16_t(command);
@@ -69,8 +69,8 @@ void BindJoyAxis(ScriptRun &run) {
     const int32_t axis = CheckedInteger(run, kAxis);
     const int32_t invert = ScriptTrunc(DecodeNumberOperand(run));
     if (run.refused) return;
-    gGuiCockpitState.gJoyAxisRole[role] = axis;
-    gGuiCockpitState.gJoyAxisInvert[role] = invert;
+    gGuiCockpitState.joyAxisRole[role] = axis;
+    gGuiCockpitState.joyAxisInvert[role] = invert;
     // The joystick poll negates the axes whose flag is set.
     if (role < int32_t(sizeof gPlatformState.JoyInvert / sizeof gPlatformState.JoyInvert[0]))
         gPlatformState.JoyInvert[role] = invert;

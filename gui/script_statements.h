@@ -10,4 +10,4 @@
 extern const ScriptStatementRow kWindowStatements[];
 extern const ScriptStatementRow kSettingStatements[];
 // The window font of the GUI scripts (WIN_FONT) is the shared record's
-// gScriptWindowFont (gui/shared_state.h).
+// scriptWindowFont (gui/shared_state.h).

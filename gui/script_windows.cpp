@@ -88,8 +88,7 @@ Standard ReadStandard(ScriptRun &run) {
 }
 
 bool OnCurrentScreen(const GuiWindow *w) {
-    for (const GuiWindow *o = gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->windows : nullptr; o;
-         o = o->next)
+    for (const GuiWindow *o = gGuiSharedState.guiScreen ? gGuiSharedState.guiScreen->windows : nullptr; o; o = o->next)
         if (o == w) return true;
     return false;
 }
@@ -101,7 +100,7 @@ void Name(const ScriptRun &run, ScriptSymbol *s, GuiWindow *w, bool decorative =
     if (GuiWindow *old = guiLiveWindow(s->value); old && old != w && OnCurrentScreen(old)) {
         Warn(run, "window declared twice on its screen", s->name);
         // Said once: the first window, out of reach now, is not said again.
-        gGuiSharedState.gGuiWindowOrigins[old - gGuiWidgetsState.gGuiWindows].known = 1;
+        gGuiSharedState.guiWindowOrigins[old - gGuiWidgetsState.guiWindows].known = 1;
     }
     s->value = w;
     s->object = kNoHandle;
@@ -173,7 +172,7 @@ void View(ScriptRun &run, GuiDrawProc draw, bool mainView) {
     GuiWindow *w = Create(run, s, gPlatformState.TheDisplayMode.screen, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
     w->userPtr = &gWorldObjectsState.dunPlayerCamera;
     w->flags |= GuiFlag::KeepCountdown;
-    if (mainView) gGuiSharedState.gGuiScreen->viewWindow = w;
+    if (mainView) gGuiSharedState.guiScreen->viewWindow = w;
 }
 void Win3D(ScriptRun &run) { View(run, guiDraw3D, true); }
 void Win3DWire(ScriptRun &run) { View(run, guiDraw3DWire, false); }
@@ -224,7 +223,7 @@ void Texted(ScriptRun &run, GuiDrawProc draw) {
     Box b = ReadBox(run);
     if (run.refused) return;
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, draw, b.x, b.y, b.w, b.h);
-    w->font = gGuiSharedState.gScriptWindowFont;
+    w->font = gGuiSharedState.scriptWindowFont;
     w->text = text;
 }
 void WinString(ScriptRun &run) { Texted(run, guiDrawString); }
@@ -236,7 +235,7 @@ void WinText(ScriptRun &run) {
     Box b = ReadBox(run);
     if (run.refused) return;
     GuiWindow *w = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
-    w->font = gGuiSharedState.gScriptWindowFont;
+    w->font = gGuiSharedState.scriptWindowFont;
     w->text = text;
 }
 
@@ -252,7 +251,7 @@ void WinMeter(ScriptRun &run) {
     if (!w) return;
     w->draw = kStyles[style];
     if (w->draw == guiDrawXYDev) w->hitTest = guiNeverHit;
-    w->font = gGuiSharedState.gScriptWindowFont;
+    w->font = gGuiSharedState.scriptWindowFont;
 }
 
 const uint8_t kAlwaysShown = 1;
@@ -291,19 +290,19 @@ void WinSystem(ScriptRun &run) {
         w->userPtr = component;
         w->flags |= GuiFlag::Visibility;
         w->visible = &kAlwaysShown;
-        w->font = gGuiSharedState.gScriptWindowFont;
+        w->font = gGuiSharedState.scriptWindowFont;
     }
-    all[1]->visible = &gGuiCockpitState.gGuiSystemButtonVisible;
+    all[1]->visible = &gGuiCockpitState.guiSystemButtonVisible;
     all[1]->onActivate = guiToggleSystemFlag;
     guiBindShipSystem(all[1], system);
-    gGuiWidgetsState.gGuiLastCreated = label;
+    gGuiWidgetsState.guiLastCreated = label;
 }
 
 void WinLogger(ScriptRun &run) {
     GuiWindow *w = Simple(run, guiDrawLogger);
     if (!w) return;
     w->update = guiLoggerUpdate;
-    w->font = gGuiSharedState.gScriptWindowFont;
+    w->font = gGuiSharedState.scriptWindowFont;
 }
 
 void WinProfile(ScriptRun &run) {
@@ -317,15 +316,15 @@ void WinProfile(ScriptRun &run) {
         // The profiler writes this one; the automatic pass must not.
         rec->flags |= RECORDER_NOT_SAMPLED;
     }
-    gCoreState.gProfileRecorder = rec;
+    gCoreState.profileRecorder = rec;
     w->userPtr = rec;
-    gGuiWidgetsState.gGuiProfileWindow = w;
+    gGuiWidgetsState.guiProfileWindow = w;
 }
 
 void WinCard(ScriptRun &run) {
     GuiWindow *w = Simple(run, guiDrawNavCard);
     if (!w) return;
-    w->font = gGuiSharedState.gScriptWindowFont;
+    w->font = gGuiSharedState.scriptWindowFont;
     const Surface *screen = gPlatformState.TheDisplayMode.screen;
     w->w = (int16_t)((screen ? screen->width : 640) * 158 / 640);
 }
@@ -337,7 +336,7 @@ void WinDialog(ScriptRun &run) {
     const int32_t delay = ScriptTrunc(OptionalNumberOperand(run));
     if (run.refused) return;
     GuiWindow *main = Create(run, s, nullptr, guiDefaultHandler, guiDrawText, b.x, b.y, b.w, b.h);
-    main->font = gGuiSharedState.gScriptWindowFont;
+    main->font = gGuiSharedState.scriptWindowFont;
     main->text = text;
     auto child = [&](GuiDrawProc draw, int x, int y, int w, int h, GuiDrawProc activate) {
         GuiWindow *c = guiCreateWindow(GUI_TOP_L, main, nullptr, guiDefaultHandler, draw, (int16_t)x, (int16_t)y,
@@ -367,11 +366,11 @@ void WinMain(ScriptRun &run) {
     w->w = (int16_t)(gPlatformState.TheDisplayMode.width - 1);
     w->h = (int16_t)(gPlatformState.TheDisplayMode.height - 1);
     Name(run, name, w, true);
-    gGuiWidgetsState.gGuiRoot = w;
-    gGuiSharedState.gGuiScreen->root = w;
+    gGuiWidgetsState.guiRoot = w;
+    gGuiSharedState.guiScreen->root = w;
 }
 
-void WinFont(ScriptRun &run) { gGuiSharedState.gScriptWindowFont = ResourceOperand(run); }
+void WinFont(ScriptRun &run) { gGuiSharedState.scriptWindowFont = ResourceOperand(run); }
 
 void WinDestroy(ScriptRun &run) {
     ScriptSymbol *s = DecodeSymbolOperand(run, SymKind::Window);

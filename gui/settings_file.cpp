@@ -29,8 +29,8 @@ constexpr char kRatings[] = "vek\\resource\\text\\ratings.txt";
 
 // The language's copy of a path under the text folder.
 void Localise(char *path) {
-    if (gCoreState.options.gLanguage == 1) LocaliseTextPath(path, "frn_");
-    else if (gCoreState.options.gLanguage == 2) LocaliseTextPath(path, "ger_");
+    if (gCoreState.options.language == 1) LocaliseTextPath(path, "frn_");
+    else if (gCoreState.options.language == 2) LocaliseTextPath(path, "ger_");
 }
 
 // Reads the language's copy of a text file and hands its bytes to a parser;
@@ -79,7 +79,7 @@ bool AnyCaption() {
     return false;
 }
 
-bool AnyRankTitle() { return gGuiFrontState.gRankTitleCount > 0; }
+bool AnyRankTitle() { return gGuiFrontState.rankTitleCount > 0; }
 
 // "%g" as the "C" locale writes it, whatever the process's locale is.
 std::string FormatG(float value) {
@@ -254,7 +254,7 @@ void ResetOptionCaptions() {
             label = nullptr;
         }
     gGuiFrontState.captionsLoaded = false;
-    gGuiFrontState.gRankTitleCount = 0;
+    gGuiFrontState.rankTitleCount = 0;
 }
 
 bool ParseOptionCaptions(ByteView text) {
@@ -365,14 +365,14 @@ bool ReadInt(ByteView text, size_t *at, int32_t *out) {
 }  // namespace
 
 bool ParseRatings(ByteView text) {
-    gGuiFrontState.gRankTitleCount = 0;
+    gGuiFrontState.rankTitleCount = 0;
     size_t at = 0;
     std::string word;
     int32_t threshold = 0;
-    while (gGuiFrontState.gRankTitleCount < kRankTitles && ReadInt(text, &at, &threshold) && threshold != -1) {
+    while (gGuiFrontState.rankTitleCount < kRankTitles && ReadInt(text, &at, &threshold) && threshold != -1) {
         // A score with no title after it: the file was cut there.
         if (!NextWord(text, &at, &word)) return false;
-        RankTitle &r = gGuiFrontState.gRankTitles[gGuiFrontState.gRankTitleCount++];
+        RankTitle &r = gGuiFrontState.rankTitles[gGuiFrontState.rankTitleCount++];
         r.threshold = threshold;
         std::snprintf(r.title, sizeof r.title, "%s", word.c_str());
     }
@@ -380,15 +380,15 @@ bool ParseRatings(ByteView text) {
 }
 
 void frontLoadRatings() {
-    gGuiFrontState.gRankTitleCount = 0;
+    gGuiFrontState.rankTitleCount = 0;
     ReadLocalisedText(kRatings, ParseRatings, AnyRankTitle, "rank title");
 }
 
 const char *RankTitleFor(int32_t score) {
-    if (gGuiFrontState.gRankTitleCount == 0) return "";
-    const char *title = gGuiFrontState.gRankTitles[0].title;
-    for (int i = 0; i < gGuiFrontState.gRankTitleCount && gGuiFrontState.gRankTitles[i].threshold <= score; ++i)
-        title = gGuiFrontState.gRankTitles[i].title;
+    if (gGuiFrontState.rankTitleCount == 0) return "";
+    const char *title = gGuiFrontState.rankTitles[0].title;
+    for (int i = 0; i < gGuiFrontState.rankTitleCount && gGuiFrontState.rankTitles[i].threshold <= score; ++i)
+        title = gGuiFrontState.rankTitles[i].title;
     return title;
 }
 

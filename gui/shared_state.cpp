@@ -7,9 +7,9 @@ GuiSharedState gGuiSharedState;
 void ResetGuiSharedState() {
     GuiSharedState &s = gGuiSharedState;
     guiFreeTextFeed();
-    std::free(s.gNavCursorSprite);
-    for (uint8_t *sprite : s.gShipClassSprites) std::free(sprite);
-    std::free(s.gSightSprite);
-    for (Raster *save : s.gCursorSave) std::free(save);
+    std::free(s.navCursorSprite);
+    for (uint8_t *sprite : s.shipClassSprites) std::free(sprite);
+    std::free(s.sightSprite);
+    for (Raster *save : s.cursorSave) std::free(save);
     s = GuiSharedState{};
 }

@@ -28,93 +28,93 @@ extern GuiSharedState gGuiSharedState;
 
 struct GuiSharedState {
     // ---- The screens (screen.cpp)
-    GuiScreen gGuiScreens[kGuiScreenCount] = {};
+    GuiScreen guiScreens[kGuiScreenCount] = {};
     // "Null": current before any screen is chosen.
-    GuiScreen gGuiNullScreen = {kGuiNullScreenName, nullptr, nullptr, 0, kGuiNoPanel, nullptr, nullptr, nullptr};
-    GuiScreen *gGuiScreen = &gGuiSharedState.gGuiNullScreen;  // the current screen
+    GuiScreen guiNullScreen = {kGuiNullScreenName, nullptr, nullptr, 0, kGuiNoPanel, nullptr, nullptr, nullptr};
+    GuiScreen *guiScreen = &gGuiSharedState.guiNullScreen;  // the current screen
     // The current screen's key handler; the game frame gives it every queued key.
-    GuiKeyProc gKeyHandler = nullptr;
+    GuiKeyProc keyHandler = nullptr;
     // The frame of the last Escape acted on, by the cockpit's keys or the
     // options screen.
-    uint32_t gLastEscapeFrame = 0;
-    uint16_t gGuiPaneCount = 0;            // 3D view panes of the screen being defined or shown
-    const char *gGuiScreenName = nullptr;  // the name last passed to guiSetScreen
-    GuiWindow *gGuiBound = nullptr;        // the last window a bind call found
-    uint8_t gGuiViewChanged = 0;           // the 3D view's camera changed screen
+    uint32_t lastEscapeFrame = 0;
+    uint16_t guiPaneCount = 0;            // 3D view panes of the screen being defined or shown
+    const char *guiScreenName = nullptr;  // the name last passed to guiSetScreen
+    GuiWindow *guiBound = nullptr;        // the last window a bind call found
+    uint8_t guiViewChanged = 0;           // the 3D view's camera changed screen
     // A state byte of the cockpit that a screen switch clears.
     uint8_t cockpitByte = 0;
-    GuiWindowOrigin gGuiWindowOrigins[kGuiWindowCount] = {};
+    GuiWindowOrigin guiWindowOrigins[kGuiWindowCount] = {};
     // The name last switched to, kept in our own copy: callers pass texts of
     // scripts that a mission's end throws away.
     char lastScreenName[64] = {};
 
     // ---- The GUI pass (guipass.cpp)
-    uint8_t gGuiHidden = 0;  // the GUI is not drawn
+    uint8_t guiHidden = 0;  // the GUI is not drawn
     // The star-streaks option (on by default): the star pass of the last 3D
     // pane drawn each frame takes the streak path.
-    uint8_t gGuiStarStreaks = 0xFF;
-    // Left presses the pass gave to windows in frame gGuiClickFrame.
-    uint8_t gGuiClicksTaken = 0;
-    uint32_t gGuiClickFrame = 0;
+    uint8_t guiStarStreaks = 0xFF;
+    // Left presses the pass gave to windows in frame guiClickFrame.
+    uint8_t guiClicksTaken = 0;
+    uint32_t guiClickFrame = 0;
     // Passes under way (a window's routine may run one).
     int passDepth = 0;
     // The main view's navigation card, a window of the pass's own.
     GuiWindow navCard = {};
 
     // ---- The message line and the text feed (feed.cpp)
-    char gMessageText[kMessageLineBytes] = "---------";
-    int32_t gMessageDuration = 0;   // centiseconds
-    int32_t gMessageRemaining = 0;  // centiseconds
-    uint8_t gMessageNew = 0;
+    char messageText[kMessageLineBytes] = "---------";
+    int32_t messageDuration = 0;   // centiseconds
+    int32_t messageRemaining = 0;  // centiseconds
+    uint8_t messageNew = 0;
     // The front end's line was drawn, and the last save failure put on it.
     bool frontLineDrawn = false;
     // The last save failure put on the line: the front end shows the line only
     // for these (its windows' help texts stay off it, as they always were).
     char frontNotice[kMessageLineBytes] = {};
-    TextFeed gFeed = {};
-    BitmapFont *gFeedFont = nullptr;   // the feed's font (fonts[0]); its advances measure words
-    uint8_t gFeedShowing = 0;          // the text feed shows text
-    uint8_t gFeedAltPlacement = 0;     // the feed's alternate placement in the main view
-    uint8_t gFeedKeepHistory = 0;      // a post keeps the text typed before it
-    uint8_t gFeedSubtitles = 0xFF;     // dialogue lines also go to the feed (on by default)
-    uint8_t gFeedReplyHold = 0;        // the command station waits for the player's reply
-    GuiWindow *gFeedWindow = nullptr;  // redrawn as characters are typed, when set
+    TextFeed feed = {};
+    BitmapFont *feedFont = nullptr;   // the feed's font (fonts[0]); its advances measure words
+    uint8_t feedShowing = 0;          // the text feed shows text
+    uint8_t feedAltPlacement = 0;     // the feed's alternate placement in the main view
+    uint8_t feedKeepHistory = 0;      // a post keeps the text typed before it
+    uint8_t feedSubtitles = 0xFF;     // dialogue lines also go to the feed (on by default)
+    uint8_t feedReplyHold = 0;        // the command station waits for the player's reply
+    GuiWindow *feedWindow = nullptr;  // redrawn as characters are typed, when set
     // Centiseconds the last dialogue line takes to show or speak; the
     // script's waits and the mission-end view read it.
-    int32_t gSpeechTime = 0;
+    int32_t speechTime = 0;
 
     // ---- What the start-up loads (gui_init.cpp)
     // Comms-arm geometry: origin, its rectangle, the inner rectangle and the
     // whole screen.
-    int16_t gComArmX = 0, gComArmY = 0;
-    ClipRect gComArmRect = {}, gComArmInner = {}, gComArmScreen = {};
-    ResourceHandle *gGuiRFont = nullptr, *gGuiGFont = nullptr;
-    Raster *gCrewIcons[12] = {};
-    Raster *gAutopilotIcons[10] = {};  // five icons, then their key variants
-    Raster *gArrowIcon = nullptr, *gCursorIcon = nullptr, *gSmallIcon = nullptr;
+    int16_t comArmX = 0, comArmY = 0;
+    ClipRect comArmRect = {}, comArmInner = {}, comArmScreen = {};
+    ResourceHandle *guiRFont = nullptr, *guiGFont = nullptr;
+    Raster *crewIcons[12] = {};
+    Raster *autopilotIcons[10] = {};  // five icons, then their key variants
+    Raster *arrowIcon = nullptr, *cursorIcon = nullptr, *smallIcon = nullptr;
     // How far the pointer image reaches from its hotspot: the relative mouse
     // keeps the position this far inside the screen.
     int32_t guiPointerMarginX = 0;
     int32_t guiPointerMarginY = 0;
-    Raster *gWeaponIcons[8][4][2] = {};
-    Raster *gWeaponNullIcon = nullptr;  // the empty weapon slot's
-    Raster *gNavCursor = nullptr;
-    uint8_t *gNavCursorSprite = nullptr;  // the sprites are the start-up's heap blocks
-    Raster *gShipClassIcons[19] = {};
-    uint8_t *gShipClassSprites[19] = {};
+    Raster *weaponIcons[8][4][2] = {};
+    Raster *weaponNullIcon = nullptr;  // the empty weapon slot's
+    Raster *navCursor = nullptr;
+    uint8_t *navCursorSprite = nullptr;  // the sprites are the start-up's heap blocks
+    Raster *shipClassIcons[19] = {};
+    uint8_t *shipClassSprites[19] = {};
     // The cockpit's target sight, drawn round the view's centre in the
     // selected contact's colour.
-    Raster *gSightIcon = nullptr;
-    uint8_t *gSightSprite = nullptr;
+    Raster *sightIcon = nullptr;
+    uint8_t *sightSprite = nullptr;
     // The 3D-card mode's save areas under the mouse pointer (heap blocks).
-    Raster *gCursorSave[2] = {};
+    Raster *cursorSave[2] = {};
     // The side view's film: its row and whether it runs.
     int sideViewIndex = -1;
     bool sideViewRunning = false;
 
     // ---- The window statements (script_windows.cpp)
     // The window font of the GUI scripts (WIN_FONT), none at start.
-    ResourceHandle *gScriptWindowFont = nullptr;
+    ResourceHandle *scriptWindowFont = nullptr;
 
     bool operator==(const GuiSharedState &) const = default;
 };

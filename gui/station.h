@@ -7,8 +7,8 @@
 // The engineering station's own step when the player leaves a station.
 void guiEngLeaveStation();
 
-// The flags the films read are the rooms' records': gGuiHidden (the GUI is
-// not drawn) the shared one's (gui/shared_state.h), gComClipsFrozen (the COM
+// The flags the films read are the rooms' records': guiHidden (the GUI is
+// not drawn) the shared one's (gui/shared_state.h), comClipsFrozen (the COM
 // screen holds its clips on their last frame) the cockpit's
 // (gui/cockpit/cockpit_state.h), and guiFilmSkipFrame (the frame counter
 // when a skip key ended a film: the options screen ignores keys for a while

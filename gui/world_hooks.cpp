@@ -56,7 +56,7 @@ void guiInstallWorldHooks() {
                               int colour) { static_cast<WireframeNode *>(widget)->colour = uint16_t(colour); },
     };
     WorldSetGuiHooks(&hooks);
-    gPresentState.gCameraViewHooks = {
+    gPresentState.cameraViewHooks = {
         .enterCinematic =
             [] {
                 guiSaveViewState();
@@ -74,7 +74,7 @@ void guiInstallWorldHooks() {
             },
         .dropCamera = guiDropCamera,
         .redraw = guiMarkRedraw,
-        .fullScreen = [] { return gPresentState.gGuiFullScreen != 0; },
+        .fullScreen = [] { return gPresentState.guiFullScreen != 0; },
         .onStation = [] { return gWorldSharedState.StationId >= 1 && gWorldSharedState.StationId <= 4; },
     };
 }

@@ -132,7 +132,7 @@ void hudHideAll() {
 }
 
 void hudToggleOpen() {
-    if (gScriptMissionState.missionEndState || gPresentState.gGuiFullScreen) return;
+    if (gScriptMissionState.missionEndState || gPresentState.guiFullScreen) return;
     if (gHud.hudOpen) {
         gHud.hudOpen = 0;
         gHud.hudAnimCounter = kHudAnimationLength;
@@ -158,10 +158,10 @@ void hudDrawInView(HUD *hud) {
     const HudRect rect = gPresentState.HudViewRect;
     const float scale = gPresentState.HudProjectScale;
     HUD *const hung = gHud.hudInViewRecord;
-    gPresentState.HudPixelmap = gPresentState.gP3D.colourTarget;
-    gPresentState.HudViewRect = {gPresentState.gP3D.viewRect[0], gPresentState.gP3D.viewRect[1],
-                                 gPresentState.gP3D.viewRect[2], gPresentState.gP3D.viewRect[3]};
-    gPresentState.HudProjectScale = gPresentState.gP3D.projectionScale;
+    gPresentState.HudPixelmap = gPresentState.p3d.colourTarget;
+    gPresentState.HudViewRect = {gPresentState.p3d.viewRect[0], gPresentState.p3d.viewRect[1],
+                                 gPresentState.p3d.viewRect[2], gPresentState.p3d.viewRect[3]};
+    gPresentState.HudProjectScale = gPresentState.p3d.projectionScale;
     gHud.hudInViewRecord = hud;
     hudProjectInView();
     hudDrawOne(hud);
@@ -230,7 +230,7 @@ void hudDrawAll() {
         }
         // Director mode shows the caption alone; a target change waits for
         // the first frame after it.
-        if (gPresentState.gCinematicView) {
+        if (gPresentState.cinematicView) {
             hudDrawCaption();
             return;
         }

@@ -11,7 +11,7 @@ void hudInstallWorldHooks() {
     // The world's free texts are logged at the mission clock.
     static const WorldHudHooks hooks = {
         .missionLogAdd = MissionLogAdd,
-        .missionLogAddText = [](const char *text) { MissionLogAddText(gWorldSharedState.gMissionClock, text); },
+        .missionLogAddText = [](const char *text) { MissionLogAddText(gWorldSharedState.missionClock, text); },
         .clearList = hudClearList,
         .shiftPositions = hudShiftPositions,
         .moveHudRecord = hudMoveRecord,

@@ -44,7 +44,7 @@ enum class VideoBackendKind : uint8_t { FullScreen, Window, Card };
 // (`TheDisplayMode`, the shell's `gDisplayMode`), the driver chosen
 // (`CurrentDisplayDriver`, `CurrentVideoBackend`) and its flags
 // (`DirectDrawActive`, `SoftwareRendering`, `CardOptionFlag`,
-// `gDisplayOpen`), the palette last given (`LastPalette`) and the gamma
+// `displayOpen`), the palette last given (`LastPalette`) and the gamma
 // (`DisplayGamma`) are fields of the platform's record
 // (platform/platform_state.h), which this header includes at its end.
 

@@ -247,20 +247,19 @@ void Display3dBeginFrame(DisplayMode *) { Display3dLockBack(); }
 void Display3dPresent(DisplayMode *) {
     if (!gPlatformState.card.screen || !gPlatformState.card.back) return;
     const Surface *sprite = nullptr;
-    if (!up::GuiHidden() && !gPlatformState.VideoPlaying && !gCoreState.gLoading) sprite = up::PointerSprite();
+    if (!up::GuiHidden() && !gPlatformState.VideoPlaying && !gCoreState.loading) sprite = up::PointerSprite();
     Footprint under;
     if (sprite && gPlatformState.ScreenSurface.pixels) {
-        gPlatformState.Display3dPointerAt[gPlatformState.card.pointerRecord] = {gPlatformState.gMouse.x,
-                                                                                gPlatformState.gMouse.y};
+        gPlatformState.Display3dPointerAt[gPlatformState.card.pointerRecord] = {gPlatformState.mouse.x,
+                                                                                gPlatformState.mouse.y};
         gPlatformState.card.pointerRecord ^= 1;
         ClipRect clip;
         if (!up::StationClip(&clip)) clip = VisibleArea();
         // The back buffer keeps the frame for the next one: what lay under
         // the pointer goes back once it has been shown.
-        under = PointerFootprint(sprite, clip, gPlatformState.gMouse.x, gPlatformState.gMouse.y);
+        under = PointerFootprint(sprite, clip, gPlatformState.mouse.x, gPlatformState.mouse.y);
         CopyUnderPointer(under, true);
-        BlitSpriteClipped(&gPlatformState.ScreenSurface, sprite, &clip, gPlatformState.gMouse.x,
-                          gPlatformState.gMouse.y);
+        BlitSpriteClipped(&gPlatformState.ScreenSurface, sprite, &clip, gPlatformState.mouse.x, gPlatformState.mouse.y);
     }
     Display3dUnlockBack();
     VtPixelmapDoubleBuffer(gPlatformState.card.screen, gPlatformState.card.back);

@@ -80,7 +80,7 @@ bool DisplayGdiOpen(DisplayMode *mode) {
     mode->screen = &gPlatformState.ScreenSurface;
     mode->present = DisplayGdiPresentOp;
     gPlatformState.window.open = true;
-    gPlatformState.gDisplayOpen = 1;
+    gPlatformState.displayOpen = 1;
     gRes.RowOffsetSurface = &gPlatformState.ScreenSurface;
     BuildRowOffsetTable();
     return true;

@@ -18,7 +18,7 @@
 
 namespace {
 
-OsFilmWindow *Window() { return static_cast<OsFilmWindow *>(gPlatformState.filmWindow.gMciWindow); }
+OsFilmWindow *Window() { return static_cast<OsFilmWindow *>(gPlatformState.filmWindow.mciWindow); }
 
 void CloseFilm() {
     osFilmClose(gPlatformState.filmWindow.film);
@@ -41,13 +41,13 @@ int VideoWindowZoom(int screenWidth, int screenHeight) {
 }
 
 void VideoWindowCreate() {
-    if (gPlatformState.filmWindow.gMciWindow) return;
+    if (gPlatformState.filmWindow.mciWindow) return;
     if (gCoreState.options.optDemo) {
-        gPlatformState.filmWindow.gMciWindow = osFilmWindowOpen("intro", 0, 0, 320, 240, false);
+        gPlatformState.filmWindow.mciWindow = osFilmWindowOpen("intro", 0, 0, 320, 240, false);
     } else {
         int w = gPlatformState.TheDisplayMode.width ? gPlatformState.TheDisplayMode.width : 640;
         int h = gPlatformState.TheDisplayMode.height ? gPlatformState.TheDisplayMode.height : 480;
-        gPlatformState.filmWindow.gMciWindow =
+        gPlatformState.filmWindow.mciWindow =
             osFilmWindowOpen("intro", 0, 0, w, h, gCoreState.options.FullScreenMode != 0);
     }
 }
@@ -57,16 +57,16 @@ bool VideoWindowPlayWait(const char *const *list) {
     if (!GameFileExists(list[0])) return false;
     gPlatformState.filmWindow.index = 0;
     gPlatformState.MciPlaying = 1;
-    if (!gPlatformState.filmWindow.gMciWindow) VideoWindowCreate();
+    if (!gPlatformState.filmWindow.mciWindow) VideoWindowCreate();
     gPlatformState.filmWindow.list = list;
     VideoWindowNext();
-    return gPlatformState.filmWindow.gMciWindow != nullptr;
+    return gPlatformState.filmWindow.mciWindow != nullptr;
 }
 
 void VideoWindowNext() {
     if (gPlatformState.filmWindow.list && gPlatformState.filmWindow.list[gPlatformState.filmWindow.index]) {
         CloseFilm();
-        if (!gPlatformState.filmWindow.gMciWindow) VideoWindowCreate();
+        if (!gPlatformState.filmWindow.mciWindow) VideoWindowCreate();
         std::string host = osResolvePath(gPlatformState.filmWindow.list[gPlatformState.filmWindow.index], false);
         bool opened;
         bool plausible = FilmFilePlausible(host.c_str(), &opened);
@@ -89,7 +89,7 @@ void VideoWindowNext() {
 }
 
 void VideoWindowStep() {
-    if (!gPlatformState.filmWindow.gMciWindow) return;
+    if (!gPlatformState.filmWindow.mciWindow) return;
     if (!gPlatformState.filmWindow.film) {
         // A film that could not be opened stopped at once. The notice goes
         // once; the game window's answer opens the next film or closes.
@@ -125,7 +125,7 @@ void VideoWindowStep() {
 void VideoWindowClose() {
     CloseFilm();
     osFilmWindowClose(Window());
-    gPlatformState.filmWindow.gMciWindow = nullptr;
+    gPlatformState.filmWindow.mciWindow = nullptr;
 }
 
 bool VideoWindowVisible() { return osFilmWindowVisible(Window()); }

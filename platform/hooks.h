@@ -54,7 +54,7 @@ struct PlatformHooks {
     bool operator==(const PlatformHooks &) const = default;
 };
 
-// The table installed (`gPlatformHooks`, a field of the platform's record);
+// The table installed (`platformHooks`, a field of the platform's record);
 // null installs an empty one.
 void SetPlatformHooks(const PlatformHooks *hooks);
 

@@ -73,8 +73,8 @@ void ReadJoystick() {
 }
 
 void UpdateMouseFromDevice() {
-    uint32_t previousFlags = gPlatformState.gMouse.keyFlags;
-    int32_t previousWheel = gPlatformState.gMouse.wheel;
+    uint32_t previousFlags = gPlatformState.mouse.keyFlags;
+    int32_t previousWheel = gPlatformState.mouse.wheel;
     if (!MouseReadDirectInput()) return;
     int width = 0, height = 0;
     if (MouseScreenSize(&width, &height)) {
@@ -82,20 +82,20 @@ void UpdateMouseFromDevice() {
         up::PointerMargins(&marginX, &marginY);
         int32_t lowX = marginX + 1, highX = width - marginX - 1;
         int32_t lowY = marginY + 1, highY = height - marginY - 1;
-        if (gPlatformState.gMouse.x < lowX) gPlatformState.gMouse.x = lowX;
-        if (gPlatformState.gMouse.x > highX) gPlatformState.gMouse.x = highX;
-        if (gPlatformState.gMouse.y < lowY) gPlatformState.gMouse.y = lowY;
-        if (gPlatformState.gMouse.y > highY) gPlatformState.gMouse.y = highY;
+        if (gPlatformState.mouse.x < lowX) gPlatformState.mouse.x = lowX;
+        if (gPlatformState.mouse.x > highX) gPlatformState.mouse.x = highX;
+        if (gPlatformState.mouse.y < lowY) gPlatformState.mouse.y = lowY;
+        if (gPlatformState.mouse.y > highY) gPlatformState.mouse.y = highY;
     }
-    gPlatformState.gMouse.x16 = static_cast<int16_t>(gPlatformState.gMouse.x);
-    gPlatformState.gMouse.y16 = static_cast<int16_t>(gPlatformState.gMouse.y);
-    bool left = gPlatformState.gMouse.keyFlags & 1, wasLeft = previousFlags & 1;
+    gPlatformState.mouse.x16 = static_cast<int16_t>(gPlatformState.mouse.x);
+    gPlatformState.mouse.y16 = static_cast<int16_t>(gPlatformState.mouse.y);
+    bool left = gPlatformState.mouse.keyFlags & 1, wasLeft = previousFlags & 1;
     gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = left ? 0xFF : 0;
-    gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON] = (gPlatformState.gMouse.keyFlags & 2) ? 0xFF : 0;
-    gPlatformState.gMouse.leftDowns = left && !wasLeft ? 1 : 0;
-    gPlatformState.gMouse.leftUps = !left && wasLeft ? 1 : 0;
-    if (gPlatformState.gMouse.wheel > previousWheel) KeyQueuePut(KEY_WHEEL_UP << 8);
-    if (gPlatformState.gMouse.wheel < previousWheel) KeyQueuePut(KEY_WHEEL_DOWN << 8);
+    gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON] = (gPlatformState.mouse.keyFlags & 2) ? 0xFF : 0;
+    gPlatformState.mouse.leftDowns = left && !wasLeft ? 1 : 0;
+    gPlatformState.mouse.leftUps = !left && wasLeft ? 1 : 0;
+    if (gPlatformState.mouse.wheel > previousWheel) KeyQueuePut(KEY_WHEEL_UP << 8);
+    if (gPlatformState.mouse.wheel < previousWheel) KeyQueuePut(KEY_WHEEL_DOWN << 8);
 }
 
 void Track(int handle) {
@@ -327,13 +327,13 @@ bool MouseReadDirectInput() {
         if (!b.reacquire() || !b.read(&m)) return false;
     }
     if (m.placed) {
-        gPlatformState.gMouse.x = m.x;
-        gPlatformState.gMouse.y = m.y;
+        gPlatformState.mouse.x = m.x;
+        gPlatformState.mouse.y = m.y;
     } else {
-        gPlatformState.gMouse.x += m.dx;
-        gPlatformState.gMouse.y += m.dy;
+        gPlatformState.mouse.x += m.dx;
+        gPlatformState.mouse.y += m.dy;
     }
-    gPlatformState.gMouse.wheel += m.dz;
-    gPlatformState.gMouse.keyFlags = (m.buttons[0] & 0x80 ? 1u : 0u) | (m.buttons[1] & 0x80 ? 2u : 0u);
+    gPlatformState.mouse.wheel += m.dz;
+    gPlatformState.mouse.keyFlags = (m.buttons[0] & 0x80 ? 1u : 0u) | (m.buttons[1] & 0x80 ? 2u : 0u);
     return true;
 }

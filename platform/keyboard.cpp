@@ -21,13 +21,13 @@ int Put(uint16_t word) {
 }
 
 void TakeMessage(int32_t x, int32_t y, uint32_t keyFlags, void *window) {
-    ++gPlatformState.gMouse.events;
-    gPlatformState.gMouse.x = x;
-    gPlatformState.gMouse.y = y;
+    ++gPlatformState.mouse.events;
+    gPlatformState.mouse.x = x;
+    gPlatformState.mouse.y = y;
     AdjustMouseScale(window);
-    gPlatformState.gMouse.x16 = static_cast<int16_t>(gPlatformState.gMouse.x);
-    gPlatformState.gMouse.y16 = static_cast<int16_t>(gPlatformState.gMouse.y);
-    gPlatformState.gMouse.keyFlags = keyFlags;
+    gPlatformState.mouse.x16 = static_cast<int16_t>(gPlatformState.mouse.x);
+    gPlatformState.mouse.y16 = static_cast<int16_t>(gPlatformState.mouse.y);
+    gPlatformState.mouse.keyFlags = keyFlags;
 }
 
 // A window mouse message, taken unless the device layer owns the mouse.
@@ -74,14 +74,14 @@ void OnKeyDown(void *, uint32_t, int, uint8_t, uint16_t keyData) {
     // repeat. The extended bit is not looked at: the cursor keys and the
     // keypad keys with the same scan codes are one key.
     const bool repeat = (keyData & KEY_DATA_REPEAT) != 0;
-    if (!repeat) gPlatformState.keyDownInFlight[scan] = gPlatformState.gInFrontEnd ? 0 : 1;
-    if (!gPlatformState.gInFrontEnd && repeat && scan != 0x48 && scan != 0x50) {
+    if (!repeat) gPlatformState.keyDownInFlight[scan] = gPlatformState.inFrontEnd ? 0 : 1;
+    if (!gPlatformState.inFrontEnd && repeat && scan != 0x48 && scan != 0x50) {
         gPlatformState.charSlot = -1;
         return;
     }
     // The end key held through a mission's end would go on in the front
     // end, page after page back to the home page and out of the game.
-    if (gPlatformState.gInFrontEnd && repeat && gPlatformState.keyDownInFlight[scan]) {
+    if (gPlatformState.inFrontEnd && repeat && gPlatformState.keyDownInFlight[scan]) {
         gPlatformState.charSlot = -1;
         return;
     }
@@ -103,16 +103,16 @@ void OnMouseMove(void *window, int32_t x, int32_t y, uint32_t keyFlags) { TakeWi
 
 void OnLeftButtonDown(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
     if (!TakeWindowMouse(x, y, keyFlags, window)) return;
-    ++gPlatformState.gMouse.leftDowns;
-    gPlatformState.gMouse.leftPressX = gPlatformState.gMouse.x;
-    gPlatformState.gMouse.leftPressY = gPlatformState.gMouse.y;
+    ++gPlatformState.mouse.leftDowns;
+    gPlatformState.mouse.leftPressX = gPlatformState.mouse.x;
+    gPlatformState.mouse.leftPressY = gPlatformState.mouse.y;
     gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE] = 0;
     PressButton(KEY_LEFT_BUTTON);
 }
 
 void OnLeftButtonUp(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
     if (!TakeWindowMouse(x, y, keyFlags, window)) return;
-    ++gPlatformState.gMouse.leftUps;
+    ++gPlatformState.mouse.leftUps;
     gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0;
 }
 
@@ -123,19 +123,19 @@ void OnLeftDoubleClick(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
 
 void OnRightButtonDown(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
     if (!TakeWindowMouse(x, y, keyFlags, window)) return;
-    ++gPlatformState.gMouse.rightHeld;
-    gPlatformState.gMouse.rightPressX = gPlatformState.gMouse.x;
-    gPlatformState.gMouse.rightPressY = gPlatformState.gMouse.y;
+    ++gPlatformState.mouse.rightHeld;
+    gPlatformState.mouse.rightPressX = gPlatformState.mouse.x;
+    gPlatformState.mouse.rightPressY = gPlatformState.mouse.y;
     gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE] = 0;
     PressButton(KEY_RIGHT_BUTTON);
 }
 
 void OnRightButtonUp(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
     if (!TakeWindowMouse(x, y, keyFlags, window)) return;
-    ++gPlatformState.gMouse.rightUps;
+    ++gPlatformState.mouse.rightUps;
     // A right double click's second press never reaches the game, yet its
     // release does: the held count must not go below 0.
-    if (gPlatformState.gMouse.rightHeld > 0) --gPlatformState.gMouse.rightHeld;
+    if (gPlatformState.mouse.rightHeld > 0) --gPlatformState.mouse.rightHeld;
     gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON] = 0;
 }
 
@@ -151,13 +151,13 @@ void OnMiddleButtonUp(void *window, int32_t x, int32_t y, uint32_t keyFlags) {
 
 void AdjustMouseScaleTo(int windowRight, int windowBottom, int surfaceWidth, int surfaceHeight) {
     if (windowRight <= 0 || windowBottom <= 0) return;
-    gPlatformState.gMouse.x =
-        static_cast<int32_t>(static_cast<int64_t>(gPlatformState.gMouse.x) * surfaceWidth / windowRight);
-    gPlatformState.gMouse.y =
-        static_cast<int32_t>(static_cast<int64_t>(gPlatformState.gMouse.y) * surfaceHeight / windowBottom);
+    gPlatformState.mouse.x =
+        static_cast<int32_t>(static_cast<int64_t>(gPlatformState.mouse.x) * surfaceWidth / windowRight);
+    gPlatformState.mouse.y =
+        static_cast<int32_t>(static_cast<int64_t>(gPlatformState.mouse.y) * surfaceHeight / windowBottom);
 }
 
-void MouseStateReset() { gPlatformState.gMouse = MouseState{}; }
+void MouseStateReset() { gPlatformState.mouse = MouseState{}; }
 
 bool MouseScreenSize(int *width, int *height) {
     if (!gPlatformState.ScreenSurface.pixels || gPlatformState.ScreenSurface.width <= 0 ||

@@ -67,5 +67,5 @@ struct MouseState {
     int32_t leftPressX, leftPressY;
     bool operator==(const MouseState &) const = default;
 };
-// The mouse state (`gMouse`) to its start.
+// The mouse state (`mouse`) to its start.
 void MouseStateReset();

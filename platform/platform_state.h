@@ -109,7 +109,7 @@ struct State {
 // The film window that plays the intro list.
 struct FilmWindowState {
     // The film window, null when there is none.
-    void *gMciWindow = nullptr;
+    void *mciWindow = nullptr;
     const char *const *list = nullptr;
     int16_t index = 0;
     OsFilm *film = nullptr;
@@ -152,7 +152,7 @@ struct PlatformState {
     float DisplayGamma = 1.0f;  // 0.5 .. 2, default 1
     // Set when the window driver opens its display: from then on the main
     // window passes every message, the mouse's among them, to the game window.
-    int32_t gDisplayOpen = 0;
+    int32_t displayOpen = 0;
     // The driver whose Open last succeeded.
     const DisplayDriver *openDriver = nullptr;
     FullScreenDisplay fullScreen;
@@ -167,12 +167,12 @@ struct PlatformState {
 
     // ---- Keys and the mouse
     uint8_t KeyDownTable[256] = {};
-    MouseState gMouse = {};
+    MouseState mouse = {};
     // Set while the relative ("DirectInput") mouse feeds the mouse state; the
     // window's mouse messages are then ignored, except the double click.
     uint8_t DirectInputMouse = 0;
     // Set while the front end runs instead of a mission (every key repeats).
-    uint8_t gInFrontEnd = 0;
+    uint8_t inFrontEnd = 0;
     // The key queue's ring, and the slot of the word the latest key press
     // queued, which its character goes into (-1: none).
     uint16_t keyQueue[kKeyQueueSize] = {};
@@ -260,7 +260,7 @@ struct PlatformState {
     FilmWindowState filmWindow;
 
     // ---- The calls up that the shell installs
-    PlatformHooks gPlatformHooks = {};
+    PlatformHooks platformHooks = {};
 
     bool operator==(const PlatformState &) const = default;
 };

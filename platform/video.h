@@ -86,7 +86,7 @@ void VideoWindowClose();
 bool VideoWindowVisible();
 // The film window's zoom in percent for a screen size (films are 352 x 288).
 int VideoWindowZoom(int screenWidth, int screenHeight);
-// The film window (`gMciWindow`) is a field of the platform's record, null
+// The film window (`mciWindow`) is a field of the platform's record, null
 // when there is none.
 
 // Plays an MPEG film full screen and returns when it ends, when Escape is

@@ -61,9 +61,9 @@ void SetPosition(SceneItem *camera, const Vec3 &p) {
 // The player camera names its routine kind and the object it shows.
 void Label(SceneItem *camera, int which, SceneItem *shown) {
     if (camera != gWorldObjectsState.dunPlayerCamera) return;
-    gPresentState.gViewLabel = kLabels[which];
-    gPresentState.gViewLabelCamera = camera;
-    gPresentState.gViewLabelObject = shown;
+    gPresentState.viewLabel = kLabels[which];
+    gPresentState.viewLabelCamera = camera;
+    gPresentState.viewLabelObject = shown;
 }
 
 bool Usable(const SceneItem *item) { return item && item->sim; }
@@ -79,7 +79,7 @@ SceneItem *Target(const SceneItem *camera) {
 SceneItem *Subject(SceneItem *camera, bool ownFallback) {
     SceneItem *s =
         gWorldFlightState.dunRemoteLinked ? gWorldFlightState.dunRemoteLinked : gWorldObjectsState.dunControlledObject;
-    if (gPresentState.gCinematicView) s = gPresentState.gCinematicSubject;
+    if (gPresentState.cinematicView) s = gPresentState.cinematicSubject;
     if (!s) s = gWorldObjectsState.dunPlayerShip;
     if (!Usable(s) && ownFallback) s = Target(camera);
     return Usable(s) ? s : nullptr;
@@ -140,17 +140,17 @@ void CameraChase(SceneItem *camera) {
     if (!subject) return;
     const float radius = subject->sim->radius;
     float d = std::trunc(2.0f * radius);
-    if (gPresentState.gCinematicView) d = std::trunc(d * gPresentState.gCinematicDistance);
+    if (gPresentState.cinematicView) d = std::trunc(d * gPresentState.cinematicDistance);
     if (camera->avatar && d < float(camera->avatar->cameraMinDistance)) d = float(camera->avatar->cameraMinDistance);
     const float rate = camera->avatar ? float(camera->avatar->lifetimeCounter) : 0.0f;
     const float k = std::fmin(1.0f, rate / 1000.0f * gCoreState.frame.dunFrameSeconds);
     const Mat4 &sm = subject->sim->matrix;
     Vec3 forward = Row(sm, 2);
-    if (gPresentState.gLooking) MatTransformPointTransposed(forward, forward, gPresentState.gLookMatrix);
+    if (gPresentState.looking) MatTransformPointTransposed(forward, forward, gPresentState.lookMatrix);
     Vec3 &o = camera->sim->tumble;
     o = Add(Scale(o, 1.0f - k), Scale(forward, -d * k));
     Vec3 place = o;
-    if (!gPresentState.gLooking) {
+    if (!gPresentState.looking) {
         // The camera never swings ahead of its subject: a forward part is
         // flattened onto the subject's side plane.
         Vec3 local;
@@ -160,7 +160,7 @@ void CameraChase(SceneItem *camera) {
     }
     const Vec3 at = Position(subject);
     SetPosition(camera, Add(at, Scale(Unit(place), d)));
-    const Vec3 look = Sub(Scale(Row(sm, 2), gPresentState.gLooking ? 0.0f : 1.05f * radius), o);
+    const Vec3 look = Sub(Scale(Row(sm, 2), gPresentState.looking ? 0.0f : 1.05f * radius), o);
     LookAlong(camera->sim->matrix, look, Row(sm, 1));
     ModelUpdate(camera);
 }
@@ -169,7 +169,7 @@ void CameraPlayer(SceneItem *camera) {
     SceneItem *subject = Begin(camera, 2, false);
     if (!subject) return;
     Mat4 m = subject->sim->matrix;
-    MatPostMultiply(m, gPresentState.gLookMatrix);
+    MatPostMultiply(m, gPresentState.lookMatrix);
     for (int i = 12; i < 15; ++i) m.m[i] = subject->sim->matrix.m[i];
     // The eye sits at the collision model's eye distance, or at the radius
     // of a subject without one.
@@ -183,11 +183,10 @@ void CameraPlayer(SceneItem *camera) {
     MatRotateVector(subject->sim->matrix, offset, world);
     camera->sim->matrix = m;
     SetPosition(camera, Add(Position(subject), world));
-    if (gWorldSharedState.gShakeCount > 0) {
-        gWorldSharedState.gShakeCount = int16_t(gWorldSharedState.gShakeCount - gCoreState.frame.dunFrameStep);
-        const float s = gPresentState.gShakeLength
-                            ? float(gWorldSharedState.gShakeCount) / float(gPresentState.gShakeLength)
-                            : 0.0f;
+    if (gWorldSharedState.shakeCount > 0) {
+        gWorldSharedState.shakeCount = int16_t(gWorldSharedState.shakeCount - gCoreState.frame.dunFrameStep);
+        const float s =
+            gPresentState.shakeLength ? float(gWorldSharedState.shakeCount) / float(gPresentState.shakeLength) : 0.0f;
         MatRotateY(float(dunRand15() % 10 - 5) * s, camera->sim->matrix);
         MatRotateX(float(dunRand15() % 10 - 5) * s, camera->sim->matrix);
         MatRotateZ(float(dunRand15() % 10 - 5) * s, camera->sim->matrix);
@@ -239,10 +238,10 @@ static bool LookFromTo(SceneItem *camera, SceneItem *eye, SceneItem *target, boo
 static bool EyeAndTarget(SceneItem *camera, SceneItem **eye, SceneItem **target) {
     *eye = gWorldObjectsState.dunPlayerShip;
     *target = Target(camera);
-    const bool cinematic = gPresentState.gCinematicView && gPresentState.gCinematicSecond;
+    const bool cinematic = gPresentState.cinematicView && gPresentState.cinematicSecond;
     if (cinematic) {
-        *eye = gPresentState.gCinematicSubject;
-        *target = gPresentState.gCinematicSecond;
+        *eye = gPresentState.cinematicSubject;
+        *target = gPresentState.cinematicSecond;
     }
     return cinematic;
 }
@@ -274,10 +273,10 @@ void CameraViewWindow(SceneItem *camera) {
 void CameraContact(SceneItem *camera) {
     if (!Usable(camera)) return;
     // The script's contact, else the one chosen in the contact list.
-    SceneItem *subject = gPresentState.gContactSubject;
+    SceneItem *subject = gPresentState.contactSubject;
     if (!Usable(subject)) subject = dunCall(P3DAi().currentContactObject);
-    if (gPresentState.gCinematicView && camera == gWorldObjectsState.dunPlayerCamera)
-        subject = gPresentState.gCinematicSubject;
+    if (gPresentState.cinematicView && camera == gWorldObjectsState.dunPlayerCamera)
+        subject = gPresentState.cinematicSubject;
     if (!Usable(subject)) {
         CameraChase(camera);
         return;
@@ -350,30 +349,30 @@ float MountBaseAngle(uint16_t code) {
 
 void MountView(SceneItem *camera, SceneItem *ship) {
     Sim *sim = ship->sim;
-    if (ship != gPresentState.gMountShip) {
-        gPresentState.gMountShip = ship;
-        if (sim->weapons) dunCall(P3DAi().placeMount, &gPresentState.gWeaponMount, sim->weapons->mountCode);
+    if (ship != gPresentState.mountShip) {
+        gPresentState.mountShip = ship;
+        if (sim->weapons) dunCall(P3DAi().placeMount, &gPresentState.weaponMount, sim->weapons->mountCode);
     }
     const Weapon *w = sim->currentWeapon ? sim->currentWeapon : sim->weapons;
-    if (gPresentState.gWeaponViewFlag == 1 && !gPlatformState.KeyDownTable[kMountHoldKey]) {
-        gPresentState.gWeaponMountYaw +=
-            (-gWorldFlightState.dunStickX - gPresentState.gWeaponMountYaw) * gCoreState.frame.dunFrameSeconds;
-        gPresentState.gWeaponMountPitch +=
-            (gWorldFlightState.dunStickY - gPresentState.gWeaponMountPitch) * gCoreState.frame.dunFrameSeconds;
+    if (gPresentState.weaponViewFlag == 1 && !gPlatformState.KeyDownTable[kMountHoldKey]) {
+        gPresentState.weaponMountYaw +=
+            (-gWorldFlightState.dunStickX - gPresentState.weaponMountYaw) * gCoreState.frame.dunFrameSeconds;
+        gPresentState.weaponMountPitch +=
+            (gWorldFlightState.dunStickY - gPresentState.weaponMountPitch) * gCoreState.frame.dunFrameSeconds;
     }
-    const float *limit = gPresentState.gWeaponMount.angles;
-    gPresentState.gWeaponMountYaw = std::fmax(limit[0], std::fmin(limit[1], gPresentState.gWeaponMountYaw));
-    gPresentState.gWeaponMountPitch = std::fmax(limit[2], std::fmin(limit[3], gPresentState.gWeaponMountPitch));
+    const float *limit = gPresentState.weaponMount.angles;
+    gPresentState.weaponMountYaw = std::fmax(limit[0], std::fmin(limit[1], gPresentState.weaponMountYaw));
+    gPresentState.weaponMountPitch = std::fmax(limit[2], std::fmin(limit[3], gPresentState.weaponMountPitch));
     Mat4 m = sim->matrix;
     MatRotateY(MountBaseAngle(w ? w->mountCode : 0), m);
-    MatRotateY(gPresentState.gWeaponMountYaw, m);
-    MatRotateX(gPresentState.gWeaponMountPitch, m);
+    MatRotateY(gPresentState.weaponMountYaw, m);
+    MatRotateX(gPresentState.weaponMountPitch, m);
     Vec3 offset{}, world;
     if (w) offset = w->mount;
     MatRotateVector(sim->matrix, offset, world);
     camera->sim->matrix = m;
     SetPosition(camera, Add(Position(ship), world));
-    gPresentState.gWeaponMountMatrix = camera->sim->matrix;
+    gPresentState.weaponMountMatrix = camera->sim->matrix;
 }
 
 void TargetView(SceneItem *camera, SceneItem *ship) {
@@ -386,7 +385,7 @@ void TargetView(SceneItem *camera, SceneItem *ship) {
         if (Weapon *w = dunCall(P3DAi().chooseMount, local.x, local.y, local.z, ship->sim->weapons))
             ship->sim->currentWeapon = w;
     }
-    if (!Usable(target) || !gPresentState.gWeaponForwardTracking) {
+    if (!Usable(target) || !gPresentState.weaponForwardTracking) {
         camera->sim->matrix = ship->sim->matrix;
         const Vec3 ahead = Scale(Row(ship->sim->matrix, 2), 1.2f * ship->sim->radius);
         SetPosition(camera, Add(Position(ship), ahead));
@@ -413,7 +412,7 @@ void CameraWeapon(SceneItem *camera) {
                                                              : gWorldObjectsState.dunPlayerShip;
     if (!Usable(ship)) return;
     Label(camera, 6, ship);
-    if (gPresentState.gWeaponCameraTargetView) TargetView(camera, ship);
+    if (gPresentState.weaponCameraTargetView) TargetView(camera, ship);
     else MountView(camera, ship);
     ModelUpdate(camera);
 }
@@ -421,98 +420,97 @@ void CameraWeapon(SceneItem *camera) {
 // ---- The event camera ------------------------------------------------------------------------
 
 void EventCameraEnterCinematic() {
-    if (gPresentState.gCinematicView) return;
-    if (gPresentState.gCameraViewHooks.enterCinematic) gPresentState.gCameraViewHooks.enterCinematic();
-    gPresentState.gCinematicView = 1;
-    gPresentState.gCinematicHold = 0;
-    gPresentState.gLastCut = int32_t(gCoreState.frame.dunGameClock) - kMinimumCutInterval - 1;
+    if (gPresentState.cinematicView) return;
+    if (gPresentState.cameraViewHooks.enterCinematic) gPresentState.cameraViewHooks.enterCinematic();
+    gPresentState.cinematicView = 1;
+    gPresentState.cinematicHold = 0;
+    gPresentState.lastCut = int32_t(gCoreState.frame.dunGameClock) - kMinimumCutInterval - 1;
 }
 
 void EventCameraTrigger(SceneItem *object, SceneItem *second, int row) {
-    if (row < 0 || row >= kCameraEventRows || !gPresentState.gCameraEventEnable[row]) return;
-    const CameraEventRow &r = gPresentState.gCameraEvents[row];
-    if (!gPresentState.gCinematicView) {
-        if (!gPresentState.gCameraEventsOn || object != gWorldObjectsState.dunPlayerShip || r.mode == 0) return;
+    if (row < 0 || row >= kCameraEventRows || !gPresentState.cameraEventEnable[row]) return;
+    const CameraEventRow &r = gPresentState.cameraEvents[row];
+    if (!gPresentState.cinematicView) {
+        if (!gPresentState.cameraEventsOn || object != gWorldObjectsState.dunPlayerShip || r.mode == 0) return;
         EventCameraEnterCinematic();
     }
-    const CameraEventRow &current = gPresentState.gCameraEvents[gPresentState.gEventRow];
-    if (!((gPresentState.gCinematicHold < 1 || gPresentState.gCinematicSubject != gWorldObjectsState.dunPlayerShip ||
+    const CameraEventRow &current = gPresentState.cameraEvents[gPresentState.eventRow];
+    if (!((gPresentState.cinematicHold < 1 || gPresentState.cinematicSubject != gWorldObjectsState.dunPlayerShip ||
            current.mode != 2) &&
-          !gPresentState.gCameraLock))
+          !gPresentState.cameraLock))
         return;
-    gPresentState.gCinematicHold = int16_t(r.hold);
+    gPresentState.cinematicHold = int16_t(r.hold);
     const bool cut = row == kScriptCameraRow || r.priority > current.priority ||
-                     int32_t(gCoreState.frame.dunGameClock) - gPresentState.gLastCut >= kMinimumCutInterval;
+                     int32_t(gCoreState.frame.dunGameClock) - gPresentState.lastCut >= kMinimumCutInterval;
     if (!cut) return;
-    gPresentState.gEventRow = row;
-    gPresentState.gLastCut = int32_t(gCoreState.frame.dunGameClock);
-    gPresentState.gCinematicSubject = object;
-    gPresentState.gCinematicSecond = second;
+    gPresentState.eventRow = row;
+    gPresentState.lastCut = int32_t(gCoreState.frame.dunGameClock);
+    gPresentState.cinematicSubject = object;
+    gPresentState.cinematicSecond = second;
     ControlRoutine routine = r.routine;
     if (r.alternative && dunRand15() % 100 > 50) routine = r.alternative;
     if (gWorldObjectsState.dunPlayerCamera) gWorldObjectsState.dunPlayerCamera->control = routine;
-    gPresentState.gCinematicDistance = float(dunRand15()) / 32768.0f + 1.0f;
-    if (gPresentState.gCameraViewHooks.dropCamera) gPresentState.gCameraViewHooks.dropCamera();
-    gPresentState.gLooking = 1;
-    MatIdentity(gPresentState.gLookMatrix);
-    MatRotateY(float(dunRand15() % 360), gPresentState.gLookMatrix);
-    MatRotateX(float(dunRand15() % 180 - 90), gPresentState.gLookMatrix);
+    gPresentState.cinematicDistance = float(dunRand15()) / 32768.0f + 1.0f;
+    if (gPresentState.cameraViewHooks.dropCamera) gPresentState.cameraViewHooks.dropCamera();
+    gPresentState.looking = 1;
+    MatIdentity(gPresentState.lookMatrix);
+    MatRotateY(float(dunRand15() % 360), gPresentState.lookMatrix);
+    MatRotateX(float(dunRand15() % 180 - 90), gPresentState.lookMatrix);
     if (routine == CameraDriftTrack && gWorldObjectsState.dunPlayerCamera && gWorldObjectsState.dunPlayerCamera->sim &&
         Usable(object))
         gWorldObjectsState.dunPlayerCamera->sim->velocity = object->sim->velocity;
-    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
-    if (gPresentState.gCameraViewHooks.redraw) gPresentState.gCameraViewHooks.redraw();
+    gPresentState.cameraCut[0] = gPresentState.cameraCut[1] = 1;
+    if (gPresentState.cameraViewHooks.redraw) gPresentState.cameraViewHooks.redraw();
 }
 
 // In the contact table of the player's sensors.
 static bool ListedContact(const SceneItem *item) { return dunCall(P3DAi().isContact, item); }
 
 void ActionCameraUpdate() {
-    if (!gPresentState.gCameraViewHooks.onStation || !gPresentState.gCameraViewHooks.onStation()) return;
+    if (!gPresentState.cameraViewHooks.onStation || !gPresentState.cameraViewHooks.onStation()) return;
     const bool director = gCoreState.options.optDirector;
-    if (director && !gPresentState.gCinematicView) {
-        if (gPresentState.gSequenceLock || gPresentState.gCameraLock) return;
-        if (gPresentState.gCameraViewHooks.enterCinematic) gPresentState.gCameraViewHooks.enterCinematic();
-        gPresentState.gCinematicView = 1;
+    if (director && !gPresentState.cinematicView) {
+        if (gPresentState.sequenceLock || gPresentState.cameraLock) return;
+        if (gPresentState.cameraViewHooks.enterCinematic) gPresentState.cameraViewHooks.enterCinematic();
+        gPresentState.cinematicView = 1;
     }
-    if (gPresentState.gCinematicView && gPresentState.gCinematicHold > 0) {
-        const CameraEventRow &current = gPresentState.gCameraEvents[gPresentState.gEventRow];
+    if (gPresentState.cinematicView && gPresentState.cinematicHold > 0) {
+        const CameraEventRow &current = gPresentState.cameraEvents[gPresentState.eventRow];
         if (current.mode == 2 && !director && gWorldObjectsState.dunPlayerShip &&
             gWorldObjectsState.dunPlayerShip->sim &&
             (gWorldObjectsState.dunPlayerShip->sim->flags & SimFlag::Autopilot)) {
-            gPresentState.gCinematicHold = int16_t(gPresentState.gCinematicHold - gCoreState.frame.dunFrameStep);
-            if (gPresentState.gCinematicHold <= 0) {
-                gPresentState.gCinematicHold = int16_t(current.hold);
-                if (gPresentState.gCameraViewHooks.dropCamera) gPresentState.gCameraViewHooks.dropCamera();
+            gPresentState.cinematicHold = int16_t(gPresentState.cinematicHold - gCoreState.frame.dunFrameStep);
+            if (gPresentState.cinematicHold <= 0) {
+                gPresentState.cinematicHold = int16_t(current.hold);
+                if (gPresentState.cameraViewHooks.dropCamera) gPresentState.cameraViewHooks.dropCamera();
             }
-        } else if (!gPresentState.gSequenceLock) {
-            gPresentState.gCinematicHold = int16_t(gPresentState.gCinematicHold - gCoreState.frame.dunFrameStep);
-            if (gPresentState.gCinematicHold <= 0) {
+        } else if (!gPresentState.sequenceLock) {
+            gPresentState.cinematicHold = int16_t(gPresentState.cinematicHold - gCoreState.frame.dunFrameStep);
+            if (gPresentState.cinematicHold <= 0) {
                 if (!director) {
-                    if (gPresentState.gCameraViewHooks.endCinematic) gPresentState.gCameraViewHooks.endCinematic();
-                    gPresentState.gCinematicView = 0;
-                    gPresentState.gCinematicHold = 0;
+                    if (gPresentState.cameraViewHooks.endCinematic) gPresentState.cameraViewHooks.endCinematic();
+                    gPresentState.cinematicView = 0;
+                    gPresentState.cinematicHold = 0;
                 } else {
-                    gPresentState.gCinematicHold = int16_t(current.hold);
-                    if (gPresentState.gCameraViewHooks.dropCamera) gPresentState.gCameraViewHooks.dropCamera();
+                    gPresentState.cinematicHold = int16_t(current.hold);
+                    if (gPresentState.cameraViewHooks.dropCamera) gPresentState.cameraViewHooks.dropCamera();
                 }
             }
         }
     }
-    const bool search =
-        (gPresentState.gCinematicSubject != gWorldObjectsState.dunPlayerShip || director ||
-         gPresentState.gCameraEvents[gPresentState.gEventRow].mode != 2) &&
-        !gPresentState.gCameraLock && gPresentState.gCinematicView &&
-        (gPresentState.gCinematicHold == 0 ||
-         int32_t(gCoreState.frame.dunGameClock) - gPresentState.gLastCut > gPresentState.gActionInterval);
+    const bool search = (gPresentState.cinematicSubject != gWorldObjectsState.dunPlayerShip || director ||
+                         gPresentState.cameraEvents[gPresentState.eventRow].mode != 2) &&
+                        !gPresentState.cameraLock && gPresentState.cinematicView &&
+                        (gPresentState.cinematicHold == 0 ||
+                         int32_t(gCoreState.frame.dunGameClock) - gPresentState.lastCut > gPresentState.actionInterval);
     if (!search || !gWorldObjectsState.dunPlayerShip) return;
     // Once round the list from the current subject: the busiest ship of the
     // player's system among the contacts wins, the first of equals.
     SceneItem *head = dunSceneListHead();
     int count = 0;
     for (SceneItem *item = head->next; item && item != head; item = item->next) ++count;
-    SceneItem *item = gPresentState.gCinematicSubject && dunIsInSceneList(gPresentState.gCinematicSubject)
-                          ? gPresentState.gCinematicSubject
+    SceneItem *item = gPresentState.cinematicSubject && dunIsInSceneList(gPresentState.cinematicSubject)
+                          ? gPresentState.cinematicSubject
                           : head->next;
     SceneItem *best = nullptr;
     float bestScore = 0.0f;
@@ -535,10 +533,10 @@ void ActionCameraUpdate() {
     EventCameraTrigger(best, nullptr, 5);
     if (gWorldObjectsState.dunPlayerCamera)
         gWorldObjectsState.dunPlayerCamera->control = dunRand15() % 100 > 50 ? CameraTrack : CameraChase;
-    gPresentState.gEventRow = 7;
+    gPresentState.eventRow = 7;
     const int r = dunRand15() % 250;
-    gPresentState.gActionInterval = 400 + r;
-    if (gPresentState.gCinematicHold < 500 + r) gPresentState.gCinematicHold = int16_t(500 + r);
+    gPresentState.actionInterval = 400 + r;
+    if (gPresentState.cinematicHold < 500 + r) gPresentState.cinematicHold = int16_t(500 + r);
 }
 
 // ---- Look-around and the pilot's demands --------------------------------------------------
@@ -579,7 +577,7 @@ int LookKeyBits() {
     static const int kBits[6] = {1, 8, 2, 4, 0x10, 0x20};
     int bits = 0;
     for (int i = 0; i < 6; ++i) {
-        const LookKey &k = gPresentState.gLookKeys[i];
+        const LookKey &k = gPresentState.lookKeys[i];
         if (k.scan && k.scan < 256 && Held(uint8_t(k.scan)) &&
             int8_t(gPlatformState.KeyDownTable[kLeftShift]) == k.shift)
             bits |= kBits[i];
@@ -600,17 +598,17 @@ void ShiftPower(bool up, bool left, bool right) {
 }  // namespace
 
 void LookReset() {
-    gPresentState.gLooking = 0;
-    gPresentState.gLookYaw = gPresentState.gLookPitch = 0.0f;
-    MatIdentity(gPresentState.gLookMatrix);
+    gPresentState.looking = 0;
+    gPresentState.lookYaw = gPresentState.lookPitch = 0.0f;
+    MatIdentity(gPresentState.lookMatrix);
 }
 
 // The throttle's resting place is not taken for a change at the start.
 void LookInit() {
     if (const int16_t *axes = JoystickPoll()) gWorldFlightState.dunJoyThrottleLast = axes[JOY_THROTTLE];
-    gPresentState.gHatHistory = -1;
+    gPresentState.hatHistory = -1;
     LookReset();
-    gWorldSharedState.gShakeCount = 0;
+    gWorldSharedState.shakeCount = 0;
 }
 
 void LookUpdate() {
@@ -626,23 +624,23 @@ void LookUpdate() {
     const float rate = (keyboardFlight ? 975.0f : 650.0f) * gCoreState.frame.dunFrameSeconds;
     int bits = 0;
     const int16_t hat = axes ? axes[JOY_POV] : -1;
-    if (hat == gPresentState.gHatHistory) bits = HatBits(hat);
-    gPresentState.gHatHistory = hat;
+    if (hat == gPresentState.hatHistory) bits = HatBits(hat);
+    gPresentState.hatHistory = hat;
     bits |= LookKeyBits();
-    const bool full = gPresentState.gCameraViewHooks.fullScreen && gPresentState.gCameraViewHooks.fullScreen();
+    const bool full = gPresentState.cameraViewHooks.fullScreen && gPresentState.cameraViewHooks.fullScreen();
     gWorldFlightState.dunHatBits = uint8_t(bits);
     // Hat mode 0 looks round, 1 gives the cockpit's contact commands, 2
     // leaves the code to the flight's hat thrusters.
     if (gPlatformState.JoyHatMode == 0) {
         if (bits) {
-            gPresentState.gLooking = 1;
+            gPresentState.looking = 1;
             if (full) {
-                MatIdentity(gPresentState.gLookMatrix);
-                if (bits & 2) MatRotateY(90, gPresentState.gLookMatrix);
-                else if (bits & 8) MatRotateY(-90, gPresentState.gLookMatrix);
-                else if (bits & 4) MatRotateY(180, gPresentState.gLookMatrix);
-                if (bits & 0x10) MatRotateX(90, gPresentState.gLookMatrix);
-                else if (bits & 0x20) MatRotateX(-90, gPresentState.gLookMatrix);
+                MatIdentity(gPresentState.lookMatrix);
+                if (bits & 2) MatRotateY(90, gPresentState.lookMatrix);
+                else if (bits & 8) MatRotateY(-90, gPresentState.lookMatrix);
+                else if (bits & 4) MatRotateY(180, gPresentState.lookMatrix);
+                if (bits & 0x10) MatRotateX(90, gPresentState.lookMatrix);
+                else if (bits & 0x20) MatRotateX(-90, gPresentState.lookMatrix);
             }
         }
     } else if (gPlatformState.JoyHatMode == 1) {
@@ -692,28 +690,28 @@ void LookUpdate() {
             Steer(gWorldFlightState.dunAxisSwap ? yaw : roll, Held(kRollButtonNegative), Held(kRollButtonPositive),
                   rate);
         }
-        if (gPresentState.gLookDamping) {
+        if (gPresentState.lookDamping) {
             yaw /= 4;
             pitch /= 4;
             roll /= 4;
-            gPresentState.gLookDamping = 0;
+            gPresentState.lookDamping = 0;
         }
     } else if (axes) {
-        gPresentState.gLooking = 1;
-        MatRotateY(axes[JOY_X] / 4.0f * gCoreState.frame.dunFrameSeconds, gPresentState.gLookMatrix);
-        MatRotateX(axes[JOY_Y] / 4.0f * gCoreState.frame.dunFrameSeconds, gPresentState.gLookMatrix);
+        gPresentState.looking = 1;
+        MatRotateY(axes[JOY_X] / 4.0f * gCoreState.frame.dunFrameSeconds, gPresentState.lookMatrix);
+        MatRotateX(axes[JOY_Y] / 4.0f * gCoreState.frame.dunFrameSeconds, gPresentState.lookMatrix);
     }
 }
 
 void P3DResetCameraWords() {
     gPresentState.P3DViewedObject = nullptr;
-    gPresentState.gCinematicSubject = gPresentState.gCinematicSecond = nullptr;
-    gPresentState.gContactSubject = nullptr;
-    gPresentState.gEventRow = 0;
-    gPresentState.gLastCut = 0;
-    gPresentState.gCameraLock = gPresentState.gSequenceLock = 0;
-    gPresentState.gCinematicDistance = 1.0f;
-    for (uint8_t &on : gPresentState.gCameraEventEnable) on = 1;
+    gPresentState.cinematicSubject = gPresentState.cinematicSecond = nullptr;
+    gPresentState.contactSubject = nullptr;
+    gPresentState.eventRow = 0;
+    gPresentState.lastCut = 0;
+    gPresentState.cameraLock = gPresentState.sequenceLock = 0;
+    gPresentState.cinematicDistance = 1.0f;
+    for (uint8_t &on : gPresentState.cameraEventEnable) on = 1;
 }
 
 // ---- The view state the world and the GUI set ----------------------------------------------
@@ -722,9 +720,9 @@ void P3DResetCameraWords() {
 void P3DResetViewCamera() { LookReset(); }
 
 void P3DSetViewShake(int32_t centiseconds, int32_t) {
-    gWorldSharedState.gShakeCount = gPresentState.gShakeLength = int16_t(centiseconds < 0       ? 0
-                                                                         : centiseconds > 32767 ? 32767
-                                                                                                : centiseconds);
+    gWorldSharedState.shakeCount = gPresentState.shakeLength = int16_t(centiseconds < 0       ? 0
+                                                                       : centiseconds > 32767 ? 32767
+                                                                                              : centiseconds);
 }
 
 // The cockpit camera looks at the object (a turret under remote control, or

@@ -117,19 +117,19 @@ vt_model *BuildProxy(const vt_model *shape) {
 }
 
 vt_model *Proxy(const vt_model *shape) {
-    for (int i = 0; i < gPresentState.gProxyCount; ++i)
-        if (gPresentState.gProxies[i].shape == shape) return gPresentState.gProxies[i].proxy;
+    for (int i = 0; i < gPresentState.proxyCount; ++i)
+        if (gPresentState.proxies[i].shape == shape) return gPresentState.proxies[i].proxy;
     vt_model *proxy = BuildProxy(shape);
     // A full cache still gives each shape its proxy, only unshared.
-    if (proxy && gPresentState.gProxyCount < kProxyCache)
-        gPresentState.gProxies[gPresentState.gProxyCount++] = {shape, proxy};
+    if (proxy && gPresentState.proxyCount < kProxyCache)
+        gPresentState.proxies[gPresentState.proxyCount++] = {shape, proxy};
     return proxy;
 }
 
 }  // namespace
 
 void P3DForgetDetailModels() {
-    gPresentState.gProxyCount = 0;
+    gPresentState.proxyCount = 0;
     LwoForgetLowDetail();
 }
 

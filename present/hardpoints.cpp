@@ -29,11 +29,11 @@ const char *const kMountFiles[9] = {
 };
 
 void LoadMountModels() {
-    if (gPresentState.gMountModelsLoaded) return;
-    gPresentState.gMountModelsLoaded = true;
+    if (gPresentState.mountModelsLoaded) return;
+    gPresentState.mountModelsLoaded = true;
     // A model that does not load leaves its mount undrawn.
     for (int i = 0; i < 9; ++i)
-        gPresentState.gMountModels[i] = static_cast<const vt_model *>(LwoLoadModel(kMountFiles[i], nullptr, nullptr));
+        gPresentState.mountModels[i] = static_cast<const vt_model *>(LwoLoadModel(kMountFiles[i], nullptr, nullptr));
 }
 
 LSpaceCamera CameraOf(const SceneItem *camera) {
@@ -49,8 +49,8 @@ LSpaceCamera CameraOf(const SceneItem *camera) {
 }  // namespace
 
 void WeaponHardpointsForget() {
-    gPresentState.gMountModelsLoaded = false;
-    for (const vt_model *&m : gPresentState.gMountModels) m = nullptr;
+    gPresentState.mountModelsLoaded = false;
+    for (const vt_model *&m : gPresentState.mountModels) m = nullptr;
 }
 
 void WeaponHardpointsDraw(P3DPane *pane) {
@@ -69,12 +69,12 @@ void WeaponHardpointsDraw(P3DPane *pane) {
     const LSpaceCamera camera = CameraOf(cell ? cell : gWorldObjectsState.dunPlayerCamera);
     const Vec3d &at = ship->sim->position;
     const Mat4 &matrix = ship->sim->matrix;
-    LSpaceDrawModel(gPresentState.gMountModels[0], at, matrix, 97, camera, 2);
+    LSpaceDrawModel(gPresentState.mountModels[0], at, matrix, 97, camera, 2);
     if (const Weapon *w = ship->sim->currentWeapon) {
         const int side = w->mount.x <= 0 ? 1 : 0;
         const int kind = (w->flags & WeaponFlag::Beam) ? 0 : 2;
-        const vt_model *mount = gPresentState.gMountModels[1 + kind + side];
-        const vt_model *ready = gPresentState.gMountModels[5 + kind + side];
+        const vt_model *mount = gPresentState.mountModels[1 + kind + side];
+        const vt_model *ready = gPresentState.mountModels[5 + kind + side];
         const int faces = mount ? WeaponMountFaces(w, mount->nfaces) : 0;
         LSpaceDrawModel(mount, at, matrix, 64, camera, 1, faces);
         char text[16];

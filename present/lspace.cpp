@@ -36,12 +36,12 @@ const uint8_t kHullColours[24] = {55,  56,  57,  58,  59,  60,  62,  63,  240, 2
                                   242, 243, 243, 244, 160, 162, 164, 166, 168, 170, 172, 174};
 
 void BuildGlobe() {
-    if (gPresentState.gGlobeBuilt) return;
-    gPresentState.gGlobeBuilt = true;
+    if (gPresentState.globeBuilt) return;
+    gPresentState.globeBuilt = true;
     for (int k = 0; k < 12; ++k) {
         // Great circles through the poles, turned by 15 degrees each.
         const double turn = k * 15 * kPi / 180;
-        LSpaceRing &g = gPresentState.gGlobe[k];
+        LSpaceRing &g = gPresentState.globe[k];
         g.colour = 133;
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = i * 2 * kPi / kRingPoints;
@@ -50,7 +50,7 @@ void BuildGlobe() {
         }
         // Circles of latitude, k x 15 degrees from the pole.
         const double lat = k * 15 * kPi / 180;
-        LSpaceRing &l = gPresentState.gGlobe[12 + k];
+        LSpaceRing &l = gPresentState.globe[12 + k];
         l.colour = k == 0 ? 47 : k == 6 ? 64 : 133;
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = i * 2 * kPi / kRingPoints;
@@ -61,7 +61,7 @@ void BuildGlobe() {
 }
 
 void Line(int x0, int y0, int x1, int y1, int colour) {
-    ++gPresentState.gLSpaceLines;
+    ++gPresentState.lSpaceLines;
     dunCall(P3DHud().drawLineIn, gPresentState.HudPixelmap, x0, y0, x1, y1, colour);
 }
 
@@ -69,7 +69,7 @@ Vec3d At(const SceneItem *o) { return o && o->sim ? o->sim->position : Vec3d{0, 
 float Radius(const SceneItem *o) { return o && o->sim && o->sim->radius > 0 ? o->sim->radius : 1000.0f; }
 
 void DrawRings(const LSpaceCamera &camera) {
-    for (const LSpaceRing &ring : gPresentState.gGlobe) {
+    for (const LSpaceRing &ring : gPresentState.globe) {
         float p[kRingPoints][3];
         for (int i = 0; i < kRingPoints; ++i) ProjectViewPoint(p[i], kLSpaceProjection, ring.points[i], camera);
         for (int i = 0; i < kRingPoints; ++i) {
@@ -102,16 +102,16 @@ void DrawPlanGrid(const LSpaceViewer &v, const HudRect &r) {
     const double firstY = std::fmod(-cy, s) - std::floor((halfH - std::fmod(-cy, s)) / s) * s;
     for (double y = firstY; y <= halfH; y += s) Line(-halfW, ClampToInt(y), halfW, ClampToInt(y), 54);
     // The world position under the mouse, for the map tools.
-    const double mx = gPlatformState.gMouse.x - (r.left + r.right) / 2.0,
-                 my = gPlatformState.gMouse.y - (r.top + r.bottom) / 2.0;
-    gPresentState.gLSpaceCursor[across] = float(mx * 1000 / s + Axis(v.camera.position, across));
-    gPresentState.gLSpaceCursor[down] = float(my * 1000 / s + Axis(v.camera.position, down));
+    const double mx = gPlatformState.mouse.x - (r.left + r.right) / 2.0,
+                 my = gPlatformState.mouse.y - (r.top + r.bottom) / 2.0;
+    gPresentState.lSpaceCursor[across] = float(mx * 1000 / s + Axis(v.camera.position, across));
+    gPresentState.lSpaceCursor[down] = float(my * 1000 / s + Axis(v.camera.position, down));
     if (gPresentState.HudVectorFont) {
         static const char *const kNames[3] = {"X %.0f", "Y %.0f", "Z %.0f"};
         const ClipRect clip{r.left, r.top, r.right, r.bottom};
         for (int k = 0; k < 3; ++k) {
             char text[48];
-            std::snprintf(text, sizeof text, kNames[k], gPresentState.gLSpaceCursor[k]);
+            std::snprintf(text, sizeof text, kNames[k], gPresentState.lSpaceCursor[k]);
             int tx = r.left + 4, ty = r.top + 12 + 10 * k;
             vfontDrawTextScaled(&gPlatformState.ScreenSurface, 8, &tx, &ty, text, gPresentState.HudVectorFont, &clip,
                                 97);
@@ -149,7 +149,7 @@ int DrawModelProjected(const vt_model *m, const Vec3d &position, const Mat4 &mat
         const Vec3d w = ModelPoint(m, i, position, matrix);
         // Camera y runs down the screen, as the scene and the HUD draw it: a
         // face's corners then turn one way exactly when it faces the camera.
-        if (flat) ProjectFlat(p, w, gPresentState.gLSpaceViewer);
+        if (flat) ProjectFlat(p, w, gPresentState.lSpaceViewer);
         else ProjectViewPoint(p, kLSpaceProjection, w, camera);
     }
     int drawn = 0;
@@ -185,13 +185,13 @@ const vt_model *ObjectModel(const SceneItem *o) {
 void UpdatePlanMouse(LSpaceViewer &v, const HudRect &r) {
     // With the fixed direction the mouse turns the view about the target.
     if (!(v.flags & 2)) return;
-    if (gPlatformState.gMouse.x < r.left || gPlatformState.gMouse.x > r.right || gPlatformState.gMouse.y < r.top ||
-        gPlatformState.gMouse.y > r.bottom)
+    if (gPlatformState.mouse.x < r.left || gPlatformState.mouse.x > r.right || gPlatformState.mouse.y < r.top ||
+        gPlatformState.mouse.y > r.bottom)
         return;
     const float k = 0.35f * float(gCoreState.frame.dunFrameStep) / float(std::max(1, r.left + r.right));
-    v.wantYaw += int32_t((gPlatformState.gMouse.x - (r.left + r.right) / 2) * k * 1000);
+    v.wantYaw += int32_t((gPlatformState.mouse.x - (r.left + r.right) / 2) * k * 1000);
     v.wantPitch =
-        std::clamp(v.wantPitch + int32_t((gPlatformState.gMouse.y - (r.top + r.bottom) / 2) * k * 1000), -85000, 85000);
+        std::clamp(v.wantPitch + int32_t((gPlatformState.mouse.y - (r.top + r.bottom) / 2) * k * 1000), -85000, 85000);
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ void ProjectViewPoint(float out[3], float scale, const Vec3d &point, const LSpac
 }
 
 void LSpaceSetTarget(SceneItem *item) {
-    LSpaceViewer &v = gPresentState.gLSpaceViewer;
+    LSpaceViewer &v = gPresentState.lSpaceViewer;
     if (item == v.target) return;
     v.previousTarget = v.target;
     v.blend = kLSpaceBlendSteps;
@@ -219,7 +219,7 @@ void LSpaceSetTarget(SceneItem *item) {
 }
 
 void LSpaceSetViewedObject(SceneItem *item) {
-    LSpaceViewer &v = gPresentState.gLSpaceViewer;
+    LSpaceViewer &v = gPresentState.lSpaceViewer;
     if (item == v.viewed || !item) return;
     const Vec3d at = At(item);
     const double dx = v.camera.position.x - at.x, dy = v.camera.position.y - at.y, dz = v.camera.position.z - at.z;
@@ -231,21 +231,21 @@ void LSpaceSetViewedObject(SceneItem *item) {
 }
 
 void LSpaceViewerReset() {
-    gPresentState.gLSpaceViewer = LSpaceViewer{};
-    MatIdentity(gPresentState.gLSpaceViewer.camera.matrix);
-    gPresentState.gLSpaceViewer.wantPitch = gPresentState.gLSpaceViewer.pitch = 20000;
-    gPresentState.gLSpaceViewer.wantYaw = gPresentState.gLSpaceViewer.yaw = 30000;
+    gPresentState.lSpaceViewer = LSpaceViewer{};
+    MatIdentity(gPresentState.lSpaceViewer.camera.matrix);
+    gPresentState.lSpaceViewer.wantPitch = gPresentState.lSpaceViewer.pitch = 20000;
+    gPresentState.lSpaceViewer.wantYaw = gPresentState.lSpaceViewer.yaw = 30000;
 }
 
 void LSpaceViewerControl() {
-    LSpaceViewer &v = gPresentState.gLSpaceViewer;
+    LSpaceViewer &v = gPresentState.lSpaceViewer;
     if (!v.target && gWorldObjectsState.dunControlledObject) {
         v.target = gWorldObjectsState.dunControlledObject;
         v.zoom = Radius(v.target);
     }
     v.elapsed += gCoreState.frame.dunFrameStep;
     const Vec3d to = At(v.target);
-    if (gPresentState.gLSpacePlanGrid) {
+    if (gPresentState.lSpacePlanGrid) {
         v.camera.position.x += (to.x - v.camera.position.x) / 4;
         v.camera.position.y += (to.y - v.camera.position.y) / 4;
         v.camera.position.z += (to.z - v.camera.position.z) / 4;
@@ -299,19 +299,19 @@ void LSpaceViewerDraw(P3DPane *pane) {
     }
     const HudTarget hud = HudAimAtPane(pane, colour);
     LSpaceViewerControl();
-    LSpaceViewer &v = gPresentState.gLSpaceViewer;
-    if (!gPresentState.gLSpacePlanGrid) DrawRings(v.camera);
+    LSpaceViewer &v = gPresentState.lSpaceViewer;
+    if (!gPresentState.lSpacePlanGrid) DrawRings(v.camera);
     else DrawPlanGrid(v, gPresentState.HudViewRect);
     SceneItem *head = dunSceneListHead();
-    gPresentState.gLSpaceDrawnCount = 0;
+    gPresentState.lSpaceDrawnCount = 0;
     for (SceneItem *o = head ? head->next : nullptr; o && o != head; o = o->next) {
         if (!o->sim || !o->avatar) continue;
         const vt_model *m = ObjectModel(o);
         if (!m) continue;
         const int lines = DrawModelProjected(m, o->sim->position, o->sim->matrix, LSpaceObjectColour(o), v.camera, 0, 0,
-                                             gPresentState.gLSpacePlanGrid != 0);
-        if (gPresentState.gLSpaceDrawnCount < kLSpaceDrawnMax)
-            gPresentState.gLSpaceDrawn[gPresentState.gLSpaceDrawnCount++] = {o, lines};
+                                             gPresentState.lSpacePlanGrid != 0);
+        if (gPresentState.lSpaceDrawnCount < kLSpaceDrawnMax)
+            gPresentState.lSpaceDrawn[gPresentState.lSpaceDrawnCount++] = {o, lines};
     }
     UpdatePlanMouse(v, gPresentState.HudViewRect);
     HudRestoreTarget(hud);

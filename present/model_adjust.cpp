@@ -138,7 +138,7 @@ void P3DSaveModelFile(const char *file, vt_model *model) {
 // rest of the step: up past 1, down below it.
 void ScrollModelTexture(int slot, float step) {
     if (slot < 0 || slot >= kPlanetPoolMax) return;
-    vt_model *model = gPresentSkyState.gPlanetPool.slots[slot].model;
+    vt_model *model = gPresentSkyState.planetPool.slots[slot].model;
     if (!model || !model->vertices) return;
     const float d = 1 - step;
     for (int i = 0; i < model->nvertices; ++i) {
@@ -152,16 +152,16 @@ void ScrollModelTexture(int slot, float step) {
 void LoadFaceClassTable() {
     FILE *f = OpenGameFile("vantor\\dat\\triballind.dat", "rb");
     if (!f) return;
-    const size_t got = std::fread(gPresentSkyState.gFaceClassTable, 1, sizeof gPresentSkyState.gFaceClassTable, f);
+    const size_t got = std::fread(gPresentSkyState.faceClassTable, 1, sizeof gPresentSkyState.faceClassTable, f);
     std::fclose(f);
-    if (got < sizeof gPresentSkyState.gFaceClassTable)
-        std::memset(gPresentSkyState.gFaceClassTable + got, 0, sizeof gPresentSkyState.gFaceClassTable - got);
+    if (got < sizeof gPresentSkyState.faceClassTable)
+        std::memset(gPresentSkyState.faceClassTable + got, 0, sizeof gPresentSkyState.faceClassTable - got);
 }
 
 // Faces past the table's 1600 keep their materials.
 void PaintFaceClassMaterials(int16_t slot) {
     if (slot < 0 || slot >= kPlanetPoolMax) return;
-    PlanetPoolSlot &s = gPresentSkyState.gPlanetPool.slots[slot];
+    PlanetPoolSlot &s = gPresentSkyState.planetPool.slots[slot];
     for (vt_material *m : s.material)
         if (m) {
             m->flags = 4;
@@ -172,7 +172,7 @@ void PaintFaceClassMaterials(int16_t slot) {
     const int n = std::min<int>(s.model->nfaces, kFaceClassCount);
     for (int i = 0; i < n; ++i) {
         vt_face &f = s.model->faces[i];
-        switch (gPresentSkyState.gFaceClassTable[i]) {
+        switch (gPresentSkyState.faceClassTable[i]) {
         case 0: f.material = black; break;
         case 1: f.material = s.material[0]; break;
         case 2: f.material = s.material[1]; break;

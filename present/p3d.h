@@ -109,9 +109,9 @@ struct P3DState {
 using P3DMarkObserver = void (*)(const char *mark);
 
 // The options' flags that the presentation and the weapons read. The
-// nebula option's own flag is gP3D.nebulaOn; high detail and the
+// nebula option's own flag is p3d.nebulaOn; high detail and the
 // star-streak suppression are the command line's optHiDef and optNoStreaks;
-// automatic detail and the detail values the scale gives are in gP3D.
+// automatic detail and the detail values the scale gives are in p3d.
 struct RenderOptionFlags {
     uint8_t noNebula;     // 1 while the nebula option is off (a STARFIELD then shows none)
     uint8_t weaponLight;  // 255 on

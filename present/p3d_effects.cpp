@@ -21,10 +21,10 @@ enum Channel { R = 1, G = 2, B = 4 };
 // The alpha bytes of a raw file (at most `limit`) for a map, or false when
 // it cannot be read.
 bool ReadAlpha(const char *name, size_t limit, const vt_pixelmap *map) {
-    if (!gPresentState.gP3D.effectAlpha) return false;
-    std::memset(gPresentState.gP3D.effectAlpha, 0, 8192);
+    if (!gPresentState.p3d.effectAlpha) return false;
+    std::memset(gPresentState.p3d.effectAlpha, 0, 8192);
     const size_t pixels = map ? size_t(map->width) * size_t(map->height) : 0;
-    return P3DReadAlphaFile(name, gPresentState.gP3D.effectAlpha, limit, pixels < limit ? pixels : limit);
+    return P3DReadAlphaFile(name, gPresentState.p3d.effectAlpha, limit, pixels < limit ? pixels : limit);
 }
 
 // The gas shell, shaped and registered (which prepares it: a failure there
@@ -65,62 +65,61 @@ void Explosions(int first, vt_pixelmap *beam, const int (&tints)[9], int count, 
     for (int i = 0; i < count; ++i) {
         vt_pixelmap *map =
             tints[i] ? P3DMakeTintedAlphaMap(beam, tints[i] & R, tints[i] & G, tints[i] & B, fill) : beam;
-        gPresentState.gP3D.explosionMaterials[first + i] = EffectMaterial("Explosion", map, 12, true);
+        gPresentState.p3d.explosionMaterials[first + i] = EffectMaterial("Explosion", map, 12, true);
     }
 }
 
 }  // namespace
 
 void P3DLoadEffectTextures() {
-    if (gPresentState.gP3D.effectTexturesLoaded) return;
-    if (!gPresentState.gP3D.gasShell)
-        gPresentState.gP3D.gasShell = LoadLibraryFile("vantor\\dat\\gasshell.dat", LoadGasShell, DropModel);
-    if (!gPresentState.gP3D.effectAlpha) gPresentState.gP3D.effectAlpha = static_cast<uint8_t *>(std::calloc(1, 8192));
-    if (!gPresentState.gP3D.whiteAlphaMap) gPresentState.gP3D.whiteAlphaMap = WhiteMap(64, 64, "Unlit");
-    if (ReadAlpha("vantor\\dat\\ExpUnlitAlpha.raw", 4096, gPresentState.gP3D.whiteAlphaMap)) {
-        P3DSetAlpha4444(gPresentState.gP3D.whiteAlphaMap, gPresentState.gP3D.effectAlpha, 4095);
-        P3DScaleAlpha4444(gPresentState.gP3D.whiteAlphaMap, gPresentState.gP3D.effectAlpha, 0.5f);
+    if (gPresentState.p3d.effectTexturesLoaded) return;
+    if (!gPresentState.p3d.gasShell)
+        gPresentState.p3d.gasShell = LoadLibraryFile("vantor\\dat\\gasshell.dat", LoadGasShell, DropModel);
+    if (!gPresentState.p3d.effectAlpha) gPresentState.p3d.effectAlpha = static_cast<uint8_t *>(std::calloc(1, 8192));
+    if (!gPresentState.p3d.whiteAlphaMap) gPresentState.p3d.whiteAlphaMap = WhiteMap(64, 64, "Unlit");
+    if (ReadAlpha("vantor\\dat\\ExpUnlitAlpha.raw", 4096, gPresentState.p3d.whiteAlphaMap)) {
+        P3DSetAlpha4444(gPresentState.p3d.whiteAlphaMap, gPresentState.p3d.effectAlpha, 4095);
+        P3DScaleAlpha4444(gPresentState.p3d.whiteAlphaMap, gPresentState.p3d.effectAlpha, 0.5f);
     }
-    if (gPresentState.gP3D.whiteAlphaMap) VtMapAdd(gPresentState.gP3D.whiteAlphaMap);
-    gPresentState.gP3D.unlitMaterial = EffectMaterial("Unlit", gPresentState.gP3D.whiteAlphaMap, 12, true);
+    if (gPresentState.p3d.whiteAlphaMap) VtMapAdd(gPresentState.p3d.whiteAlphaMap);
+    gPresentState.p3d.unlitMaterial = EffectMaterial("Unlit", gPresentState.p3d.whiteAlphaMap, 12, true);
 
     vt_pixelmap *shield = VtMapFind("vek\\resource\\art\\textur_h\\ships\\expprim.pix");
     if (ReadAlpha("vantor\\dat\\ShieldAlph.raw", 8192, shield))
-        P3DSetAlpha4444(shield, gPresentState.gP3D.effectAlpha, 4095);
-    gPresentState.gP3D.primUnlit[0] = EffectMaterial("PrimUnlit", shield, 12, false);
-    if (!gPresentState.gP3D.capsuleMap) gPresentState.gP3D.capsuleMap = WhiteMap(128, 64, "CapsUnlit");
-    if (ReadAlpha("vantor\\dat\\CapsAlph.raw", 8192, gPresentState.gP3D.capsuleMap))
-        P3DSetAlpha4444(gPresentState.gP3D.capsuleMap, gPresentState.gP3D.effectAlpha, 4095);
-    if (gPresentState.gP3D.capsuleMap) VtMapAdd(gPresentState.gP3D.capsuleMap);
-    gPresentState.gP3D.primUnlit[1] = EffectMaterial("PrimUnlit", gPresentState.gP3D.capsuleMap, 12, false);
+        P3DSetAlpha4444(shield, gPresentState.p3d.effectAlpha, 4095);
+    gPresentState.p3d.primUnlit[0] = EffectMaterial("PrimUnlit", shield, 12, false);
+    if (!gPresentState.p3d.capsuleMap) gPresentState.p3d.capsuleMap = WhiteMap(128, 64, "CapsUnlit");
+    if (ReadAlpha("vantor\\dat\\CapsAlph.raw", 8192, gPresentState.p3d.capsuleMap))
+        P3DSetAlpha4444(gPresentState.p3d.capsuleMap, gPresentState.p3d.effectAlpha, 4095);
+    if (gPresentState.p3d.capsuleMap) VtMapAdd(gPresentState.p3d.capsuleMap);
+    gPresentState.p3d.primUnlit[1] = EffectMaterial("PrimUnlit", gPresentState.p3d.capsuleMap, 12, false);
     vt_pixelmap *pocket = VtMapFind("vek\\resource\\art\\textur_h\\ships\\pocketfz.pix");
     if (ReadAlpha("vantor\\dat\\PocketAlph.raw", 8192, pocket))
-        P3DSetAlpha4444(pocket, gPresentState.gP3D.effectAlpha, 4095);
-    gPresentState.gP3D.primUnlit[2] = EffectMaterial("PrimUnlit", pocket, 12, false);
+        P3DSetAlpha4444(pocket, gPresentState.p3d.effectAlpha, 4095);
+    gPresentState.p3d.primUnlit[2] = EffectMaterial("PrimUnlit", pocket, 12, false);
 
     vt_pixelmap *beam = VtMapFind("vantor\\dat\\beam27_.pix");
-    if (ReadAlpha("vantor\\dat\\beamalpha.raw", 8192, beam))
-        P3DSetAlpha4444(beam, gPresentState.gP3D.effectAlpha, 4095);
+    if (ReadAlpha("vantor\\dat\\beamalpha.raw", 8192, beam)) P3DSetAlpha4444(beam, gPresentState.p3d.effectAlpha, 4095);
     Explosions(0, beam, {0, R | G | B, B, G, B, R, G | B, R | G, R | G | B}, 9, 1);
     if (ReadAlpha("vantor\\dat\\beamalpha3.raw", 8192, beam))
-        P3DScaleAlpha4444(beam, gPresentState.gP3D.effectAlpha, 1.0f);
+        P3DScaleAlpha4444(beam, gPresentState.p3d.effectAlpha, 1.0f);
     Explosions(9, beam, {R | G | B, B, G, B, R, R | B, R | G | B, R | G | B}, 8, 1);
     if (ReadAlpha("vantor\\dat\\bigfuzzalph2.raw", 8192, beam))
-        P3DScaleAlpha4444(beam, gPresentState.gP3D.effectAlpha, 1.0f);
+        P3DScaleAlpha4444(beam, gPresentState.p3d.effectAlpha, 1.0f);
     Explosions(17, beam, {R | G | B, B, G, B, R, R | B, R | G, R | G | B}, 8, 4);
 
-    gPresentState.gP3D.potBlack = EffectMaterial("PotBlack", VtMapFind("vantor\\dat\\wreckg_.pix"), 4, false);
-    gPresentState.gP3D.effectTexturesLoaded = 1;
+    gPresentState.p3d.potBlack = EffectMaterial("PotBlack", VtMapFind("vantor\\dat\\wreckg_.pix"), 4, false);
+    gPresentState.p3d.effectTexturesLoaded = 1;
 }
 
 void P3DMakeDoughballs() {
     P3DLoadEffectTextures();
     // A set-up that follows another in the same library run makes new ones.
-    for (vt_model *&m : gPresentState.gP3D.doughballs) {
+    for (vt_model *&m : gPresentState.p3d.doughballs) {
         if (m) VtModelFree(m);
         m = nullptr;
     }
-    vt_material *material = gPresentState.gP3D.explosionMaterials[15];
+    vt_material *material = gPresentState.p3d.explosionMaterials[15];
     for (int n = 0; n < 8; ++n) {
         vt_model *m = VtModelAllocate("Doughball", 1000, 500);
         if (!m) continue;
@@ -145,11 +144,11 @@ void P3DMakeDoughballs() {
             x.map.v[0] = kCorner[v % 4][0];
             x.map.v[1] = kCorner[v % 4][1];
         }
-        gPresentState.gP3D.doughballs[n] = m;
+        gPresentState.p3d.doughballs[n] = m;
     }
     for (int n = 0; n < 8; ++n) {
-        gPresentState.gP3D.doughballs[8 + n] = VtModelAllocate("Doughball", 176, 88);
-        if (gPresentState.gP3D.doughballs[8 + n]) gPresentState.gP3D.doughballs[8 + n]->flags |= 0x291;
+        gPresentState.p3d.doughballs[8 + n] = VtModelAllocate("Doughball", 176, 88);
+        if (gPresentState.p3d.doughballs[8 + n]) gPresentState.p3d.doughballs[8 + n]->flags |= 0x291;
     }
-    gPresentState.gP3D.doughballNext[0] = gPresentState.gP3D.doughballNext[1] = 0;
+    gPresentState.p3d.doughballNext[0] = gPresentState.p3d.doughballNext[1] = 0;
 }

@@ -35,9 +35,9 @@ constexpr int kMaxSkyBodies = 64;
 constexpr float kZoomRate = 15.0f;
 
 void Mark(const char *name) {
-    if (gPresentState.gViewSecondary) return;
-    ProfilerCheckpoint(gCoreState.gProfileRecorder, name);
-    if (gPresentState.gP3DMarkObserver) gPresentState.gP3DMarkObserver(name);
+    if (gPresentState.viewSecondary) return;
+    ProfilerCheckpoint(gCoreState.profileRecorder, name);
+    if (gPresentState.p3dMarkObserver) gPresentState.p3dMarkObserver(name);
 }
 
 vt_actor *RootActor(SceneItem *item) {
@@ -75,35 +75,35 @@ void Render(vt_actor *world, vt_actor *camera, vt_pixelmap *colour, vt_pixelmap 
 void Frame(vt_actor *camera) {
     if (!camera) return;
     auto *c = static_cast<vt_camera *>(camera->type_data);
-    const int16_t *r = gPresentState.gP3D.viewRect;
+    const int16_t *r = gPresentState.p3d.viewRect;
     c->aspect = r[3] != r[1] ? float(r[2] - r[0]) / float(r[3] - r[1]) : 1.0f;
-    c->field_of_view = vt_angle(int(gPresentState.gP3D.fieldOfView * 182));
+    c->field_of_view = vt_angle(int(gPresentState.p3d.fieldOfView * 182));
 }
 
 float FieldOfView() {
-    float fov = gWorldSharedState.StationId == 3 ? (gPresentState.gGuiFullScreen ? 88.0f : 82.0f)
-                                                 : (gPresentState.gGuiFullScreen ? 73.14f : 45.0f);
-    if (gPresentState.gViewZoomRequest) {
-        if (gPresentState.gP3D.zoomFactor >= 5) gPresentState.gP3D.zoomFactor = 5;
-        else gPresentState.gP3D.zoomFactor += kZoomRate * gCoreState.frame.dunFrameSeconds;
-        if (!gPresentState.gGuiFullScreen || gPresentState.gCinematicView) {
-            gPresentState.gViewZoomRequest = 0;
-            gPresentState.gP3D.zoomFactor = 1;
-            gPresentState.gViewZoomState = 2;
+    float fov = gWorldSharedState.StationId == 3 ? (gPresentState.guiFullScreen ? 88.0f : 82.0f)
+                                                 : (gPresentState.guiFullScreen ? 73.14f : 45.0f);
+    if (gPresentState.viewZoomRequest) {
+        if (gPresentState.p3d.zoomFactor >= 5) gPresentState.p3d.zoomFactor = 5;
+        else gPresentState.p3d.zoomFactor += kZoomRate * gCoreState.frame.dunFrameSeconds;
+        if (!gPresentState.guiFullScreen || gPresentState.cinematicView) {
+            gPresentState.viewZoomRequest = 0;
+            gPresentState.p3d.zoomFactor = 1;
+            gPresentState.viewZoomState = 2;
         }
-    } else if (gPresentState.gP3D.zoomFactor > 1) {
-        gPresentState.gP3D.zoomFactor -= kZoomRate * gCoreState.frame.dunFrameSeconds;
-        if (gPresentState.gP3D.zoomFactor <= 1) {
-            gPresentState.gP3D.zoomFactor = 1;
-            if (gPresentState.gViewZoomState == 1) {
-                gPresentState.gGuiFullScreen = 0;
-                gPresentState.gViewZoomState = 2;
-                if (gPresentState.gCameraViewHooks.redraw) gPresentState.gCameraViewHooks.redraw();
+    } else if (gPresentState.p3d.zoomFactor > 1) {
+        gPresentState.p3d.zoomFactor -= kZoomRate * gCoreState.frame.dunFrameSeconds;
+        if (gPresentState.p3d.zoomFactor <= 1) {
+            gPresentState.p3d.zoomFactor = 1;
+            if (gPresentState.viewZoomState == 1) {
+                gPresentState.guiFullScreen = 0;
+                gPresentState.viewZoomState = 2;
+                if (gPresentState.cameraViewHooks.redraw) gPresentState.cameraViewHooks.redraw();
             }
         }
     }
-    if (gPresentState.gGuiFullScreen) fov /= gPresentState.gP3D.zoomFactor;
-    if (gPresentState.gViewSecondary) fov = 45;
+    if (gPresentState.guiFullScreen) fov /= gPresentState.p3d.zoomFactor;
+    if (gPresentState.viewSecondary) fov = 45;
     const Sim *controlled =
         gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
     if (controlled && (controlled->flags & SimFlag::TimedState) && gWorldFlightState.dunTimedStateCountdown > 1.5f)
@@ -125,9 +125,9 @@ void OwnShipsVisibility(SceneItem *viewObject) {
         if (root->actor && (root->flags & TDPFlag::BoundingEdges)) root->actor->render_style = VT_RSTYLE_BOUNDING_EDGES;
     }
     const bool cockpitView = viewObject && viewObject->control == CameraPlayer;
-    const bool hide = (((gPresentState.gViewSecondary && gWorldSharedState.StationId != 4) || cockpitView) &&
-                       gPresentState.gViewWindowMode == 2) ||
-                      (gWorldSharedState.StationId == 3 && !gPresentState.gCinematicView);
+    const bool hide = (((gPresentState.viewSecondary && gWorldSharedState.StationId != 4) || cockpitView) &&
+                       gPresentState.viewWindowMode == 2) ||
+                      (gWorldSharedState.StationId == 3 && !gPresentState.cinematicView);
     if (hide) {
         SetStyle(gWorldObjectsState.dunControlledObject, VT_RSTYLE_NONE);
         if (ParticleSystem *engine = EngineEffect(gWorldObjectsState.dunControlledObject)) engine->flags |= 0x80u;
@@ -138,32 +138,32 @@ void OwnShipsVisibility(SceneItem *viewObject) {
 // The main camera rides on the viewing object's root actor, or on a
 // viewpoint that takes the object's matrix when it has none.
 void PlaceMainCamera(SceneItem *viewObject) {
-    if (!gPresentState.gP3D.mainCamera || !viewObject || !viewObject->avatar) return;
+    if (!gPresentState.p3d.mainCamera || !viewObject || !viewObject->avatar) return;
     vt_actor *parent = RootActor(viewObject);
     if (!parent) {
-        if (!gPresentState.gP3D.viewpoint) {
-            gPresentState.gP3D.viewpoint = VtActorAllocate(VT_ACTOR_NONE, nullptr);
-            if (!gPresentState.gP3D.viewpoint) return;
-            VtActorAdd(gPresentState.gP3D.mainWorld, gPresentState.gP3D.viewpoint);
+        if (!gPresentState.p3d.viewpoint) {
+            gPresentState.p3d.viewpoint = VtActorAllocate(VT_ACTOR_NONE, nullptr);
+            if (!gPresentState.p3d.viewpoint) return;
+            VtActorAdd(gPresentState.p3d.mainWorld, gPresentState.p3d.viewpoint);
         }
         const Mat4 &m = viewObject->avatar->matrix;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 3; ++c)
-                gPresentState.gP3D.viewpoint->t.t.mat.m[r][c] =
+                gPresentState.p3d.viewpoint->t.t.mat.m[r][c] =
                     r == 3 ? m.m[4 * r + c] / kP3DWorldDivisor : m.m[4 * r + c];
-        gPresentState.gP3D.viewpoint->t.type = VT_TRANSFORM_MATRIX34;
-        parent = gPresentState.gP3D.viewpoint;
+        gPresentState.p3d.viewpoint->t.type = VT_TRANSFORM_MATRIX34;
+        parent = gPresentState.p3d.viewpoint;
     }
-    if (gPresentState.gP3D.mainCamera->parent != parent) {
-        VtActorRemove(gPresentState.gP3D.mainCamera);
-        VtActorAdd(parent, gPresentState.gP3D.mainCamera);
+    if (gPresentState.p3d.mainCamera->parent != parent) {
+        VtActorRemove(gPresentState.p3d.mainCamera);
+        VtActorAdd(parent, gPresentState.p3d.mainCamera);
     }
 }
 
 // The viewing object's orientation, turned; the position divided by the
 // sky divisor for the planet camera, the origin for the nebula's.
 void PlaceSkyCameras(SceneItem *viewObject) {
-    if (!gPresentState.gP3D.planetWorld || !viewObject || !viewObject->sim) return;
+    if (!gPresentState.p3d.planetWorld || !viewObject || !viewObject->sim) return;
     const Mat4 &m = viewObject->sim->matrix;
     auto place = [&m](vt_actor *camera, bool atOrigin) {
         if (!camera) return;
@@ -174,22 +174,22 @@ void PlaceSkyCameras(SceneItem *viewObject) {
         for (int c = 0; c < 3; ++c) t.m[3][c] = atOrigin ? 0 : m.m[12 + c] / kP3DSkyDivisor;
         P3DRotateAboutX(&t, 32760);
     };
-    place(gPresentState.gP3D.planetCamera, false);
-    if (gPresentState.gP3D.nebulaOn) place(gPresentState.gP3D.nebulaCamera, true);
+    place(gPresentState.p3d.planetCamera, false);
+    if (gPresentState.p3d.nebulaOn) place(gPresentState.p3d.nebulaCamera, true);
 }
 
 // At 16 bits only the view's own pixels are cleared, as at 8: the GUI has
 // already drawn its panels round the view in the same pass, and a fill of
 // the whole screen would leave them black until their next repaint.
 void Clear() {
-    if (!gPresentState.gP3D.colourTarget) return;
+    if (!gPresentState.p3d.colourTarget) return;
     if (gCoreState.options.PixelDepth == 8) {
-        VtPixelmapFill(gPresentState.gP3D.colourTarget,
-                       gCoreState.frame.gFixedStep ? kP3DClearColour : gPresentState.gP3D.clearColour);
-    } else if (!gPresentState.gP3D.screenCleared) {
-        VtPixelmapFill(gPresentState.gP3D.colourTarget, Rgb565(gPresentState.gP3D.clearColour));
+        VtPixelmapFill(gPresentState.p3d.colourTarget,
+                       gCoreState.frame.fixedStep ? kP3DClearColour : gPresentState.p3d.clearColour);
+    } else if (!gPresentState.p3d.screenCleared) {
+        VtPixelmapFill(gPresentState.p3d.colourTarget, Rgb565(gPresentState.p3d.clearColour));
     } else {
-        VtPixelmapFill(gPresentState.gP3D.colourTarget, 0);
+        VtPixelmapFill(gPresentState.p3d.colourTarget, 0);
     }
 }
 
@@ -198,9 +198,9 @@ void Clear() {
 void DrawPlanets() {
     TDP *bodies[kMaxSkyBodies];
     const int n = P3DCollectSkyBodies(bodies, kMaxSkyBodies);
-    VtActorRemove(gPresentState.gP3D.planetCamera);
-    VtActorAdd(gPresentState.gP3D.starWorld, gPresentState.gP3D.planetCamera);
-    Render(gPresentState.gP3D.starWorld, gPresentState.gP3D.planetCamera, gPresentState.gP3D.colourTarget, nullptr);
+    VtActorRemove(gPresentState.p3d.planetCamera);
+    VtActorAdd(gPresentState.p3d.starWorld, gPresentState.p3d.planetCamera);
+    Render(gPresentState.p3d.starWorld, gPresentState.p3d.planetCamera, gPresentState.p3d.colourTarget, nullptr);
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (int i = 0; i + 1 < n; ++i)
@@ -211,29 +211,27 @@ void DrawPlanets() {
     }
     P3DRenderFlareBatch(0);
     // The planet camera lives in the planet world between frames.
-    VtActorRemove(gPresentState.gP3D.planetCamera);
-    VtActorAdd(gPresentState.gP3D.planetWorld, gPresentState.gP3D.planetCamera);
+    VtActorRemove(gPresentState.p3d.planetCamera);
+    VtActorAdd(gPresentState.p3d.planetWorld, gPresentState.p3d.planetCamera);
     for (int i = 0; i < n; ++i) {
         vt_actor *body = bodies[i]->actor, *home = body->parent;
         VtActorRemove(body);
-        VtActorAdd(gPresentState.gP3D.planetWorld, body);
-        Render(gPresentState.gP3D.planetWorld, gPresentState.gP3D.planetCamera, gPresentState.gP3D.colourTarget,
-               nullptr);
+        VtActorAdd(gPresentState.p3d.planetWorld, body);
+        Render(gPresentState.p3d.planetWorld, gPresentState.p3d.planetCamera, gPresentState.p3d.colourTarget, nullptr);
         VtActorRemove(body);
         if (home) VtActorAdd(home, body);
     }
 }
 
 void Sky() {
-    Frame(gPresentState.gP3D.nebulaCamera);
-    if (gPresentState.gP3D.nebulaOn)
-        Render(gPresentState.gP3D.nebulaWorld, gPresentState.gP3D.nebulaCamera, gPresentState.gP3D.colourTarget,
-               nullptr);
+    Frame(gPresentState.p3d.nebulaCamera);
+    if (gPresentState.p3d.nebulaOn)
+        Render(gPresentState.p3d.nebulaWorld, gPresentState.p3d.nebulaCamera, gPresentState.p3d.colourTarget, nullptr);
     Mark("NEBULA");
-    if (!gPresentState.gViewSecondary && !gCoreState.options.optHardStars) P3DDrawStarField();
+    if (!gPresentState.viewSecondary && !gCoreState.options.optHardStars) P3DDrawStarField();
     Mark("STARS");
-    Frame(gPresentState.gP3D.planetCamera);
-    if (!gPresentState.gViewSecondary) DrawPlanets();
+    Frame(gPresentState.p3d.planetCamera);
+    if (!gPresentState.viewSecondary) DrawPlanets();
     Mark("PLANETS");
 }
 
@@ -241,16 +239,16 @@ void Sky() {
 // pane beside it (the weapons station's camera window) would lay it again
 // over the windows drawn since.
 void Cockpit() {
-    if (!gCoreState.options.CardMode || !gPresentState.gP3D.cockpitWorld || gPresentState.gGuiFullScreen ||
-        gPresentState.gViewSecondary || gPresentState.gViewNoHud || int16_t(gPresentState.gGuiPanel) < 0)
+    if (!gCoreState.options.CardMode || !gPresentState.p3d.cockpitWorld || gPresentState.guiFullScreen ||
+        gPresentState.viewSecondary || gPresentState.viewNoHud || int16_t(gPresentState.guiPanel) < 0)
         return;
-    if (gPresentState.gP3D.cockpitLight)
-        static_cast<vt_light *>(gPresentState.gP3D.cockpitLight->type_data)->colour =
-            vt_colour(gPresentState.gPanelColour[0]) << 16 | vt_colour(gPresentState.gPanelColour[1]) << 8 |
-            gPresentState.gPanelColour[2];
-    if (gPresentState.gP3D.panelActor) gPresentState.gP3D.panelActor->model = P3DPanelModel(gPresentState.gGuiPanel);
-    Render(gPresentState.gP3D.cockpitWorld, gPresentState.gP3D.cockpitCamera, gPresentState.gP3D.screen,
-           gPresentState.gP3D.depth);
+    if (gPresentState.p3d.cockpitLight)
+        static_cast<vt_light *>(gPresentState.p3d.cockpitLight->type_data)->colour =
+            vt_colour(gPresentState.panelColour[0]) << 16 | vt_colour(gPresentState.panelColour[1]) << 8 |
+            gPresentState.panelColour[2];
+    if (gPresentState.p3d.panelActor) gPresentState.p3d.panelActor->model = P3DPanelModel(gPresentState.guiPanel);
+    Render(gPresentState.p3d.cockpitWorld, gPresentState.p3d.cockpitCamera, gPresentState.p3d.screen,
+           gPresentState.p3d.depth);
 }
 
 }  // namespace
@@ -259,42 +257,42 @@ void P3DPreprocessScene(SceneItem *viewObject, void *rectWords) {
     // Nothing is drawn before the first set-up has begun the library.
     if (!VtSceneDbRoot()) return;
     const auto *rect = static_cast<const int16_t *>(rectWords);
-    gPresentState.gP3D.viewObject = viewObject;
+    gPresentState.p3d.viewObject = viewObject;
     if (rect) {
-        std::copy(rect, rect + 4, gPresentState.gP3D.viewRect);
+        std::copy(rect, rect + 4, gPresentState.p3d.viewRect);
         gRes.ViewClipRect = {rect[0], rect[1], rect[2], rect[3]};
     }
-    gPresentState.gP3D.viewCentre[0] = (gPresentState.gP3D.viewRect[0] + gPresentState.gP3D.viewRect[2]) / 2.0f;
-    gPresentState.gP3D.viewCentre[1] = (gPresentState.gP3D.viewRect[1] + gPresentState.gP3D.viewRect[3]) / 2.0f;
+    gPresentState.p3d.viewCentre[0] = (gPresentState.p3d.viewRect[0] + gPresentState.p3d.viewRect[2]) / 2.0f;
+    gPresentState.p3d.viewCentre[1] = (gPresentState.p3d.viewRect[1] + gPresentState.p3d.viewRect[3]) / 2.0f;
     if (viewObject && viewObject->sim)
-        gPresentState.gP3D.viewerPosition = {float(viewObject->sim->position.x), float(viewObject->sim->position.y),
-                                             float(viewObject->sim->position.z)};
+        gPresentState.p3d.viewerPosition = {float(viewObject->sim->position.x), float(viewObject->sim->position.y),
+                                            float(viewObject->sim->position.z)};
     SceneItem *head = dunSceneListHead();
-    if (gPresentState.gP3D.rebuild) {
+    if (gPresentState.p3d.rebuild) {
         P3DBuildMainScene();
         for (SceneItem *it = head->next; it != head; it = it->next)
             if (it->avatar) P3DBuildActorTree(it->avatar->root);
-        gPresentState.gP3D.rebuild = 0;
+        gPresentState.p3d.rebuild = 0;
         P3DPlaceAllSkyBodies();
     }
     // The frame rate of the last 30 frames, the fastest left out.
-    gPresentState.gP3D.rateRing[gPresentState.gP3D.rateIndex] =
+    gPresentState.p3d.rateRing[gPresentState.p3d.rateIndex] =
         100.0f / float(gCoreState.frame.dunFrameStep > 0 ? gCoreState.frame.dunFrameStep : 1);
-    gPresentState.gP3D.rateIndex = (gPresentState.gP3D.rateIndex + 1) % kP3DRateSamples;
-    float sum = 0, highest = gPresentState.gP3D.rateRing[0];
-    for (float sample : gPresentState.gP3D.rateRing) {
+    gPresentState.p3d.rateIndex = (gPresentState.p3d.rateIndex + 1) % kP3DRateSamples;
+    float sum = 0, highest = gPresentState.p3d.rateRing[0];
+    for (float sample : gPresentState.p3d.rateRing) {
         sum += sample;
         highest = std::max(highest, sample);
     }
-    gPresentState.gP3D.rateMean = (sum - highest) / float(kP3DRateSamples - 1);
-    const float moved = std::fabs(gPresentState.gP3D.rateMean - gPresentState.gP3D.ratePreviousMean);
-    const bool steady = moved > 0 && moved <= gPresentState.gP3D.rateBand;
-    if (gPresentState.gP3D.autoDetail && !steady) {
-        const float mean = gPresentState.gP3D.rateMean;
-        gPresentState.gP3D.detailHigh = mean < 10 ? 800 : mean > 30 ? 28 : 800 - (mean - 10) / 20 * 772;
-        gPresentState.gP3D.detailLow = gPresentState.gP3D.detailHigh / 10;
+    gPresentState.p3d.rateMean = (sum - highest) / float(kP3DRateSamples - 1);
+    const float moved = std::fabs(gPresentState.p3d.rateMean - gPresentState.p3d.ratePreviousMean);
+    const bool steady = moved > 0 && moved <= gPresentState.p3d.rateBand;
+    if (gPresentState.p3d.autoDetail && !steady) {
+        const float mean = gPresentState.p3d.rateMean;
+        gPresentState.p3d.detailHigh = mean < 10 ? 800 : mean > 30 ? 28 : 800 - (mean - 10) / 20 * 772;
+        gPresentState.p3d.detailLow = gPresentState.p3d.detailHigh / 10;
     }
-    gPresentState.gP3D.ratePreviousMean = gPresentState.gP3D.rateMean;
+    gPresentState.p3d.ratePreviousMean = gPresentState.p3d.rateMean;
     for (SceneItem *it = head->next, *next; it != head; it = next) {
         next = it->next;
         if (it->avatar && it->avatar->presentation) it->avatar->presentation(it);
@@ -303,65 +301,65 @@ void P3DPreprocessScene(SceneItem *viewObject, void *rectWords) {
 
 void P3DRenderFrame(SceneItem *viewObject, const int16_t rect[4]) {
     if (!VtSceneDbRoot()) return;
-    if (!gPresentState.gViewSecondary) {
-        std::copy(rect, rect + 4, gPresentState.gP3D.viewRect);
-        const vt_pixelmap *t = gPresentState.gP3D.colourTarget;
+    if (!gPresentState.viewSecondary) {
+        std::copy(rect, rect + 4, gPresentState.p3d.viewRect);
+        const vt_pixelmap *t = gPresentState.p3d.colourTarget;
         const int ox = t ? t->base_x + t->origin_x : 0, oy = t ? t->base_y + t->origin_y : 0;
-        gPresentState.gP3D.viewRectInTarget[0] = int16_t(rect[0] - ox);
-        gPresentState.gP3D.viewRectInTarget[1] = int16_t(rect[1] - oy);
-        gPresentState.gP3D.viewRectInTarget[2] = int16_t(rect[2] - ox);
-        gPresentState.gP3D.viewRectInTarget[3] = int16_t(rect[3] - oy);
+        gPresentState.p3d.viewRectInTarget[0] = int16_t(rect[0] - ox);
+        gPresentState.p3d.viewRectInTarget[1] = int16_t(rect[1] - oy);
+        gPresentState.p3d.viewRectInTarget[2] = int16_t(rect[2] - ox);
+        gPresentState.p3d.viewRectInTarget[3] = int16_t(rect[3] - oy);
     }
-    gPresentState.gP3D.fieldOfView = FieldOfView();
-    gPresentState.gP3D.projectionScale =
-        float((rect[3] - rect[1]) / 2) / std::tan(gPresentState.gP3D.fieldOfView / 2 * 3.1415f / 180);
-    gPresentState.HudProjectScale = gPresentState.gP3D.projectionScale;
+    gPresentState.p3d.fieldOfView = FieldOfView();
+    gPresentState.p3d.projectionScale =
+        float((rect[3] - rect[1]) / 2) / std::tan(gPresentState.p3d.fieldOfView / 2 * 3.1415f / 180);
+    gPresentState.HudProjectScale = gPresentState.p3d.projectionScale;
     gPresentState.HudViewRect = {rect[0], rect[1], rect[2], rect[3]};
-    gPresentState.HudPixelmap = gPresentState.gP3D.colourTarget;
-    if (!gCoreState.options.CardMode && gPresentState.gP3D.screen) {
-        gPresentState.gP3D.screen->pixels = gPlatformState.ScreenSurface.pixels;
-        if (gPresentState.gP3D.colourTarget)
-            gPresentState.gP3D.colourTarget->pixels = gPlatformState.ScreenSurface.pixels;
+    gPresentState.HudPixelmap = gPresentState.p3d.colourTarget;
+    if (!gCoreState.options.CardMode && gPresentState.p3d.screen) {
+        gPresentState.p3d.screen->pixels = gPlatformState.ScreenSurface.pixels;
+        if (gPresentState.p3d.colourTarget)
+            gPresentState.p3d.colourTarget->pixels = gPlatformState.ScreenSurface.pixels;
     }
-    if (gPresentState.gP3D.backgroundFlash && viewObject && viewObject->sim) {
+    if (gPresentState.p3d.backgroundFlash && viewObject && viewObject->sim) {
         P3DSetSunLight(viewObject, 0, 100, -1);
         P3DSunLightDim();
-        gPresentState.gP3D.clearColour = uint8_t(ClampToInt(std::fabs(viewObject->sim->matrix.m[8]) * 4 + 190));
+        gPresentState.p3d.clearColour = uint8_t(ClampToInt(std::fabs(viewObject->sim->matrix.m[8]) * 4 + 190));
     }
     Clear();
     Mark("SCRN CLR");
     OwnShipsVisibility(viewObject);
     PlaceMainCamera(viewObject);
     PlaceSkyCameras(viewObject);
-    if (vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.gP3D.depth : gPresentState.gP3D.depthTarget)
+    if (vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.p3d.depth : gPresentState.p3d.depthTarget)
         VtPixelmapFill(depth, 0xFFFFFFFF);
     Mark("ZBUF CLR");
-    if (!gPresentState.gViewNoSceneScript && !gPresentState.gViewNoSceneGui) {
-        if (gPresentState.gP3D.planetWorld && gPresentState.gP3D.clearColour == kP3DClearColour) Sky();
-        if (int16_t *dirty = gPresentState.gP3D.viewDirty) {
+    if (!gPresentState.viewNoSceneScript && !gPresentState.viewNoSceneGui) {
+        if (gPresentState.p3d.planetWorld && gPresentState.p3d.clearColour == kP3DClearColour) Sky();
+        if (int16_t *dirty = gPresentState.p3d.viewDirty) {
             dirty[0] = dirty[1] = 32767;
             dirty[2] = dirty[3] = -32767;
         }
-        Frame(gPresentState.gP3D.mainCamera);
-        Render(gPresentState.gP3D.mainWorld, gPresentState.gP3D.mainCamera, gPresentState.gP3D.colourTarget,
-               gPresentState.gP3D.depthTarget);
-        if (!gPresentState.gViewSecondary) P3DLensFlarePass();
+        Frame(gPresentState.p3d.mainCamera);
+        Render(gPresentState.p3d.mainWorld, gPresentState.p3d.mainCamera, gPresentState.p3d.colourTarget,
+               gPresentState.p3d.depthTarget);
+        if (!gPresentState.viewSecondary) P3DLensFlarePass();
         Mark("OBJECTS");
-        if (!gPresentState.gViewSecondary) P3DParticlePass(rect[1]);
+        if (!gPresentState.viewSecondary) P3DParticlePass(rect[1]);
         Mark("PARTICLES");
         SetStyle(viewObject, VT_RSTYLE_DEFAULT);
-        if (!gPresentState.gViewSecondary && !gPresentState.gViewNoHud) dunCall(P3DHud().drawAll);
+        if (!gPresentState.viewSecondary && !gPresentState.viewNoHud) dunCall(P3DHud().drawAll);
     }
-    if (!gPresentState.gViewSecondary) P3DRenderFlareBatch(1);
+    if (!gPresentState.viewSecondary) P3DRenderFlareBatch(1);
     Cockpit();
-    if (!gPresentState.gViewSecondary) P3DRenderFlareBatch(2);
+    if (!gPresentState.viewSecondary) P3DRenderFlareBatch(2);
     Mark("HUD");
     // The flash colour and the interference hold for every view of this
     // frame; the GUI pass ends them (P3DEndViewEffects).
-    if (gPresentState.gP3D.interference)
-        JitterRect(&gPlatformState.ScreenSurface, gPresentState.gP3D.interference, rect[0], rect[1], rect[2], rect[3]);
-    gPresentState.gP3D.screenCleared = 1;
-    if (gPresentState.gP3D.effectTexturesLoaded) P3DScrollUnlitTexture();
+    if (gPresentState.p3d.interference)
+        JitterRect(&gPlatformState.ScreenSurface, gPresentState.p3d.interference, rect[0], rect[1], rect[2], rect[3]);
+    gPresentState.p3d.screenCleared = 1;
+    if (gPresentState.p3d.effectTexturesLoaded) P3DScrollUnlitTexture();
     SetStyle(gWorldObjectsState.dunControlledObject, VT_RSTYLE_DEFAULT);
     // The window's sub-pixelmap may go before the next frame.
     gPresentState.HudPixelmap = nullptr;

@@ -49,7 +49,7 @@ vt_pixelmap *P3DFindMapHook(const char *name) {
     if (pm) {
         Name(pm, name);
         if (gCoreState.options.CardMode && pm->type == VT_PMT_INDEX_8 && !pm->map)
-            pm->map = gPresentState.gP3D.standardPalette;
+            pm->map = gPresentState.p3d.standardPalette;
         VtMapAdd(pm);
     }
     if (!LibraryLoadEnd(pm != nullptr)) {
@@ -60,7 +60,7 @@ vt_pixelmap *P3DFindMapHook(const char *name) {
         return nullptr;
     }
     dunFileAccessLog(file);
-    gPresentState.gP3D.textureTotal += uint32_t(pm->width) * pm->height;
+    gPresentState.p3d.textureTotal += uint32_t(pm->width) * pm->height;
     return pm;
 }
 

@@ -100,7 +100,7 @@ void LoadPanels() {
                                            "vek\\resource\\shapes\\PanelEng.lwo"};
     for (int i = 0; i < 4; ++i) {
         vt_model *m = static_cast<vt_model *>(LwoLoadModel(kPanels[i], nullptr, nullptr));
-        gPresentState.gP3D.panelModels[i] = m;
+        gPresentState.p3d.panelModels[i] = m;
         if (!m) continue;
         for (int f = 0; f < m->nfaces; ++f)
             if (vt_material *mat = m->faces[f].material) {
@@ -110,88 +110,88 @@ void LoadPanels() {
     }
 }
 
-vt_model *PanelModel(int panel) { return panel >= 0 && panel < 4 ? gPresentState.gP3D.panelModels[panel] : nullptr; }
+vt_model *PanelModel(int panel) { return panel >= 0 && panel < 4 ? gPresentState.p3d.panelModels[panel] : nullptr; }
 
 }  // namespace
 
 void P3DBuildMainScene() {
-    if (gPresentState.gP3D.mainWorld) VtActorFree(gPresentState.gP3D.mainWorld);
-    gPresentState.gP3D.mainWorld = World();
-    if (!gPresentState.gP3D.mainWorld) return;
-    gPresentState.gP3D.mainCamera = Camera(gPresentState.gP3D.mainWorld, VT_CAMERA_PERSPECTIVE, 0,
-                                           1000 / kP3DWorldDivisor, 10000000 / kP3DWorldDivisor);
-    if (gPresentState.gP3D.mainCamera) {
-        auto *c = static_cast<vt_camera *>(gPresentState.gP3D.mainCamera->type_data);
+    if (gPresentState.p3d.mainWorld) VtActorFree(gPresentState.p3d.mainWorld);
+    gPresentState.p3d.mainWorld = World();
+    if (!gPresentState.p3d.mainWorld) return;
+    gPresentState.p3d.mainCamera = Camera(gPresentState.p3d.mainWorld, VT_CAMERA_PERSPECTIVE, 0,
+                                          1000 / kP3DWorldDivisor, 10000000 / kP3DWorldDivisor);
+    if (gPresentState.p3d.mainCamera) {
+        auto *c = static_cast<vt_camera *>(gPresentState.p3d.mainCamera->type_data);
         c->width = c->height = 80000;
-        P3DRotateAboutX(&gPresentState.gP3D.mainCamera->t.t.mat, 32760);
+        P3DRotateAboutX(&gPresentState.p3d.mainCamera->t.t.mat, 32760);
     }
     if (gCoreState.options.CardMode) {
-        gPresentState.gP3D.orderTable = VtZsOrderTableAllocate(1024, 1, 4);
-        VtZsActorOrderTableSet(gPresentState.gP3D.mainWorld, gPresentState.gP3D.orderTable);
+        gPresentState.p3d.orderTable = VtZsOrderTableAllocate(1024, 1, 4);
+        VtZsActorOrderTableSet(gPresentState.p3d.mainWorld, gPresentState.p3d.orderTable);
     }
-    gPresentState.gP3D.light1 = Light(gPresentState.gP3D.mainWorld, -1, 16380, 60076);
-    if (gPresentState.gP3D.light1 && !gCoreState.options.CardMode) VtLightEnable(gPresentState.gP3D.light1);
+    gPresentState.p3d.light1 = Light(gPresentState.p3d.mainWorld, -1, 16380, 60076);
+    if (gPresentState.p3d.light1 && !gCoreState.options.CardMode) VtLightEnable(gPresentState.p3d.light1);
     if (gCoreState.options.CardMode) {
-        gPresentState.gP3D.light2 = Light(gPresentState.gP3D.mainWorld, VT_LIGHT_DIRECT, 49156, 5460);
-        if (gPresentState.gP3D.light2) {
-            static_cast<vt_light *>(gPresentState.gP3D.light2->type_data)->colour =
-                gPresentState.gP3D.skyColour
-                    ? vt_colour(gPresentState.gP3D.skyLight[0]) << 16 | vt_colour(gPresentState.gP3D.skyLight[1]) << 8 |
-                          gPresentState.gP3D.skyLight[2]
+        gPresentState.p3d.light2 = Light(gPresentState.p3d.mainWorld, VT_LIGHT_DIRECT, 49156, 5460);
+        if (gPresentState.p3d.light2) {
+            static_cast<vt_light *>(gPresentState.p3d.light2->type_data)->colour =
+                gPresentState.p3d.skyColour
+                    ? vt_colour(gPresentState.p3d.skyLight[0]) << 16 | vt_colour(gPresentState.p3d.skyLight[1]) << 8 |
+                          gPresentState.p3d.skyLight[2]
                     : PaletteColour(207);
-            VtLightEnable(gPresentState.gP3D.light2);
+            VtLightEnable(gPresentState.p3d.light2);
         }
     }
-    gPresentState.gP3D.flashLight = Light(gPresentState.gP3D.mainWorld, VT_LIGHT_POINT, 0, 0);
-    if (gPresentState.gP3D.flashLight)
-        static_cast<vt_light *>(gPresentState.gP3D.flashLight->type_data)->attenuation_l = 0.00004f;
+    gPresentState.p3d.flashLight = Light(gPresentState.p3d.mainWorld, VT_LIGHT_POINT, 0, 0);
+    if (gPresentState.p3d.flashLight)
+        static_cast<vt_light *>(gPresentState.p3d.flashLight->type_data)->attenuation_l = 0.00004f;
 }
 
 void P3DBuildBackgroundScenes() {
-    if (gPresentState.gP3D.planetWorld || !VtSceneDbRoot()) return;
-    gPresentState.gP3D.planetWorld = World();
-    gPresentState.gP3D.starWorld = World();
-    if (!gPresentState.gP3D.planetWorld || !gPresentState.gP3D.starWorld) return;
-    gPresentState.gP3D.planetCamera = Camera(gPresentState.gP3D.planetWorld, VT_CAMERA_PERSPECTIVE, 8190,
-                                             1000000 / kP3DSkyDivisor, 1e14f / kP3DSkyDivisor);
+    if (gPresentState.p3d.planetWorld || !VtSceneDbRoot()) return;
+    gPresentState.p3d.planetWorld = World();
+    gPresentState.p3d.starWorld = World();
+    if (!gPresentState.p3d.planetWorld || !gPresentState.p3d.starWorld) return;
+    gPresentState.p3d.planetCamera = Camera(gPresentState.p3d.planetWorld, VT_CAMERA_PERSPECTIVE, 8190,
+                                            1000000 / kP3DSkyDivisor, 1e14f / kP3DSkyDivisor);
     if (gCoreState.options.CardMode) {
-        gPresentState.gP3D.cockpitWorld = World();
-        gPresentState.gP3D.cockpitCamera = Camera(gPresentState.gP3D.cockpitWorld, VT_CAMERA_PARALLEL,
-                                                  vt_angle(gPresentState.gP3D.fieldOfView * 182), 1000, 10000000);
-        if (gPresentState.gP3D.cockpitCamera) {
-            auto *c = static_cast<vt_camera *>(gPresentState.gP3D.cockpitCamera->type_data);
+        gPresentState.p3d.cockpitWorld = World();
+        gPresentState.p3d.cockpitCamera = Camera(gPresentState.p3d.cockpitWorld, VT_CAMERA_PARALLEL,
+                                                 vt_angle(gPresentState.p3d.fieldOfView * 182), 1000, 10000000);
+        if (gPresentState.p3d.cockpitCamera) {
+            auto *c = static_cast<vt_camera *>(gPresentState.p3d.cockpitCamera->type_data);
             c->width = 64000;
             c->height = 48000;
-            vt_matrix34 &m = gPresentState.gP3D.cockpitCamera->t.t.mat;
+            vt_matrix34 &m = gPresentState.p3d.cockpitCamera->t.t.mat;
             VtMatrix34Identity(&m);
             m.m[1][1] = -1;
             m.m[2][2] = -1;
         }
         LoadPanels();
-        gPresentState.gP3D.panelActor =
-            ModelActor(gPresentState.gP3D.cockpitWorld, PanelModel(gPresentState.gGuiPanel), nullptr);
-        if (gPresentState.gP3D.panelActor) {
-            gPresentState.gP3D.panelActor->t.type = VT_TRANSFORM_MATRIX34;
-            float *at = gPresentState.gP3D.panelActor->t.t.mat.m[3];
+        gPresentState.p3d.panelActor =
+            ModelActor(gPresentState.p3d.cockpitWorld, PanelModel(gPresentState.guiPanel), nullptr);
+        if (gPresentState.p3d.panelActor) {
+            gPresentState.p3d.panelActor->t.type = VT_TRANSFORM_MATRIX34;
+            float *at = gPresentState.p3d.panelActor->t.t.mat.m[3];
             at[0] = 32000;
             at[1] = 24000;
             at[2] = 100000;
         }
-        gPresentState.gP3D.cockpitLight = Light(gPresentState.gP3D.cockpitWorld, VT_LIGHT_DIRECT, 0, 0);
-        if (gPresentState.gP3D.cockpitLight) {
-            static_cast<vt_light *>(gPresentState.gP3D.cockpitLight->type_data)->colour = 0xFFFFFF;
-            P3DRotateAboutX(&gPresentState.gP3D.cockpitLight->t.t.mat, 32760);
-            VtLightEnable(gPresentState.gP3D.cockpitLight);
+        gPresentState.p3d.cockpitLight = Light(gPresentState.p3d.cockpitWorld, VT_LIGHT_DIRECT, 0, 0);
+        if (gPresentState.p3d.cockpitLight) {
+            static_cast<vt_light *>(gPresentState.p3d.cockpitLight->type_data)->colour = 0xFFFFFF;
+            P3DRotateAboutX(&gPresentState.p3d.cockpitLight->t.t.mat, 32760);
+            VtLightEnable(gPresentState.p3d.cockpitLight);
         }
     }
-    gPresentState.gP3D.nebulaWorld = World();
-    gPresentState.gP3D.nebulaCamera = Camera(gPresentState.gP3D.nebulaWorld, VT_CAMERA_PERSPECTIVE, 8190,
-                                             gPresentState.gP3D.skyColour ? 10000.0f : 1000000.0f,
-                                             gPresentState.gP3D.skyColour  ? 1e13f
-                                             : gCoreState.options.CardMode ? 1e15f
-                                                                           : 1e11f);
+    gPresentState.p3d.nebulaWorld = World();
+    gPresentState.p3d.nebulaCamera = Camera(gPresentState.p3d.nebulaWorld, VT_CAMERA_PERSPECTIVE, 8190,
+                                            gPresentState.p3d.skyColour ? 10000.0f : 1000000.0f,
+                                            gPresentState.p3d.skyColour   ? 1e13f
+                                            : gCoreState.options.CardMode ? 1e15f
+                                                                          : 1e11f);
     CelestialSphereModel();
-    if (gPresentState.gP3D.nebulaOn && !gPresentState.gP3D.skyColour) {
+    if (gPresentState.p3d.nebulaOn && !gPresentState.p3d.skyColour) {
         auto *handle = static_cast<ResourceHandle *>(dunCall(dunScript().symbolValue, "SphMd"));
         vt_model *sphere = handle ? static_cast<vt_model *>(resmanLoad(handle)) : nullptr;
         if (sphere) {
@@ -201,9 +201,9 @@ void P3DBuildBackgroundScenes() {
                 NormaliseModelRadius(sphere, gCoreState.options.CardMode ? 20000.0f : 1e10f);
             }
             SkyBounds(sphere);
-            gPresentState.gP3D.celestialSphere =
-                ModelActor(gPresentState.gP3D.nebulaWorld, sphere, P3DEffectMaterial("nebula_purple"));
-            if (gPresentState.gP3D.celestialSphere) P3DRotateAboutX(&gPresentState.gP3D.celestialSphere->t.t.mat, 4732);
+            gPresentState.p3d.celestialSphere =
+                ModelActor(gPresentState.p3d.nebulaWorld, sphere, P3DEffectMaterial("nebula_purple"));
+            if (gPresentState.p3d.celestialSphere) P3DRotateAboutX(&gPresentState.p3d.celestialSphere->t.t.mat, 4732);
         }
     }
     if (gCoreState.options.optHardStars) {
@@ -214,8 +214,8 @@ void P3DBuildBackgroundScenes() {
                 stuff->extra_prim = kBestAntialiasing;
                 VtMaterialUpdate(stuff, VT_MATU_EXTRA_PRIM);
             }
-            gPresentState.gP3D.hardStars =
-                ModelActor(gPresentState.gP3D.nebulaWorld, shell, P3DEffectMaterial("starstuff"));
+            gPresentState.p3d.hardStars =
+                ModelActor(gPresentState.p3d.nebulaWorld, shell, P3DEffectMaterial("starstuff"));
         }
     }
 }
@@ -223,11 +223,11 @@ void P3DBuildBackgroundScenes() {
 // Only the software nebula has a sphere actor; without one the script's
 // sphere has nothing to go on.
 void P3DSetCelestialSphere(vt_model *model) {
-    if (!gPresentState.gP3D.celestialSphere || !model) {
+    if (!gPresentState.p3d.celestialSphere || !model) {
         dunDebugPrint("P3DSetCelestialSphere: no celestial sphere in this set-up\n");
         return;
     }
-    if (vt_model *old = gPresentState.gP3D.celestialSphere->model; old && old != model) {
+    if (vt_model *old = gPresentState.p3d.celestialSphere->model; old && old != model) {
         VtModelRemove(old);
         VtModelFree(old);
     }
@@ -235,7 +235,7 @@ void P3DSetCelestialSphere(vt_model *model) {
     P3DShadeModelVertices(model, 0, 255, map);
     NormaliseModelRadius(model, 1e10f);
     SkyBounds(model);
-    gPresentState.gP3D.celestialSphere->model = model;
+    gPresentState.p3d.celestialSphere->model = model;
 }
 
 vt_model *P3DPanelModel(int panel) { return PanelModel(panel); }

@@ -88,10 +88,10 @@ vt_uint_8 ScreenType() { return gCoreState.options.PixelDepth == 16 ? VT_PMT_RGB
 void FreeTargets() {
     P3DForgetViewBuffers();
     // On the 3D card the back and depth buffers are the display's.
-    if (!gCoreState.options.CardMode && gPresentState.gP3D.depth) VtPixelmapFree(gPresentState.gP3D.depth);
-    if (!gCoreState.options.CardMode && gPresentState.gP3D.screen) VtPixelmapFree(gPresentState.gP3D.screen);
-    gPresentState.gP3D.screen = gPresentState.gP3D.depth = gPresentState.gP3D.colourTarget =
-        gPresentState.gP3D.depthTarget = nullptr;
+    if (!gCoreState.options.CardMode && gPresentState.p3d.depth) VtPixelmapFree(gPresentState.p3d.depth);
+    if (!gCoreState.options.CardMode && gPresentState.p3d.screen) VtPixelmapFree(gPresentState.p3d.screen);
+    gPresentState.p3d.screen = gPresentState.p3d.depth = gPresentState.p3d.colourTarget =
+        gPresentState.p3d.depthTarget = nullptr;
 }
 
 // The screen pixelmap over the display surface's pixels, and a depth
@@ -101,13 +101,13 @@ void MakeScreenTargets() {
     const Surface &s = gPlatformState.ScreenSurface;
     if (!s.pixels || s.width <= 0 || s.height <= 0) return;
     const int bytes = gCoreState.options.PixelDepth / 8;
-    gPresentState.gP3D.screen = VtPixelmapAllocate(ScreenType(), s.width, s.height, s.pixels, 0);
-    if (!gPresentState.gP3D.screen) return;
-    gPresentState.gP3D.screen->row_bytes = vt_int_16(s.pitch > 0 ? s.pitch : s.width * bytes);
-    gPresentState.gP3D.screen->origin_x = gPresentState.gP3D.screen->origin_y = 0;
-    gPresentState.gP3D.depth = VtPixelmapMatch(gPresentState.gP3D.screen, VT_PMMATCH_DEPTH_16);
-    gPresentState.gP3D.colourTarget = gPresentState.gP3D.screen;
-    gPresentState.gP3D.depthTarget = gPresentState.gP3D.depth;
+    gPresentState.p3d.screen = VtPixelmapAllocate(ScreenType(), s.width, s.height, s.pixels, 0);
+    if (!gPresentState.p3d.screen) return;
+    gPresentState.p3d.screen->row_bytes = vt_int_16(s.pitch > 0 ? s.pitch : s.width * bytes);
+    gPresentState.p3d.screen->origin_x = gPresentState.p3d.screen->origin_y = 0;
+    gPresentState.p3d.depth = VtPixelmapMatch(gPresentState.p3d.screen, VT_PMMATCH_DEPTH_16);
+    gPresentState.p3d.colourTarget = gPresentState.p3d.screen;
+    gPresentState.p3d.depthTarget = gPresentState.p3d.depth;
 }
 
 // The standard palette, registered as a map: the 3D card gives it to 8-bit
@@ -115,7 +115,7 @@ void MakeScreenTargets() {
 // screens.
 void LoadStandardPalette() {
     // Registered in the file's load: registering prepares it.
-    gPresentState.gP3D.standardPalette = LoadLibraryFile(
+    gPresentState.p3d.standardPalette = LoadLibraryFile(
         "vantor\\dat\\tovstdbr.pal",
         +[](const char *name) {
             vt_pixelmap *palette = VtPixelmapLoad(name);
@@ -141,21 +141,20 @@ void InstallHooks() {
 void SoftwareSetUp() {
     if (!VtSceneDbRoot()) {
         if (VtBeginAll() != VT_E_OK) return;
-        gPresentState.gP3D.libraryOwned = 1;
-        gPresentState.gP3D.beamAlphaDone = 0;
+        gPresentState.p3d.libraryOwned = 1;
+        gPresentState.p3d.beamAlphaDone = 0;
     }
     VtSystemConfigSetString(VTT_VANTOR_PATH_STR, kVantorPath);
     InstallHooks();
     MakeScreenTargets();
     if (gCoreState.options.PixelDepth == 16) {
-        if (!gPresentState.gP3D.standardPalette) LoadStandardPalette();
-        SoftrendPaletteSet(gPresentState.gP3D.standardPalette);
+        if (!gPresentState.p3d.standardPalette) LoadStandardPalette();
+        SoftrendPaletteSet(gPresentState.p3d.standardPalette);
     }
     VtZbBegin(ScreenType(), VT_PMT_DEPTH_16);
-    gPresentState.gP3D.skyColour = 0;
-    gPresentState.gP3D.detailHigh = 24;
-    gPresentState.gP3D.detailLow =
-        gPresentState.gP3D.detailHigh / 2.4f < 10 ? gPresentState.gP3D.detailHigh / 2.4f : 10;
+    gPresentState.p3d.skyColour = 0;
+    gPresentState.p3d.detailHigh = 24;
+    gPresentState.p3d.detailLow = gPresentState.p3d.detailHigh / 2.4f < 10 ? gPresentState.p3d.detailHigh / 2.4f : 10;
 }
 
 // The library, the screen and the depth pixelmaps are the 3D-card
@@ -163,34 +162,34 @@ void SoftwareSetUp() {
 void CardSetUp() {
     InstallHooks();
     // The scene renders into the display's back buffer with its depth.
-    gPresentState.gP3D.screen = gPresentState.gP3D.colourTarget = Display3dBack();
-    gPresentState.gP3D.depth = gPresentState.gP3D.depthTarget = Display3dDepth();
+    gPresentState.p3d.screen = gPresentState.p3d.colourTarget = Display3dBack();
+    gPresentState.p3d.depth = gPresentState.p3d.depthTarget = Display3dDepth();
     LoadStandardPalette();
-    if (!gPresentState.gP3D.zsortStarted) {
-        gPresentState.gP3D.primitiveHeap = std::malloc(kPrimitiveHeapBytes);
-        if (gPresentState.gP3D.primitiveHeap &&
-            VtZsBegin(ScreenType(), gPresentState.gP3D.primitiveHeap, kPrimitiveHeapBytes) == VT_E_OK)
-            gPresentState.gP3D.zsortStarted = 1;
+    if (!gPresentState.p3d.zsortStarted) {
+        gPresentState.p3d.primitiveHeap = std::malloc(kPrimitiveHeapBytes);
+        if (gPresentState.p3d.primitiveHeap &&
+            VtZsBegin(ScreenType(), gPresentState.p3d.primitiveHeap, kPrimitiveHeapBytes) == VT_E_OK)
+            gPresentState.p3d.zsortStarted = 1;
     }
-    gPresentState.gP3D.detailHigh = 24 * 8.25f;
-    gPresentState.gP3D.detailLow = gPresentState.gP3D.detailHigh / 10 < 10 ? gPresentState.gP3D.detailHigh / 10 : 10;
-    gPresentState.gP3D.skyRingThreshold = 1260;
+    gPresentState.p3d.detailHigh = 24 * 8.25f;
+    gPresentState.p3d.detailLow = gPresentState.p3d.detailHigh / 10 < 10 ? gPresentState.p3d.detailHigh / 10 : 10;
+    gPresentState.p3d.skyRingThreshold = 1260;
     // The card's sky has its colour (its near nebula camera sees the
     // backdrops), also after a software set-up earlier in the run.
-    gPresentState.gP3D.skyColour = 1;
+    gPresentState.p3d.skyColour = 1;
 }
 
 // The beam texture's alpha, once in each run of the library.
 void BeamAlpha() {
-    if (gPresentState.gP3D.beamAlphaDone) return;
+    if (gPresentState.p3d.beamAlphaDone) return;
     vt_pixelmap *beam = VtMapFind("vantor\\dat\\beam28_.pix");
     const size_t pixels = beam ? size_t(beam->width) * size_t(beam->height) : 0;
-    if (!P3DReadAlphaFile("vantor\\dat\\beamalpha2.raw", gPresentState.gP3D.alpha, sizeof gPresentState.gP3D.alpha,
-                          pixels < sizeof gPresentState.gP3D.alpha ? pixels : sizeof gPresentState.gP3D.alpha))
+    if (!P3DReadAlphaFile("vantor\\dat\\beamalpha2.raw", gPresentState.p3d.alpha, sizeof gPresentState.p3d.alpha,
+                          pixels < sizeof gPresentState.p3d.alpha ? pixels : sizeof gPresentState.p3d.alpha))
         return;
     if (beam) {
-        P3DSetAlpha4444(beam, gPresentState.gP3D.alpha, 4095);
-        gPresentState.gP3D.beamAlphaDone = 1;
+        P3DSetAlpha4444(beam, gPresentState.p3d.alpha, 4095);
+        gPresentState.p3d.beamAlphaDone = 1;
     }
 }
 
@@ -233,24 +232,24 @@ void BuildEffectMaterials() {
             m->mode = 12;
         }
         if (m->mode == 0) m->mode = 4;
-        gPresentState.gP3D.effectMaterials[i] = VtMaterialAdd(m);
+        gPresentState.p3d.effectMaterials[i] = VtMaterialAdd(m);
     }
 }
 
 // Rebuild flag set, worlds, lights and cameras forgotten, effect state
 // cleared.
 void ResetState() {
-    gPresentState.gP3D.rebuild = 0xFF;
-    gPresentState.gP3D.nebulaOn = 0;
-    gPresentState.gP3D.mainWorld = gPresentState.gP3D.mainCamera = nullptr;
-    gPresentState.gP3D.light1 = gPresentState.gP3D.light2 = gPresentState.gP3D.flashLight = nullptr;
-    gPresentState.gP3D.planetWorld = gPresentState.gP3D.starWorld = gPresentState.gP3D.planetCamera = nullptr;
-    gPresentState.gP3D.nebulaWorld = gPresentState.gP3D.nebulaCamera = nullptr;
-    gPresentState.gP3D.celestialSphere = gPresentState.gP3D.hardStars = nullptr;
-    gPresentState.gP3D.cockpitWorld = gPresentState.gP3D.cockpitCamera = gPresentState.gP3D.panelActor =
-        gPresentState.gP3D.cockpitLight = nullptr;
-    gPresentState.gP3D.viewpoint = nullptr;
-    gPresentState.gP3D.viewWindowCount = 0;
+    gPresentState.p3d.rebuild = 0xFF;
+    gPresentState.p3d.nebulaOn = 0;
+    gPresentState.p3d.mainWorld = gPresentState.p3d.mainCamera = nullptr;
+    gPresentState.p3d.light1 = gPresentState.p3d.light2 = gPresentState.p3d.flashLight = nullptr;
+    gPresentState.p3d.planetWorld = gPresentState.p3d.starWorld = gPresentState.p3d.planetCamera = nullptr;
+    gPresentState.p3d.nebulaWorld = gPresentState.p3d.nebulaCamera = nullptr;
+    gPresentState.p3d.celestialSphere = gPresentState.p3d.hardStars = nullptr;
+    gPresentState.p3d.cockpitWorld = gPresentState.p3d.cockpitCamera = gPresentState.p3d.panelActor =
+        gPresentState.p3d.cockpitLight = nullptr;
+    gPresentState.p3d.viewpoint = nullptr;
+    gPresentState.p3d.viewWindowCount = 0;
     P3DResetEffectState();
 }
 
@@ -265,15 +264,15 @@ void ReleaseTreeActors(TDP *tdp) {
 
 static_assert(P3DState{}.detailMargin == kTDPDetailMargin);
 
-void P3DResetStateDefaults() { gPresentState.gP3D = P3DState{}; }
+void P3DResetStateDefaults() { gPresentState.p3d = P3DState{}; }
 
 void P3DInitialise() {
     LoadProgressStep("P3D - Initialising 3D system");
-    for (float &sample : gPresentState.gP3D.rateRing) sample = 20.0f;
+    for (float &sample : gPresentState.p3d.rateRing) sample = 20.0f;
     FreeTextureReplacements();
     // A second set-up without the end of the first keeps no worlds of it.
-    if (gPresentState.gP3D.mainWorld || gPresentState.gP3D.planetWorld || gPresentState.gP3D.nebulaWorld ||
-        gPresentState.gP3D.cockpitWorld)
+    if (gPresentState.p3d.mainWorld || gPresentState.p3d.planetWorld || gPresentState.p3d.nebulaWorld ||
+        gPresentState.p3d.cockpitWorld)
         P3DFreeScene();
     if (gCoreState.options.CardMode) CardSetUp();
     else SoftwareSetUp();
@@ -289,7 +288,7 @@ void P3DInitialise() {
     else VtZbSetRenderBoundsCallback(P3DRecordScreenBounds);
     if (gCoreState.options.CardMode)
         if (vt_pixelmap *table = VtMapFind("vek\\resource\\art\\textures\\ships\\tovstd.tab"))
-            gPresentState.gP3D.standardShadeTable = static_cast<const uint8_t *>(table->pixels);
+            gPresentState.p3d.standardShadeTable = static_cast<const uint8_t *>(table->pixels);
     P3DBuildEffectModels(P3DEffectMaterial("laser_tex_navy"));
     P3DFindAntiMatterModel();
     P3DLoadFlareShells();
@@ -300,7 +299,7 @@ void P3DInitialise() {
 }
 
 vt_material *P3DEffectMaterial(const char *identifier) {
-    for (vt_material *m : gPresentState.gP3D.effectMaterials)
+    for (vt_material *m : gPresentState.p3d.effectMaterials)
         if (m && m->identifier && std::strcmp(m->identifier, identifier) == 0) return m;
     return nullptr;
 }
@@ -312,79 +311,78 @@ void P3DFreeScene() {
         for (SceneItem *it = head->next; it && it != head; it = it->next)
             if (it->avatar) ReleaseTreeActors(it->avatar->root);
     }
-    if (gPresentState.gP3D.light1) VtLightDisable(gPresentState.gP3D.light1);
-    if (gPresentState.gP3D.light2) VtLightDisable(gPresentState.gP3D.light2);
-    for (vt_actor **world :
-         {&gPresentState.gP3D.mainWorld, &gPresentState.gP3D.planetWorld, &gPresentState.gP3D.starWorld,
-          &gPresentState.gP3D.nebulaWorld, &gPresentState.gP3D.cockpitWorld}) {
+    if (gPresentState.p3d.light1) VtLightDisable(gPresentState.p3d.light1);
+    if (gPresentState.p3d.light2) VtLightDisable(gPresentState.p3d.light2);
+    for (vt_actor **world : {&gPresentState.p3d.mainWorld, &gPresentState.p3d.planetWorld, &gPresentState.p3d.starWorld,
+                             &gPresentState.p3d.nebulaWorld, &gPresentState.p3d.cockpitWorld}) {
         if (*world) VtActorFree(*world);
         *world = nullptr;
     }
     // Cameras and lights went with their worlds.
-    gPresentState.gP3D.mainCamera = gPresentState.gP3D.planetCamera = gPresentState.gP3D.nebulaCamera =
-        gPresentState.gP3D.cockpitCamera = nullptr;
-    gPresentState.gP3D.light1 = gPresentState.gP3D.light2 = gPresentState.gP3D.flashLight =
-        gPresentState.gP3D.cockpitLight = gPresentState.gP3D.panelActor = nullptr;
-    gPresentState.gP3D.celestialSphere = gPresentState.gP3D.hardStars = gPresentState.gP3D.viewpoint = nullptr;
-    gPresentSkyState.gSky.sphere = nullptr;
-    std::free(gPresentState.gP3D.effectAlpha);
-    gPresentState.gP3D.effectAlpha = nullptr;
-    gPresentState.gP3D.effectTexturesLoaded = 0;
-    gPresentState.gP3D.rebuild = 0xFF;
+    gPresentState.p3d.mainCamera = gPresentState.p3d.planetCamera = gPresentState.p3d.nebulaCamera =
+        gPresentState.p3d.cockpitCamera = nullptr;
+    gPresentState.p3d.light1 = gPresentState.p3d.light2 = gPresentState.p3d.flashLight =
+        gPresentState.p3d.cockpitLight = gPresentState.p3d.panelActor = nullptr;
+    gPresentState.p3d.celestialSphere = gPresentState.p3d.hardStars = gPresentState.p3d.viewpoint = nullptr;
+    gPresentSkyState.sky.sphere = nullptr;
+    std::free(gPresentState.p3d.effectAlpha);
+    gPresentState.p3d.effectAlpha = nullptr;
+    gPresentState.p3d.effectTexturesLoaded = 0;
+    gPresentState.p3d.rebuild = 0xFF;
 }
 
 void P3DShutdown() {
     dunCall(P3DGui().viewImagesGone);
-    if (gCoreState.options.CardMode && gPresentState.gP3D.zsortStarted) {
+    if (gCoreState.options.CardMode && gPresentState.p3d.zsortStarted) {
         VtZsEnd();
-        gPresentState.gP3D.zsortStarted = 0;
+        gPresentState.p3d.zsortStarted = 0;
     }
     P3DFreeScene();
     if (gCoreState.options.CardMode) {
-        std::free(gPresentState.gP3D.primitiveHeap);
-        gPresentState.gP3D.primitiveHeap = nullptr;
+        std::free(gPresentState.p3d.primitiveHeap);
+        gPresentState.p3d.primitiveHeap = nullptr;
     } else if (VtSceneDbRoot()) {
         VtZbEnd();
     }
     if (VtSceneDbRoot()) FreeTargets();
-    if (gPresentState.gP3D.libraryOwned) {
+    if (gPresentState.p3d.libraryOwned) {
         LwoDropLooseStores();
         VtEndAll();
-        gPresentState.gP3D.libraryOwned = 0;
-        gPresentState.gP3D.beamAlphaDone = 0;
+        gPresentState.p3d.libraryOwned = 0;
+        gPresentState.p3d.beamAlphaDone = 0;
     }
-    std::memset(gPresentState.gP3D.effectMaterials, 0, sizeof gPresentState.gP3D.effectMaterials);
-    std::memset(gPresentState.gP3D.explosionMaterials, 0, sizeof gPresentState.gP3D.explosionMaterials);
-    std::memset(gPresentState.gP3D.doughballs, 0, sizeof gPresentState.gP3D.doughballs);
-    gPresentState.gP3D.unlitMaterial = gPresentState.gP3D.potBlack = nullptr;
-    gPresentState.gP3D.primUnlit[0] = gPresentState.gP3D.primUnlit[1] = gPresentState.gP3D.primUnlit[2] = nullptr;
-    gPresentState.gP3D.whiteAlphaMap = gPresentState.gP3D.capsuleMap = nullptr;
-    gPresentState.gP3D.gasShell = nullptr;
-    gPresentState.gP3D.standardPalette = nullptr;
+    std::memset(gPresentState.p3d.effectMaterials, 0, sizeof gPresentState.p3d.effectMaterials);
+    std::memset(gPresentState.p3d.explosionMaterials, 0, sizeof gPresentState.p3d.explosionMaterials);
+    std::memset(gPresentState.p3d.doughballs, 0, sizeof gPresentState.p3d.doughballs);
+    gPresentState.p3d.unlitMaterial = gPresentState.p3d.potBlack = nullptr;
+    gPresentState.p3d.primUnlit[0] = gPresentState.p3d.primUnlit[1] = gPresentState.p3d.primUnlit[2] = nullptr;
+    gPresentState.p3d.whiteAlphaMap = gPresentState.p3d.capsuleMap = nullptr;
+    gPresentState.p3d.gasShell = nullptr;
+    gPresentState.p3d.standardPalette = nullptr;
     SoftrendPaletteSet(nullptr);
     P3DForgetSharedModels();
     P3DForgetDetailModels();
     P3DForgetShadeTable();
     P3DForgetSunModel();
     P3DResetPlanetPool();
-    if (gPresentState.gExitFilm[0]) {
+    if (gPresentState.exitFilm[0]) {
         char path[300];
-        std::snprintf(path, sizeof path, "vek\\resource\\video\\%s", gPresentState.gExitFilm);
+        std::snprintf(path, sizeof path, "vek\\resource\\video\\%s", gPresentState.exitFilm);
         PlayMpegFile(path);
         dunExitProgram();
     }
 }
 
 void P3DSetMaterialAmbient(float ka) {
-    gPresentState.gP3D.cardMaterial[0] = ka;
-    if (!gCoreState.options.CardMode || !gPresentState.gP3D.screen) return;
+    gPresentState.p3d.cardMaterial[0] = ka;
+    if (!gCoreState.options.CardMode || !gPresentState.p3d.screen) return;
     VtMaterialEnum(
         "*",
         [](vt_material *m, void *) -> int {
-            m->ka = gPresentState.gP3D.cardMaterial[0];
-            m->kd = gPresentState.gP3D.cardMaterial[1];
-            m->ks = gPresentState.gP3D.cardMaterial[2];
-            m->power = gPresentState.gP3D.cardMaterial[3];
+            m->ka = gPresentState.p3d.cardMaterial[0];
+            m->kd = gPresentState.p3d.cardMaterial[1];
+            m->ks = gPresentState.p3d.cardMaterial[2];
+            m->power = gPresentState.p3d.cardMaterial[3];
             VtMaterialUpdate(m, VT_MATU_ALL);
             return 0;
         },

@@ -19,10 +19,10 @@ void HudRestoreTarget(const HudTarget &was) {
 }
 
 // While the cockpit zooms the camera's zoom factor, else none (0).
-float P3DCameraZoom() { return gPresentState.gViewZoomRequest ? gPresentState.gP3D.zoomFactor : 0.0f; }
+float P3DCameraZoom() { return gPresentState.viewZoomRequest ? gPresentState.p3d.zoomFactor : 0.0f; }
 
-float P3DViewProjectionScale() { return gPresentState.gP3D.projectionScale; }
+float P3DViewProjectionScale() { return gPresentState.p3d.projectionScale; }
 
 // The flash of an event is the clear colour of the next frame: a palette
 // index other than the usual one also keeps the sky out of that frame.
-void P3DSetFlashBrightness(int32_t brightness) { gPresentState.gP3D.clearColour = uint8_t(brightness); }
+void P3DSetFlashBrightness(int32_t brightness) { gPresentState.p3d.clearColour = uint8_t(brightness); }

@@ -40,21 +40,21 @@ vt_pixelmap *Sub(vt_pixelmap *whole, int x, int y, int w, int h) {
 
 ViewBuffers *BuffersFor(const void *window, int x, int y, int w, int h) {
     ViewBuffers *slot = nullptr;
-    for (ViewBuffers &b : gPresentState.gBuffers)
+    for (ViewBuffers &b : gPresentState.buffers)
         if (b.window == window) slot = &b;
     if (slot && slot->x == x && slot->y == y && slot->w == w && slot->h == h) return slot;
     if (!slot)
-        for (ViewBuffers &b : gPresentState.gBuffers)
+        for (ViewBuffers &b : gPresentState.buffers)
             if (!b.window) slot = &b;
-    if (!slot) slot = &gPresentState.gBuffers[0];
+    if (!slot) slot = &gPresentState.buffers[0];
     FreePair(*slot);
     *slot = ViewBuffers{window,
                         int16_t(x),
                         int16_t(y),
                         int16_t(w),
                         int16_t(h),
-                        Sub(gPresentState.gP3D.screen, x, y, w, h),
-                        Sub(gPresentState.gP3D.depth, x, y, w, h)};
+                        Sub(gPresentState.p3d.screen, x, y, w, h),
+                        Sub(gPresentState.p3d.depth, x, y, w, h)};
     return slot;
 }
 
@@ -71,9 +71,9 @@ void ViewRect(const P3DPane *pane, int16_t rect[4]) {
 }
 
 void Mark(bool marks, const char *name) {
-    if (!marks || gPresentState.gViewSecondary) return;
-    ProfilerCheckpoint(gCoreState.gProfileRecorder, name);
-    if (gPresentState.gP3DMarkObserver) gPresentState.gP3DMarkObserver(name);
+    if (!marks || gPresentState.viewSecondary) return;
+    ProfilerCheckpoint(gCoreState.profileRecorder, name);
+    if (gPresentState.p3dMarkObserver) gPresentState.p3dMarkObserver(name);
 }
 
 // The viewer's parts brought up to date for the view before it is drawn; an
@@ -100,31 +100,31 @@ void Draw(P3DPane *pane, bool marks) {
 
 // The windows themselves may be gone by now: only their entries go.
 void P3DForgetViewBuffers() {
-    for (ViewBuffers &b : gPresentState.gBuffers) FreePair(b);
-    gPresentState.gP3D.viewDirty = nullptr;
+    for (ViewBuffers &b : gPresentState.buffers) FreePair(b);
+    gPresentState.p3d.viewDirty = nullptr;
     WeaponHardpointsForget();
 }
 
 void P3DAllocViewBuffers(P3DPane *pane) {
     int x = pane->x, y = pane->y, w = pane->w, h = pane->h;
-    if (gCoreState.options.CardMode && gPresentState.gP3D.screen) {
-        if (w == gPresentState.gP3D.screen->width) w -= 2, x += 1;
-        if (h == gPresentState.gP3D.screen->height) h -= 2, y += 1;
+    if (gCoreState.options.CardMode && gPresentState.p3d.screen) {
+        if (w == gPresentState.p3d.screen->width) w -= 2, x += 1;
+        if (h == gPresentState.p3d.screen->height) h -= 2, y += 1;
     }
     ViewBuffers *b = BuffersFor(pane->owner, x, y, w, h);
     pane->image = b->colour;
     pane->imageAlt = b->depth;
-    gPresentState.gP3D.colourTarget = b->colour;
-    gPresentState.gP3D.depthTarget = b->depth;
-    gPresentState.gP3D.viewDirty = pane->dirty;
+    gPresentState.p3d.colourTarget = b->colour;
+    gPresentState.p3d.depthTarget = b->depth;
+    gPresentState.p3d.viewDirty = pane->dirty;
 }
 
 void P3DSelectViewBuffers(P3DPane *) {
     if (gCoreState.options.CardMode) {
-        gPresentState.gP3D.colourTarget = gPresentState.gP3D.screen;
-        gPresentState.gP3D.depthTarget = gPresentState.gP3D.depth;
+        gPresentState.p3d.colourTarget = gPresentState.p3d.screen;
+        gPresentState.p3d.depthTarget = gPresentState.p3d.depth;
     }
-    gPresentState.gP3D.viewDirty = nullptr;
+    gPresentState.p3d.viewDirty = nullptr;
 }
 
 void P3DDrawViewWindow(P3DPane *pane) {
@@ -134,7 +134,7 @@ void P3DDrawViewWindow(P3DPane *pane) {
 bool P3DViewClearsPane(const P3DPane *pane) {
     // Only the card's road draws into a pane smaller than the window; the
     // frame's clear fills the pane's sub-pixelmap of the screen whole.
-    const vt_pixelmap *screen = gPresentState.gP3D.screen;
+    const vt_pixelmap *screen = gPresentState.p3d.screen;
     if (!pane || gCoreState.options.CardMode || !VtSceneDbRoot() || !Viewer(pane) || !screen) return false;
     return pane->x >= 0 && pane->y >= 0 && pane->w > 0 && pane->h > 0 && pane->x + pane->w <= screen->width &&
            pane->y + pane->h <= screen->height;
@@ -149,38 +149,38 @@ void P3DPrepareViewWindow(P3DPane *pane) {
 
 void P3DDrawWireViewWindow(P3DPane *pane) {
     if (!pane) return;
-    if (gPresentState.gP3D.mainWorld) gPresentState.gP3D.mainWorld->render_style = VT_RSTYLE_EDGES;
+    if (gPresentState.p3d.mainWorld) gPresentState.p3d.mainWorld->render_style = VT_RSTYLE_EDGES;
     Draw(pane, false);
-    if (gPresentState.gP3D.mainWorld) gPresentState.gP3D.mainWorld->render_style = VT_RSTYLE_DEFAULT;
+    if (gPresentState.p3d.mainWorld) gPresentState.p3d.mainWorld->render_style = VT_RSTYLE_DEFAULT;
 }
 
 void P3DDrawHudViewWindow(P3DPane *pane) {
     if (!pane) return;
     P3DAllocViewBuffers(pane);
-    if (gPresentState.gP3D.screen) gPresentState.gP3D.screen->pixels = gPlatformState.ScreenSurface.pixels;
-    if (gPresentState.gP3D.colourTarget) gPresentState.gP3D.colourTarget->pixels = gPlatformState.ScreenSurface.pixels;
+    if (gPresentState.p3d.screen) gPresentState.p3d.screen->pixels = gPlatformState.ScreenSurface.pixels;
+    if (gPresentState.p3d.colourTarget) gPresentState.p3d.colourTarget->pixels = gPlatformState.ScreenSurface.pixels;
     if (!pane->user) return;
-    ViewRect(pane, gPresentState.gP3D.viewRect);
-    gRes.ViewClipRect = {gPresentState.gP3D.viewRect[0], gPresentState.gP3D.viewRect[1], gPresentState.gP3D.viewRect[2],
-                         gPresentState.gP3D.viewRect[3]};
-    gPresentState.gP3D.projectionScale = gWorldSharedState.StationId == 3 ? 227.783f : 345.244f;
+    ViewRect(pane, gPresentState.p3d.viewRect);
+    gRes.ViewClipRect = {gPresentState.p3d.viewRect[0], gPresentState.p3d.viewRect[1], gPresentState.p3d.viewRect[2],
+                         gPresentState.p3d.viewRect[3]};
+    gPresentState.p3d.projectionScale = gWorldSharedState.StationId == 3 ? 227.783f : 345.244f;
     dunCall(P3DHud().drawInView, pane->user);
     P3DSelectViewBuffers(pane);
 }
 
-void P3DScreenRepainted() { gPresentState.gP3D.screenCleared = 0; }
+void P3DScreenRepainted() { gPresentState.p3d.screenCleared = 0; }
 
 void P3DEndViewEffects() {
-    gPresentState.gP3D.clearColour = kP3DClearColour;
-    gPresentState.gP3D.interference = 0;
-    gPresentState.gViewSecondary = 0;
+    gPresentState.p3d.clearColour = kP3DClearColour;
+    gPresentState.p3d.interference = 0;
+    gPresentState.viewSecondary = 0;
 }
 
 void P3DResetViewDirtyRect(P3DPane *pane) {
     if (!pane) return;
-    for (const ViewBuffers &b : gPresentState.gBuffers)
+    for (const ViewBuffers &b : gPresentState.buffers)
         if (b.window == pane->owner && (b.colour || b.depth)) return;
-    ++gPresentState.gP3D.viewWindowCount;
+    ++gPresentState.p3d.viewWindowCount;
     if (int16_t *dirty = pane->dirty) {
         dirty[0] = dirty[1] = 32767;
         dirty[2] = dirty[3] = -32767;
@@ -188,20 +188,20 @@ void P3DResetViewDirtyRect(P3DPane *pane) {
 }
 
 void P3DRenderSceneToView(int panel) {
-    if (panel < 0) panel = int16_t(gPresentState.gGuiPanel);
-    if (!gCoreState.options.CardMode || !gPresentState.gP3D.cockpitWorld || gPresentState.gGuiFullScreen || panel < 0)
+    if (panel < 0) panel = int16_t(gPresentState.guiPanel);
+    if (!gCoreState.options.CardMode || !gPresentState.p3d.cockpitWorld || gPresentState.guiFullScreen || panel < 0)
         return;
-    if (gPresentState.gP3D.cockpitLight)
-        static_cast<vt_light *>(gPresentState.gP3D.cockpitLight->type_data)->colour =
-            vt_colour(gPresentState.gPanelColour[0]) << 16 | vt_colour(gPresentState.gPanelColour[1]) << 8 |
-            gPresentState.gPanelColour[2];
-    if (gPresentState.gP3D.screen) VtPixelmapFill(gPresentState.gP3D.screen, 0);
-    if (gPresentState.gP3D.depth) VtPixelmapFill(gPresentState.gP3D.depth, 0xFFFFFFFF);
-    if (gPresentState.gP3D.panelActor) gPresentState.gP3D.panelActor->model = P3DPanelModel(panel);
+    if (gPresentState.p3d.cockpitLight)
+        static_cast<vt_light *>(gPresentState.p3d.cockpitLight->type_data)->colour =
+            vt_colour(gPresentState.panelColour[0]) << 16 | vt_colour(gPresentState.panelColour[1]) << 8 |
+            gPresentState.panelColour[2];
+    if (gPresentState.p3d.screen) VtPixelmapFill(gPresentState.p3d.screen, 0);
+    if (gPresentState.p3d.depth) VtPixelmapFill(gPresentState.p3d.depth, 0xFFFFFFFF);
+    if (gPresentState.p3d.panelActor) gPresentState.p3d.panelActor->model = P3DPanelModel(panel);
     // The library's device draws into the back buffer only while the
     // game's 2D drawing has it unlocked.
     Display3dUnlockBack();
-    if (gPresentState.gP3D.screen)
-        VtZsSceneRender(gPresentState.gP3D.cockpitWorld, gPresentState.gP3D.cockpitCamera, gPresentState.gP3D.screen);
+    if (gPresentState.p3d.screen)
+        VtZsSceneRender(gPresentState.p3d.cockpitWorld, gPresentState.p3d.cockpitCamera, gPresentState.p3d.screen);
     Display3dLockBack();
 }

@@ -7,7 +7,7 @@ constinit PresentState gPresentState;
 void ResetPresentTopState() {
     // The effects' alpha buffer is the floor's own heap block, not the
     // library's: it goes with the record.
-    std::free(gPresentState.gP3D.effectAlpha);
+    std::free(gPresentState.p3d.effectAlpha);
     gPresentState = PresentState{};
 }
 

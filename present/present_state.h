@@ -63,10 +63,10 @@ inline constexpr int kP3DViewBuffers = 16;
 
 struct PresentState {
     // ---- The 3D set-up (p3d_setup.cpp)
-    P3DState gP3D = {};
-    RenderOptionFlags gRenderOptions = kRenderOptionsAtStart;
+    P3DState p3d = {};
+    RenderOptionFlags renderOptions = kRenderOptionsAtStart;
     // The frame's pass marks' observer (p3d_frame.cpp).
-    P3DMarkObserver gP3DMarkObserver = nullptr;
+    P3DMarkObserver p3dMarkObserver = nullptr;
 
     // ---- The tables the floors above installed (hooks.cpp)
     const PresentAiHooks *aiHooks = nullptr;
@@ -82,26 +82,26 @@ struct PresentState {
     SceneItem *P3DViewedObject = nullptr;
     // Raised whenever the view camera jumps: the star field is rebuilt and
     // the motion streaks restart.
-    uint8_t gCameraCut[2] = {};
+    uint8_t cameraCut[2] = {};
     // The contact camera shows the current contact; the subject the script
     // or the contact list gives it.
-    uint8_t gContactCamera = 0;
-    SceneItem *gContactSubject = nullptr;
+    uint8_t contactCamera = 0;
+    SceneItem *contactSubject = nullptr;
     // The cinematic: a cinematic, the action camera or director mode drives
     // the view. Its subject and second object, hold (centiseconds), distance
     // factor, the camera lock (the script's camera command holds the camera)
     // and the sequence lock.
-    uint8_t gCinematicView = 0;
-    int16_t gCinematicHold = 0;
-    float gCinematicDistance = 1.0f;
-    SceneItem *gCinematicSubject = nullptr;
-    SceneItem *gCinematicSecond = nullptr;
-    uint8_t gCameraLock = 0;
-    uint8_t gSequenceLock = 0;
+    uint8_t cinematicView = 0;
+    int16_t cinematicHold = 0;
+    float cinematicDistance = 1.0f;
+    SceneItem *cinematicSubject = nullptr;
+    SceneItem *cinematicSecond = nullptr;
+    uint8_t cameraLock = 0;
+    uint8_t sequenceLock = 0;
     // The event rows; per-row enable (all on for each mission), the table's
     // enable, the current row, the last cut (game clock) and the action
     // camera's interval.
-    CameraEventRow gCameraEvents[kCameraEventRows] = {
+    CameraEventRow cameraEvents[kCameraEventRows] = {
         {CameraTrack, nullptr, 6, 2, 500},          {CameraTrack, nullptr, 6, 1, 200},
         {CameraTrack, nullptr, 6, 1, 200},          {CameraChase, CameraTrack, 1, 0, 500},
         {CameraDriftTrack, CameraChase, 1, 0, 500}, {CameraDriftTrack, nullptr, 7, 0, 400},
@@ -112,61 +112,61 @@ struct PresentState {
     };
     // The rows start on, as every mission reset leaves them: the first
     // mission of a run comes before any reset.
-    uint8_t gCameraEventEnable[kCameraEventRows] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    uint8_t gCameraEventsOn = 0xFF;
-    int32_t gEventRow = 0;
-    int32_t gLastCut = 0;
-    int32_t gActionInterval = 500;
+    uint8_t cameraEventEnable[kCameraEventRows] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    uint8_t cameraEventsOn = 0xFF;
+    int32_t eventRow = 0;
+    int32_t lastCut = 0;
+    int32_t actionInterval = 500;
     // The look-around: the look matrix, the looking flag and the two angles;
     // the cockpit camera's shake length in centiseconds (its count-down is
-    // the world's gShakeCount); set, the next look update divides the
+    // the world's shakeCount); set, the next look update divides the
     // pilot's demands by 4; the look commands' keys.
-    Mat4 gLookMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    uint8_t gLooking = 0;
-    float gLookYaw = 0.0f, gLookPitch = 0.0f;
-    int16_t gShakeLength = 0;
-    uint8_t gLookDamping = 0;
-    LookKey gLookKeys[kLastLookCommand - kFirstLookCommand + 1] = {};
+    Mat4 lookMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    uint8_t looking = 0;
+    float lookYaw = 0.0f, lookPitch = 0.0f;
+    int16_t shakeLength = 0;
+    uint8_t lookDamping = 0;
+    LookKey lookKeys[kLastLookCommand - kFirstLookCommand + 1] = {};
     // The hat's last direction.
-    int16_t gHatHistory = -1;
+    int16_t hatHistory = -1;
     // The label of the player camera's routine kind, the camera that set it
     // and the object it shows: the HUD's caption takes them and clears them
     // each frame, for the camera routines to set anew.
-    const char *gViewLabel = kPresentNoText;
-    SceneItem *gViewLabelCamera = nullptr;
-    SceneItem *gViewLabelObject = nullptr;
+    const char *viewLabel = kPresentNoText;
+    SceneItem *viewLabelCamera = nullptr;
+    SceneItem *viewLabelObject = nullptr;
     // The cockpit's views, installed by the GUI.
-    CameraViewHooks gCameraViewHooks = {};
+    CameraViewHooks cameraViewHooks = {};
     // The weapon camera, as the weapons station sets it: the target view (0:
     // the view from the current mount), forward tracking of the target, and
     // the view flag (1 while the current weapon tracks by itself). The mount
     // view keeps its arc, its yaw and pitch in degrees, the view matrix it
     // made, and the object whose first mount it placed last.
-    uint8_t gWeaponCameraTargetView = 0;
-    uint8_t gWeaponForwardTracking = 1;
-    uint8_t gWeaponViewFlag = 0;
-    ArcOutline gWeaponMount = {};
-    float gWeaponMountYaw = 0.0f, gWeaponMountPitch = 0.0f;
-    Mat4 gWeaponMountMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    SceneItem *gMountShip = nullptr;
+    uint8_t weaponCameraTargetView = 0;
+    uint8_t weaponForwardTracking = 1;
+    uint8_t weaponViewFlag = 0;
+    ArcOutline weaponMount = {};
+    float weaponMountYaw = 0.0f, weaponMountPitch = 0.0f;
+    Mat4 weaponMountMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    SceneItem *mountShip = nullptr;
 
     // ---- The views (p3d_frame.cpp, p3d_view_state.cpp, p3d_views.cpp)
     // View state written by the cockpit and the script, read by the frame:
     // set while a secondary (target) view draws; the cockpit asks for the
     // zoomed view; 1 zooming, 2 zoom dropped; the window mode (0..2); the
     // script, and the GUI, keep the scene out of the view.
-    uint8_t gViewSecondary = 0, gViewZoomRequest = 0, gViewZoomState = 0, gViewWindowMode = 0, gViewNoSceneScript = 0,
-            gViewNoSceneGui = 0;
+    uint8_t viewSecondary = 0, viewZoomRequest = 0, viewZoomState = 0, viewWindowMode = 0, viewNoSceneScript = 0,
+            viewNoSceneGui = 0;
     // Set while a pane beside the station's own view draws (the weapons
     // station's camera window): the HUD is drawn once a frame, over that
     // view.
-    uint8_t gViewNoHud = 0;
+    uint8_t viewNoHud = 0;
     // The cockpit's state the frame reads: the full-screen view (the frame's
     // zoom ends it), the panel of the current screen that the 3D card draws,
     // and the colour of the panel's light (PANEL_COL, set by the script).
-    uint8_t gGuiFullScreen = 0;
-    uint16_t gGuiPanel = kGuiNoPanel;
-    uint8_t gPanelColour[3] = {255, 255, 255};
+    uint8_t guiFullScreen = 0;
+    uint16_t guiPanel = kGuiNoPanel;
+    uint8_t panelColour[3] = {255, 255, 255};
     // The view the HUD draws over, as the frame leaves it before the HUD
     // draws: the screen rectangle of the 3D view, its library pixelmap (or
     // null) and the screen units per unit of x / z; "VFont" (the HUD looks it
@@ -177,18 +177,18 @@ struct PresentState {
     float HudProjectScale = 320.0f;
     const VectorFont *HudVectorFont = nullptr;
     // The exit film (PLAYAVI), played when the 3D system is shut down.
-    char gExitFilm[260] = {};
+    char exitFilm[260] = {};
     // The view windows' sub-pixelmaps.
-    P3DViewBuffers gBuffers[kP3DViewBuffers] = {};
+    P3DViewBuffers buffers[kP3DViewBuffers] = {};
 
     // ---- The part trees and the detail proxies (scene_tree.cpp,
     // scene_actors.cpp, detail_models.cpp)
     // The light-drive stretch runs once docking or the time scale enabled it.
     uint8_t P3DStretchEnabled = 0;
     // The shared "one point" model of this set-up.
-    vt_model *gOnePoint = nullptr;
-    P3DProxyEntry gProxies[kP3DProxyCache] = {};
-    int gProxyCount = 0;
+    vt_model *onePoint = nullptr;
+    P3DProxyEntry proxies[kP3DProxyCache] = {};
+    int proxyCount = 0;
 
     // ---- The local-space viewer and the mount display (lspace.cpp,
     // hardpoints.cpp)
@@ -198,22 +198,22 @@ struct PresentState {
     // since the count was last cleared (the tests and the benchmark read
     // it); the objects the last viewer frame drew and the lines of each;
     // the globe of rings, made on its first drawing.
-    LSpaceViewer gLSpaceViewer = {};
-    uint8_t gLSpacePlanGrid = 0;
-    float gLSpaceCursor[3] = {};
-    uint32_t gLSpaceLines = 0;
-    LSpaceDrawnObject gLSpaceDrawn[kLSpaceDrawnMax] = {};
-    int gLSpaceDrawnCount = 0;
-    LSpaceRing gGlobe[kLSpaceRings] = {};
-    bool gGlobeBuilt = false;
+    LSpaceViewer lSpaceViewer = {};
+    uint8_t lSpacePlanGrid = 0;
+    float lSpaceCursor[3] = {};
+    uint32_t lSpaceLines = 0;
+    LSpaceDrawnObject lSpaceDrawn[kLSpaceDrawnMax] = {};
+    int lSpaceDrawnCount = 0;
+    LSpaceRing globe[kLSpaceRings] = {};
+    bool globeBuilt = false;
     // The mount display's hull and mount models, looked up once.
-    const vt_model *gMountModels[9] = {};
-    bool gMountModelsLoaded = false;
+    const vt_model *mountModels[9] = {};
+    bool mountModelsLoaded = false;
 
     // ---- The wire drawings and the model adjustments (wireframe.cpp,
     // model_adjust.cpp)
-    WireframeView gWireframeView = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
-    float gTextureScrollStep = 1.0f;
+    WireframeView wireframeView = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
+    float textureScrollStep = 1.0f;
 
     bool operator==(const PresentState &) const = default;
 };

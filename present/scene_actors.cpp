@@ -47,8 +47,8 @@ vt_actor *PartActor(TDP *tdp, vt_model *model) {
 // Links the actor into the main world; a sky object goes into the star
 // world when its model draws itself, and nowhere otherwise.
 void LinkActor(TDP *tdp, vt_actor *actor) {
-    vt_actor *parent = gPresentState.gP3D.mainWorld;
-    if (tdp->flags & TDPFlag::SkyWorld) parent = CustomDrawn(actor->model) ? gPresentState.gP3D.starWorld : nullptr;
+    vt_actor *parent = gPresentState.p3d.mainWorld;
+    if (tdp->flags & TDPFlag::SkyWorld) parent = CustomDrawn(actor->model) ? gPresentState.p3d.starWorld : nullptr;
     if (actor->parent == parent && parent) return;
     if (actor->parent) VtActorRemove(actor);
     if (parent) VtActorAdd(parent, actor);
@@ -57,16 +57,16 @@ void LinkActor(TDP *tdp, vt_actor *actor) {
 }  // namespace
 
 vt_model *P3DMakeOnePointModel() {
-    if (gPresentState.gOnePoint) return gPresentState.gOnePoint;
+    if (gPresentState.onePoint) return gPresentState.onePoint;
     vt_model *m = VtModelAllocate("one point", 1, 1);
     if (!m) return nullptr;
     m->flags |= 0x26;
     m->custom = DrawNothing;
-    gPresentState.gOnePoint = VtModelAdd(m);
-    return gPresentState.gOnePoint;
+    gPresentState.onePoint = VtModelAdd(m);
+    return gPresentState.onePoint;
 }
 
-void P3DForgetSharedModels() { gPresentState.gOnePoint = nullptr; }
+void P3DForgetSharedModels() { gPresentState.onePoint = nullptr; }
 
 bool P3DCockpitCamera() {
     return gWorldObjectsState.dunPlayerCamera && gWorldObjectsState.dunPlayerCamera->control == CameraPlayer;
@@ -83,8 +83,7 @@ int P3DAddToScene(TDP *tdp, void *modelArgument, int mode, int) {
         tdp->model = model;
     }
     tdp->flags |= TDPFlag::HasActor;
-    if (!gPresentState.gP3D.mainWorld && (!(tdp->flags & TDPFlag::SkyWorld) || !gPresentState.gP3D.planetWorld))
-        return 1;
+    if (!gPresentState.p3d.mainWorld && (!(tdp->flags & TDPFlag::SkyWorld) || !gPresentState.p3d.planetWorld)) return 1;
     SetSlots(tdp, tdp->model);
     vt_actor *actor = PartActor(tdp, model);
     if (!actor) return 0;
@@ -149,9 +148,9 @@ void P3DRemoveActor(TDP *tdp) {
     tdp->actor = nullptr;
     // The main camera rides on the viewing object's actor: it stays when
     // the object goes.
-    if (gPresentState.gP3D.mainCamera && gPresentState.gP3D.mainCamera->parent == actor) {
-        VtActorRemove(gPresentState.gP3D.mainCamera);
-        if (gPresentState.gP3D.mainWorld) VtActorAdd(gPresentState.gP3D.mainWorld, gPresentState.gP3D.mainCamera);
+    if (gPresentState.p3d.mainCamera && gPresentState.p3d.mainCamera->parent == actor) {
+        VtActorRemove(gPresentState.p3d.mainCamera);
+        if (gPresentState.p3d.mainWorld) VtActorAdd(gPresentState.p3d.mainWorld, gPresentState.p3d.mainCamera);
     }
     if (actor->parent) VtActorRemove(actor);
     VtActorFree(actor);
@@ -196,7 +195,7 @@ void P3DRecordScreenBounds(vt_actor *actor, vt_model *, vt_material *, vt_order_
     if (!tdp) return;
     for (int k = 0; k < 4; ++k) tdp->screenRect[k] = int16_t(bounds[k]);
     tdp->drawnFrame = gCoreState.frame.dunFrameCounter;
-    int16_t *dirty = gPresentState.gP3D.viewDirty;
+    int16_t *dirty = gPresentState.p3d.viewDirty;
     if (!tdp->model || !dirty) return;
     for (int k = 0; k < 2; ++k)
         if (tdp->screenRect[k] < dirty[k]) dirty[k] = tdp->screenRect[k];

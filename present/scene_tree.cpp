@@ -55,7 +55,7 @@ void TDPUpdateTree(TDP *tdp, const Mat4 *parent) {
     if (tdp->child) TDPUpdateTree(tdp->child, &world);
     tdp->worldPosition = {world.m[12], world.m[13], world.m[14]};
     Vec3 relative = tdp->worldPosition;
-    if (const SceneItem *viewer = gPresentState.gP3D.viewObject; viewer && viewer->sim && viewer->avatar) {
+    if (const SceneItem *viewer = gPresentState.p3d.viewObject; viewer && viewer->sim && viewer->avatar) {
         const Vec3 d = {float(tdp->worldPosition.x - viewer->sim->position.x),
                         float(tdp->worldPosition.y - viewer->sim->position.y),
                         float(tdp->worldPosition.z - viewer->sim->position.z)};
@@ -70,10 +70,10 @@ void TDPSelectDetail(TDP *tdp) {
     if (tdp->flags & TDPFlag::Particle) return;
     const float depth = tdp->viewPosition.z;
     float size = tdp->radius * kTDPProjection / std::fabs(depth);
-    if (gPresentState.gViewZoomRequest) size *= gPresentState.gP3D.zoomFactor;
+    if (gPresentState.viewZoomRequest) size *= gPresentState.p3d.zoomFactor;
     if (!(tdp->flags & TDPFlag::SkyWorld)) {
-        const float farLimit = gPresentState.gP3D.mainCamera
-                                   ? static_cast<vt_camera *>(gPresentState.gP3D.mainCamera->type_data)->yon_z
+        const float farLimit = gPresentState.p3d.mainCamera
+                                   ? static_cast<vt_camera *>(gPresentState.p3d.mainCamera->type_data)->yon_z
                                    : 10000000 / kP3DWorldDivisor;
         if (depth > farLimit || depth < -2 * tdp->radius) size = 0;
     }
@@ -101,18 +101,18 @@ void TDPSelectDetail(TDP *tdp) {
     }
     if (!actor->model) return;
     const vt_model *middle = Slot(tdp, 1);
-    const float high = middle && middle->nfaces < 12 ? kTDPSmallModelHigh : gPresentState.gP3D.detailHigh;
-    const float low = gPresentState.gP3D.detailLow;
+    const float high = middle && middle->nfaces < 12 ? kTDPSmallModelHigh : gPresentState.p3d.detailHigh;
+    const float low = gPresentState.p3d.detailLow;
     vt_model *onePoint = gCoreState.options.CardMode ? P3DMakeOnePointModel() : nullptr;
     if (gCoreState.options.CardMode && size > kTDPOnePointSize && actor->model == onePoint) actor->model = Slot(tdp, 2);
     if (actor->model == Slot(tdp, 0)) {
-        if (size < high - gPresentState.gP3D.detailMargin) actor->model = Slot(tdp, 1);
-        if (size < low - gPresentState.gP3D.detailMargin) actor->model = Slot(tdp, 2);
+        if (size < high - gPresentState.p3d.detailMargin) actor->model = Slot(tdp, 1);
+        if (size < low - gPresentState.p3d.detailMargin) actor->model = Slot(tdp, 2);
     } else if (actor->model == Slot(tdp, 2)) {
         if (size > low) actor->model = Slot(tdp, 1);
         if (size > high) actor->model = Slot(tdp, 0);
     } else {
-        if (size < low - gPresentState.gP3D.detailMargin) actor->model = Slot(tdp, 2);
+        if (size < low - gPresentState.p3d.detailMargin) actor->model = Slot(tdp, 2);
         if (size > high) actor->model = Slot(tdp, 0);
     }
     if (gCoreState.options.CardMode && size < kTDPOnePointSize) actor->model = onePoint;

@@ -40,15 +40,15 @@ void DrawLabel(const WireframeNode *node, const WireframeModel *plan, float scal
     const float cx = (r.right - r.left) / 2.0f, cy = (r.bottom - r.top) / 2.0f;
     for (int k = 0; k < plan->partCount; ++k) {
         const float *part = plan->parts[k];
-        const float x = cx + (part[0] - gPresentState.gWireframeView.x) * scale + r.left;
-        const float y = cy + (part[1] - gPresentState.gWireframeView.y - 0.5f) * scale + r.top;
+        const float x = cx + (part[0] - gPresentState.wireframeView.x) * scale + r.left;
+        const float y = cy + (part[1] - gPresentState.wireframeView.y - 0.5f) * scale + r.top;
         float f = scale < 2 ? 2 : scale;
         int labelColour = rampBase + ClampToInt((f - 2) / 8 * float(colour - rampBase));
         if (labelColour > colour) labelColour = colour;
         if (f > 24) f = 24;
         if (labelColour == rampBase || !(x > r.left && x < r.right && y > r.top && y < r.bottom)) continue;
-        const char *text = node->labels ? node->labels[2 + gCoreState.options.gLanguage] : nullptr;
-        if (gCoreState.options.gLanguage == 0 && text && gPresentState.HudVectorFont) {
+        const char *text = node->labels ? node->labels[2 + gCoreState.options.language] : nullptr;
+        if (gCoreState.options.language == 0 && text && gPresentState.HudVectorFont) {
             int tx = ClampToInt(x), ty = ClampToInt(y);
             const ClipRect clip{r.left, r.top, r.right, r.bottom};
             vfontDrawTextScaled(&gPlatformState.ScreenSurface, f, &tx, &ty, text, gPresentState.HudVectorFont, &clip,
@@ -61,7 +61,7 @@ void DrawLabel(const WireframeNode *node, const WireframeModel *plan, float scal
 void DrawNode(WireframeNode *node, float ox, float oy, float zoom, int colourOverride, int depth) {
     if (!node || depth > kMaxDepth) return;
     if (node->sibling) DrawNode(node->sibling, ox, oy, zoom, colourOverride, depth + 1);
-    if ((node->flags & WireframeFlag::Shown) && (node->mask & gPresentState.gWireframeView.filter)) {
+    if ((node->flags & WireframeFlag::Shown) && (node->mask & gPresentState.wireframeView.filter)) {
         const HudRect &r = gPresentState.HudViewRect;
         const float scale = zoom != 0 ? float(r.right - r.left) / zoom : 0;
         const float rx = node->x - ox, ry = node->y - oy;
@@ -81,8 +81,8 @@ void DrawNode(WireframeNode *node, float ox, float oy, float zoom, int colourOve
         }
         const int rampBase = ((int(node->colour) - 16) & ~31) + 16;
         int colour = node->colour;
-        if (gPresentState.gWireframeView.mode == 1 && rampBase == 16) colour = 24;
-        if (node == gPresentState.gWireframeView.highlighted && gCoreState.frame.dunGameClock % 100 < 50) colour -= 8;
+        if (gPresentState.wireframeView.mode == 1 && rampBase == 16) colour = 24;
+        if (node == gPresentState.wireframeView.highlighted && gCoreState.frame.dunGameClock % 100 < 50) colour -= 8;
         if (colourOverride) colour = colourOverride;
         if (plan && colour && node->colour != kNoColour) {
             for (int e = 0; e < plan->edgeCount; ++e) {
@@ -94,7 +94,7 @@ void DrawNode(WireframeNode *node, float ox, float oy, float zoom, int colourOve
                         ClampToInt((q[1] + ry) * scale), colour);
             }
         }
-        if (plan && node == gPresentState.gWireframeView.highlighted && (node->flags & WireframeFlag::Parts))
+        if (plan && node == gPresentState.wireframeView.highlighted && (node->flags & WireframeFlag::Parts))
             DrawLabel(node, plan, scale, r, node->colour, rampBase);
         if ((node->flags & WireframeFlag::Anchor) && !(node->flags & WireframeFlag::Parts) && node->shape) {
             auto *place = static_cast<uint16_t *>(node->shape);
@@ -152,7 +152,7 @@ void WireframeCentre(WireframeNode *node) {
 
 void WireframeSetOffsets(WireframeNode *node, float dx, float dy) {
     if (!node) return;
-    WireframeView &v = gPresentState.gWireframeView;
+    WireframeView &v = gPresentState.wireframeView;
     v.pendingX = node->x + dx;
     v.pendingY = node->y + dy;
     float largest = 0;
@@ -164,7 +164,7 @@ void WireframeSetOffsets(WireframeNode *node, float dx, float dy) {
 }
 
 void WireframeSmoothOffsets() {
-    WireframeView &v = gPresentState.gWireframeView;
+    WireframeView &v = gPresentState.wireframeView;
     if (v.pending) {
         v.pending = 0;
         v.zoomTarget = v.pendingZoom;
@@ -219,7 +219,7 @@ void FreeTree(WireframeNode *node, int depth) {
 }  // namespace
 
 void WireframeResetSchematic() {
-    WireframeView &v = gPresentState.gWireframeView;
+    WireframeView &v = gPresentState.wireframeView;
     FreeTree(v.root, 0);
     v.root = v.highlighted = nullptr;
     for (int i = 0; i < gWorldDamageState.dunComponentTableCount && i < kEngTableSize; ++i)
@@ -240,7 +240,7 @@ void WireframeDrawGrid(float offsetX, float offsetY, float zoom) {
 
 void WireframeWindowDraw(P3DPane *pane) {
     if (!pane) return;
-    WireframeView &v = gPresentState.gWireframeView;
+    WireframeView &v = gPresentState.wireframeView;
     if (!v.root) {
         uint32_t status = 0;
         if (void *plan = LwoLoadWireframe(kTestShape, nullptr, &status)) {

@@ -204,12 +204,12 @@ struct ScriptMissionState {
     int32_t missionRowValue = 0;
     int32_t missionResultMax = 0;
     // The career's current mission (a row of the mission table); the running
-    // mission's number, gCurrentMission, is one of the world's mission words.
+    // mission's number, currentMission, is one of the world's mission words.
     int32_t careerMission = 0;
     // The mission's script pause (holds the simulation).
     uint8_t scriptPause = 0;
     // The game frame's flow words: the end of a mission one frame later (the
-    // cockpit's end routine sets it; the end now is gMissionOver), a mission
+    // cockpit's end routine sets it; the end now is missionOver), a mission
     // named on the command line, and the automatic launch of the next
     // mission.
     uint8_t missionOverNextFrame = 0;

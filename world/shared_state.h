@@ -21,14 +21,14 @@ struct WorldSharedState {
     int32_t dunAlarmTimer = 0;            // centiseconds, counted down by the step
     int32_t dunMissionCountdown = 0;      // centiseconds, counted down by the step unless frozen
     int32_t dunMissionCountdownSeconds = 0;
-    int32_t gWaypointCount = -1;  // NWAYPTS; -1 when none is set
-    int32_t gMissionClock = 0;    // MISSTIME, clock units
+    int32_t waypointCount = -1;  // NWAYPTS; -1 when none is set
+    int32_t missionClock = 0;    // MISSTIME, clock units
     // Set by a change of star system: the next turn of the main script enters
     // the system's "STARSYSTEM_%i" routine (once per system and mission).
-    uint8_t gSystemArrivalPending = 0;
+    uint8_t systemArrivalPending = 0;
     // The running mission's number: the script sets it, the message handler's
     // rules for one mission read it.
-    int32_t gCurrentMission = 0;
+    int32_t currentMission = 0;
     // The player-ship rules the order statements set: the object the targeting
     // leaves alone and its countdown (centiseconds), the repairs switch (all
     // bits on, 0 off), the chosen Lagrange destination and its star number.
@@ -44,7 +44,7 @@ struct WorldSharedState {
     int32_t dunMissionEndWord = 0;       // cleared with the player's ship; read by nothing yet
     // The mission is over: the cockpit's end routine sets it, the engineering
     // model stops, the game frame ends the mission.
-    uint8_t gMissionOver = 0;
+    uint8_t missionOver = 0;
     // DINK: the pieces a damaged object sheds (small and large) and their
     // colour index; read by the damage effects.
     int16_t dunDebrisCount = 0;
@@ -59,7 +59,7 @@ struct WorldSharedState {
     int32_t StationId = 0;
     // The view shake's centiseconds still to run. The cockpit feels no new jolt
     // before it has settled.
-    int16_t gShakeCount = 0;
+    int16_t shakeCount = 0;
 
     // ---- The object routines' switches
     int8_t dunWarheadButton = -1;

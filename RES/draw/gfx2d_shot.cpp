@@ -64,7 +64,7 @@ void PaletteTo768(const uint8_t *entries, uint8_t out[768]) {
 // counter but never lands on a file that is already there.
 void NextName(char *out, size_t size, long &counter, const char *extension) {
     for (;;) {
-        std::snprintf(out, size, "%s\\t%05ld.%s", gCoreState.files.gScreenshotFolder, counter++, extension);
+        std::snprintf(out, size, "%s\\t%05ld.%s", gCoreState.files.screenshotFolder, counter++, extension);
         if (!GameFileExists(out) || counter > 99999) return;
     }
 }

@@ -91,7 +91,7 @@ const TypeInfo *TypeOf(uint32_t type) {
 
 const char *ClassSlab(uint32_t loaderClass) {
     if (loaderClass >= LoaderClassCount) return nullptr;
-    uint16_t language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    uint16_t language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     return ClassSlabTable[loaderClass][language];
 }
 

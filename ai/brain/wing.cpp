@@ -55,7 +55,7 @@ void Command(SceneItem *commander, WingSlot &slot, int code) {
     const int16_t k = dunai_GiveWingOrder(commander, slot.object, code);
     if (k > 0) {
         slot.lastCommand = uint16_t(code);
-        slot.commandTime = uint32_t(gWorldSharedState.gMissionClock);
+        slot.commandTime = uint32_t(gWorldSharedState.missionClock);
     }
 }
 

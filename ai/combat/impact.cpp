@@ -138,7 +138,7 @@ void dunRoundDamage(SceneItem *round, int32_t *damage, int32_t *penetration, Sce
         return;
     }
     if (const ShipInfo *info = ShipOf(round)) {
-        const bool mine = info->typeCode == kMineType && gWorldSharedState.gCurrentMission != 1;
+        const bool mine = info->typeCode == kMineType && gWorldSharedState.currentMission != 1;
         *damage = mine ? 4 * info->damage.maximum : info->damage.maximum;
         *penetration = mine ? 3 * info->damage.armour : int32_t(1.2 * info->damage.armour);
         return;

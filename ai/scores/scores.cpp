@@ -128,7 +128,7 @@ void dunScoreHit(SceneItem *victim, bool munition) {
     ScoreRecord *r = victim && victim->avatar ? dunFindScoreRecord(victim->avatar->scoreRecord) : nullptr;
     if (!r) return;
     ++r->hitCount;
-    r->lastEvent = uint32_t(gWorldSharedState.gMissionClock);
+    r->lastEvent = uint32_t(gWorldSharedState.missionClock);
     ++gAiState.dunWeaponTallies.hits[munition ? 1 : 0];
 }
 
@@ -139,7 +139,7 @@ void dunScoreKill(uint32_t key) {
     // A kill reported twice scores twice; the world drops repeated
     // destroyed messages before they get here.
     r->killed = 0xFF;
-    r->lastEvent = uint32_t(gWorldSharedState.gMissionClock);
+    r->lastEvent = uint32_t(gWorldSharedState.missionClock);
     SceneItem *victim = dunItemFromHandle(r->secondKey);
     if (r->side < kScoreSides) ++gAiState.dunSideKills[r->side];
     int32_t amount = KillAmount(*r, victim);

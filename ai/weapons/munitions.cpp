@@ -37,7 +37,7 @@ const char *const kRemoteNames[3] = {"GUIDED MISSILE", "MISSILE TELEGUIDE", "FER
 const char *const kMineNames[3] = {"PROXIMITY MINE", "MINE", "MINE"};
 
 const char *InLanguage(const char *const names[3]) {
-    return names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return names[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 void NavLight(SceneItem *round, float x, float y, float z, float size, uint32_t colour, int on, int off) {
@@ -110,7 +110,7 @@ void dunLaunchSeeker(Weapon *weapon, SceneItem *round) {
     NavLight(round, 0, 0, -6.5f, 0.35f, 6, 0, 2);
     NavLight(round, 0, 0, -24.0f, 0.01f, 0x200103, 80, 0);
     if (TDP *root = round->avatar->root) root->presentWord[0] = 4096;
-    if (gCoreState.options.CardMode && gPresentState.gRenderOptions.missileTrails)
+    if (gCoreState.options.CardMode && gPresentState.renderOptions.missileTrails)
         CreateParticleSystem(round, nullptr, 6, 0xC100012, 400, 10, 250, 10.0f, 650, 360.0f);
     // A target that carries flares hears of the missile in time to drop one.
     SceneItem *goal = round->sim->goal;

@@ -64,7 +64,7 @@ void DrawCaption(HudSight *sight) {
     dunMeasureText(sight->caption, sight->captionFont, &width, &height);
     int x = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) / 2 - width / 2;
     if (x < gPresentState.HudViewRect.left) x = gPresentState.HudViewRect.left;
-    int y = gPresentState.HudViewRect.top + (gPresentState.gGuiFullScreen ? 28 : 16);
+    int y = gPresentState.HudViewRect.top + (gPresentState.guiFullScreen ? 28 : 16);
     // Under the subtitles while they show, a text row at a time, as the
     // overlay's own lines go.
     if (sight->captionBelow > 0)

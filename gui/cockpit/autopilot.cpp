@@ -164,7 +164,7 @@ float CapsuleDrive() {
 }  // namespace
 
 void guiGoToSelectedSystem() {
-    if (!gGuiCockpitState.gGuiSystemJumpRequest || !gWorldSharedState.dunTargetLpBody ||
+    if (!gGuiCockpitState.guiSystemJumpRequest || !gWorldSharedState.dunTargetLpBody ||
         gWorldSharedState.dunTargetLpStar <= 0)
         return;
     SceneItem *ship = gWorldObjectsState.dunPlayerShip;
@@ -184,5 +184,5 @@ void guiGoToSelectedSystem() {
         dunPlaceMapModel(ship, gWorldSharedState.dunTargetLpBody);
     }
     P3DPlaceAllSkyBodies();
-    gGuiCockpitState.gGuiSystemJumpRequest = 0;
+    gGuiCockpitState.guiSystemJumpRequest = 0;
 }

@@ -36,6 +36,6 @@ constexpr int32_t kAutopilotWeight = 80;
 // controlled object picked again for its target.
 void guiReaimSubTargets();
 
-// The map's capsule button sets gGuiSystemJumpRequest (the cockpit's
+// The map's capsule button sets guiSystemJumpRequest (the cockpit's
 // record's): the ship jumps to the chosen Lagrange destination
 // (dunTargetLpBody of system dunTargetLpStar) once it can.

@@ -10,11 +10,11 @@
 void ResetBindings() {
     static const int32_t kRoles[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};
     std::memset(gGuiCockpitState.KeyBindingTable, 0, sizeof gGuiCockpitState.KeyBindingTable);
-    std::memset(gPresentState.gLookKeys, 0, sizeof gPresentState.gLookKeys);
+    std::memset(gPresentState.lookKeys, 0, sizeof gPresentState.lookKeys);
     gWorldFlightState.dunThrustKeys[0] = 57;
     gWorldFlightState.dunThrustKeys[1] = 54;
-    std::memcpy(gGuiCockpitState.gJoyAxisRole, kRoles, sizeof kRoles);
-    std::memset(gGuiCockpitState.gJoyAxisInvert, 0, sizeof gGuiCockpitState.gJoyAxisInvert);
+    std::memcpy(gGuiCockpitState.joyAxisRole, kRoles, sizeof kRoles);
+    std::memset(gGuiCockpitState.joyAxisInvert, 0, sizeof gGuiCockpitState.joyAxisInvert);
 }
 
 bool guiFindKeyBinding(uint16_t command, int *modifier, int *scan) {

@@ -11,14 +11,14 @@ constexpr int kBindKeys = 256;
 // The command of each modifier and scan code, 0 unbound, is KeyBindingTable
 // (the cockpit's record's).
 
-// The six look commands' keys are the look-around's (gLookKeys,
+// The six look commands' keys are the look-around's (lookKeys,
 // present/cameras.h).
 
 // The two thrust keys the flight polls are the world's (dunThrustKeys,
 // world/flight/flight.h); BINDKEYTHR sets them.
 
-// Joystick axis roles (role to axis of the axis array, gJoyAxisRole) and the
-// inversion flag of each role (gJoyAxisInvert), the cockpit's record's.
+// Joystick axis roles (role to axis of the axis array, joyAxisRole) and the
+// inversion flag of each role (joyAxisInvert), the cockpit's record's.
 constexpr int kJoyRoles = 7;
 
 // The first key bound to a command: modifier rows 0 then 1, scan codes in

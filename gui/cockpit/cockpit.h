@@ -16,10 +16,10 @@ struct SceneItem;
 
 // ---- Stations ---------------------------------------------------------------------------
 
-// The current station is StationId and the panel gGuiPanel
+// The current station is StationId and the panel guiPanel
 // (present/views.h): the 3D view reads them. The cockpit's own state is its
 // record's (gui/cockpit/cockpit_state.h).
-// The weapons view (gGuiWeaponsView): the weapons station with an
+// The weapons view (guiWeaponsView): the weapons station with an
 // auto-tracking weapon (the world decides, dunUpdateViewFlag); the other
 // stations clear it.
 void guiSetWeaponView(int on);
@@ -131,9 +131,9 @@ void guiPlaceInArm(GuiWindow *window);
 
 constexpr int kCrewCount = 7;
 extern const char *const kCrewNames[kCrewCount];
-// The speaker (gSpeakerIndex): 0..6 a crew member, -1 another speaker (the
+// The speaker (speakerIndex): 0..6 a crew member, -1 another speaker (the
 // default portrait, clips of the index kCrewCount). The comms-arm word
-// (gSpeakerClipMode): the portrait clip mode, 0 work, 1 listen, 2 talk,
+// (speakerClipMode): the portrait clip mode, 0 work, 1 listen, 2 talk,
 // 0xFFFF none; the dialogue sets it as lines start and end.
 void guiSetSpeaker(const char *name);
 // The next portrait clip when one ends.
@@ -231,7 +231,7 @@ void guiShowHitFlash();
 // Cockpit text n of the text table, or null when it is not set.
 const char *guiCockpitText(int index);
 // The two-state view mode (0, 1, 0, ...) that the unnamed view command
-// steps (gGuiViewModeToggle, present/effects/nav_lights.h: it holds the nav
+// steps (guiViewModeToggle, present/effects/nav_lights.h: it holds the nav
 // lights).
 void guiCycleViewMode();
 

@@ -33,7 +33,7 @@ namespace {
 // ship or the mission is leaving, and in help mode, whose texts it shows.
 bool MessagesMuted() {
     return gGuiCockpitState.guiPlayerLostView || gScriptMissionState.missionEndState == 2 ||
-           gGuiWidgetsState.gGuiHelpMode;
+           gGuiWidgetsState.guiHelpMode;
 }
 
 }  // namespace
@@ -57,12 +57,12 @@ void guiShowFireResult(int result) {
 }
 
 bool guiStickBlocked() {
-    if (gWorldSharedState.StationId == 3 && !gGuiCockpitState.gWepFlightSwitch) return true;
-    return gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gGuiWidgetsState.gDocViewerOpen ||
+    if (gWorldSharedState.StationId == 3 && !gGuiCockpitState.wepFlightSwitch) return true;
+    return gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gGuiWidgetsState.docViewerOpen ||
            gGuiCockpitState.guiPlayerLostView;
 }
 
-void guiSetReentryStatus(uint32_t bits) { gGuiCockpitState.gGuiReentryStatus = bits; }
+void guiSetReentryStatus(uint32_t bits) { gGuiCockpitState.guiReentryStatus = bits; }
 
 bool guiRemoteBlocked() {
     return gGuiCockpitState.guiStationLock || gGuiCockpitState.guiPlayerLostView || gWorldSharedState.StationId == 5;
@@ -70,26 +70,26 @@ bool guiRemoteBlocked() {
 
 void guiSetRemoteView(int on) {
     if (on) {
-        gPresentState.gViewZoomRequest = 0;
-        gPresentState.gViewZoomState = 2;
-        gPresentState.gP3D.zoomFactor = 1.0f;
-        gGuiCockpitState.viewModeBeforeRemote = gPresentState.gViewWindowMode;
-        gPresentState.gViewWindowMode = 2;
+        gPresentState.viewZoomRequest = 0;
+        gPresentState.viewZoomState = 2;
+        gPresentState.p3d.zoomFactor = 1.0f;
+        gGuiCockpitState.viewModeBeforeRemote = gPresentState.viewWindowMode;
+        gPresentState.viewWindowMode = 2;
     } else {
-        gPresentState.gViewWindowMode = gGuiCockpitState.viewModeBeforeRemote;
+        gPresentState.viewWindowMode = gGuiCockpitState.viewModeBeforeRemote;
     }
     // The remote view's labels (the command station's and the main view's)
     // show while the link is up.
-    gGuiWidgetsState.gGuiRemoteLink = on ? 1 : 0;
-    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    gGuiWidgetsState.guiRemoteLink = on ? 1 : 0;
+    gPresentState.cameraCut[0] = gPresentState.cameraCut[1] = 1;
 }
 
 void guiSetHitFlash(int32_t value) {
-    gGuiCockpitState.gGuiHitFlash = value < 0 ? 0 : value > kHitFlashMax ? kHitFlashMax : value;
+    gGuiCockpitState.guiHitFlash = value < 0 ? 0 : value > kHitFlashMax ? kHitFlashMax : value;
 }
 
 void guiShowHitFlash() {
-    if (gGuiCockpitState.gGuiHitFlash <= 0) return;
-    P3DSetFlashBrightness(kP3DClearColour + gGuiCockpitState.gGuiHitFlash);
-    gGuiCockpitState.gGuiHitFlash -= gCoreState.frame.dunFrameStep;
+    if (gGuiCockpitState.guiHitFlash <= 0) return;
+    P3DSetFlashBrightness(kP3DClearColour + gGuiCockpitState.guiHitFlash);
+    gGuiCockpitState.guiHitFlash -= gCoreState.frame.dunFrameStep;
 }

@@ -107,8 +107,8 @@ namespace {
 
 // The note goes once help mode is left or another note took its place.
 int8_t UpdateHelpNote(GuiWindow *note) {
-    if (!gGuiWidgetsState.gGuiHelpMode || gGuiCockpitState.gGuiHelpNote != note) {
-        if (gGuiCockpitState.gGuiHelpNote == note) gGuiCockpitState.gGuiHelpNote = nullptr;
+    if (!gGuiWidgetsState.guiHelpMode || gGuiCockpitState.guiHelpNote != note) {
+        if (gGuiCockpitState.guiHelpNote == note) gGuiCockpitState.guiHelpNote = nullptr;
         guiMarkForDelete(note);
         return 0;
     }
@@ -129,13 +129,13 @@ void guiOpenHelpNote(GuiWindow *window) {
     const int lineHeight = font ? font->lineHeight : 10;
     // A note left on another screen may have gone with it; its record may
     // hold another window by now.
-    if (gGuiCockpitState.gGuiHelpNote && (gGuiCockpitState.gGuiHelpNote->flags & GuiFlag::InUse) &&
-        gGuiCockpitState.gGuiHelpNote->update == UpdateHelpNote)
-        guiMarkForDelete(gGuiCockpitState.gGuiHelpNote);
+    if (gGuiCockpitState.guiHelpNote && (gGuiCockpitState.guiHelpNote->flags & GuiFlag::InUse) &&
+        gGuiCockpitState.guiHelpNote->update == UpdateHelpNote)
+        guiMarkForDelete(gGuiCockpitState.guiHelpNote);
     GuiWindow *note = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, UpdateHelpNote, guiDrawHelpNote, 0, 0, 0, 0, 0);
     // At the mouse, whatever the mode's coordinate adjustment.
-    note->x = int16_t(gPlatformState.gMouse.x);
-    note->y = int16_t(gPlatformState.gMouse.y);
+    note->x = int16_t(gPlatformState.mouse.x);
+    note->y = int16_t(gPlatformState.mouse.y);
     note->w = int16_t(width + 10);
     note->h = int16_t(lines * lineHeight + 10);
     note->hitTest = guiNeverHit;
@@ -143,5 +143,5 @@ void guiOpenHelpNote(GuiWindow *window) {
     note->text = text;
     guiClampToScreen(note);
     guiReload(note);
-    gGuiCockpitState.gGuiHelpNote = note;
+    gGuiCockpitState.guiHelpNote = note;
 }

@@ -44,12 +44,12 @@ struct GuiCockpitState {
     // ---- The stations (stations.cpp)
     uint8_t guiStationLock = 0;  // the station switches are locked (the end of a mission)
     // The weapons view: the weapons station with an auto-tracking weapon.
-    uint8_t gGuiWeaponsView = 0;
-    uint8_t gRememberedScreen = 0;  // a screen is remembered
-    int32_t gRememberedStation = 0;
-    uint8_t gRememberedFullScreen = 0;
+    uint8_t guiWeaponsView = 0;
+    uint8_t rememberedScreen = 0;  // a screen is remembered
+    int32_t rememberedStation = 0;
+    uint8_t rememberedFullScreen = 0;
     // The command station's weapon-arc mirror switch.
-    uint8_t gGuiArcMirror = 0;
+    uint8_t guiArcMirror = 0;
     // The bridge's title window.
     GuiWindow *bridgeTitle = nullptr;
     // The look-left (1) and look-right (2) keys as the look-around screens
@@ -62,16 +62,16 @@ struct GuiCockpitState {
     CockpitShellHooks shellHooks = {};
 
     // ---- Views and the mission's end (views.cpp, cockpit_answers.cpp)
-    uint8_t gCinematicCompanion = 0;
-    int32_t gSavedFullScreen = 0;
-    void (*gSavedCameraRoutine)(SceneItem *camera) = nullptr;
+    uint8_t cinematicCompanion = 0;
+    int32_t savedFullScreen = 0;
+    void (*savedCameraRoutine)(SceneItem *camera) = nullptr;
     // The camera window the camera key and "forcefull" cycle: the bridge's
     // 3D view, its label the camera's kind.
-    GuiWindow *gCurrentCamera = nullptr;
+    GuiWindow *currentCamera = nullptr;
     // The cockpit's panel is open (no sitting-down film at a command-line start).
-    uint8_t gPanelOpen = 0;
-    uint8_t gBriefingStop = 0;        // a running briefing stops
-    int32_t gGuiEndTimer = 0;         // centiseconds the leaving view still shows
+    uint8_t panelOpen = 0;
+    uint8_t briefingStop = 0;         // a running briefing stops
+    int32_t guiEndTimer = 0;          // centiseconds the leaving view still shows
     uint8_t guiEndCinematicMode = 0;  // the game ends missions with the end cinematic
     // Display flags raised when the player's ship is lost: the view follows
     // the remains and the stations are locked.
@@ -79,10 +79,10 @@ struct GuiCockpitState {
     uint8_t guiWreckDisplay = 0;
     uint8_t guiFullScreenLock = 0;
     // The stick flies the ship on the weapons station.
-    uint8_t gWepFlightSwitch = 0;
+    uint8_t wepFlightSwitch = 0;
     // The approach report of the body the player's ship last touched (0 clean).
-    uint32_t gGuiReentryStatus = 0;
-    int32_t gGuiHitFlash = 0;
+    uint32_t guiReentryStatus = 0;
+    int32_t guiHitFlash = 0;
     // The view mode and the palette the remote link's view put aside.
     uint8_t viewModeBeforeRemote = 0;
     PaletteEntries formerPalette = nullptr;
@@ -90,24 +90,24 @@ struct GuiCockpitState {
     // world handle, 0 none).
     DunHandle holdWaypoint = 0;
     // Help mode's note window.
-    GuiWindow *gGuiHelpNote = nullptr;
+    GuiWindow *guiHelpNote = nullptr;
 
     // ---- The comms arm and the crew speaker (comarm.cpp)
-    uint8_t gComArmShown = 0;
-    uint8_t gComArmReopen = 0;
-    uint8_t gComClipsFrozen = 0;  // the COM screen holds its clips on their last frame
+    uint8_t comArmShown = 0;
+    uint8_t comArmReopen = 0;
+    uint8_t comClipsFrozen = 0;  // the COM screen holds its clips on their last frame
     // 0..6 a crew member, -1 another speaker.
-    int16_t gSpeakerIndex = -1;
+    int16_t speakerIndex = -1;
     // The portrait clip mode, 0 work, 1 listen, 2 talk, 0xFFFF none.
-    uint16_t gSpeakerClipMode = 0xFFFF;
-    int16_t gSpeakerClip = -1;  // the portrait clip shown, -1 none
-    int16_t gSpeakerLastClip = -1;
-    int16_t gSpeakerStartCount = 0;
+    uint16_t speakerClipMode = 0xFFFF;
+    int16_t speakerClip = -1;  // the portrait clip shown, -1 none
+    int16_t speakerLastClip = -1;
+    int16_t speakerStartCount = 0;
     // The object last drawn in the inset (a handle: it may go while it
     // speaks), 0 none.
-    uint32_t gSpeakerDrawn = 0;
+    uint32_t speakerDrawn = 0;
     // The reply-choice window of the command station.
-    GuiWindow *gGuiChoiceWindow = nullptr;
+    GuiWindow *guiChoiceWindow = nullptr;
     // The arm's buffer, its two clips and its strut pictures (closed, then
     // its lights' three frames).
     uint8_t *armPixels = nullptr;
@@ -133,28 +133,28 @@ struct GuiCockpitState {
     GuiOwnSurface speakerView = {};
 
     // ---- The command station's panels (com_panels.cpp, contact_panel.cpp)
-    uint8_t gGuiLoadoutPressed = 0;
-    int32_t gGuiLoadoutButton = 0;
-    uint8_t gGuiLoadoutMirrorShown = 1;  // "LdBt0" shows while set
-    uint8_t gGuiChoicesShown = 0;
-    int8_t gGuiHoverSpeaker = -1;
-    int32_t gGuiHoverChoice = -1;
-    GuiWindow *gGuiControls[kGuiControlSlots] = {};
+    uint8_t guiLoadoutPressed = 0;
+    int32_t guiLoadoutButton = 0;
+    uint8_t guiLoadoutMirrorShown = 1;  // "LdBt0" shows while set
+    uint8_t guiChoicesShown = 0;
+    int8_t guiHoverSpeaker = -1;
+    int32_t guiHoverChoice = -1;
+    GuiWindow *guiControls[kGuiControlSlots] = {};
 
     // ---- The key handler and the bindings (keys.cpp, key_help.cpp,
     // developer_keys.cpp, bindings.cpp)
-    uint8_t gWingMenuOpen = 0;
-    uint8_t gWingSingleSelect = 0;
-    int16_t gSelectedWingman = -1;  // -1 none
-    int32_t gOrbitViewMode = 0;     // 0..2
-    int32_t gDebugReadout = 0;      // 0..3
-    uint8_t gProfilerDisplay = 0;
-    float gZoomValue = 0.0f;           // exactly 0.0 or 1.0
-    int32_t gZoomReturn = 0;           // the zoom left the full-screen view off
-    int16_t gSelectedProgramText = 0;  // help text of the program a key started
-    uint16_t gHatPrevious = 0;
-    uint16_t gHatHold = 0;         // centiseconds
-    int32_t gWingStatusTimer = 0;  // centiseconds the wing status display runs
+    uint8_t wingMenuOpen = 0;
+    uint8_t wingSingleSelect = 0;
+    int16_t selectedWingman = -1;  // -1 none
+    int32_t orbitViewMode = 0;     // 0..2
+    int32_t debugReadout = 0;      // 0..3
+    uint8_t profilerDisplay = 0;
+    float zoomValue = 0.0f;           // exactly 0.0 or 1.0
+    int32_t zoomReturn = 0;           // the zoom left the full-screen view off
+    int16_t selectedProgramText = 0;  // help text of the program a key started
+    uint16_t hatPrevious = 0;
+    uint16_t hatHold = 0;         // centiseconds
+    int32_t wingStatusTimer = 0;  // centiseconds the wing status display runs
     // The help key's next page.
     int keyHelpPage = 0;
     // The developer keys' message.
@@ -163,8 +163,8 @@ struct GuiCockpitState {
     uint16_t KeyBindingTable[kBindModifiers][kBindKeys] = {};
     // Joystick axis roles (role to axis of the axis array) and the inversion
     // flag of each role.
-    int32_t gJoyAxisRole[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};
-    int32_t gJoyAxisInvert[kJoyRoles] = {};
+    int32_t joyAxisRole[kJoyRoles] = {0, 1, 3, 2, 5, 6, 4};
+    int32_t joyAxisInvert[kJoyRoles] = {};
 
     // ---- The navigation station (nav.cpp, autopilot.cpp)
     int16_t guiNavSelectedProgram = 0;         // 0..8
@@ -173,23 +173,23 @@ struct GuiCockpitState {
     float guiNavAutopilotDistance = 80000.0f;  // 80000, steps of 1000, not below 0
     uint8_t guiNavUndockLock = 0;              // set by docking on contact
     uint8_t guiNavDetachAllowed = 0xFF;        // ALLOW_CMD_SEP; true at start
-    uint8_t gGuiDockedDirector = 0;            // a docking by contact locks as director mode does
+    uint8_t guiDockedDirector = 0;             // a docking by contact locks as director mode does
     int32_t guiNavDisengageTimer = 0;          // the disengage note's count-down (centiseconds)
     GuiWindow *guiNavDetachButton = nullptr;   // the detach button remembered for the key
     ResourceHandle *programFont = nullptr;     // the programs' list font
     ResourceHandle *programHighlightFont = nullptr;
     // The jump to the star system chosen on the map is asked for.
-    uint8_t gGuiSystemJumpRequest = 0;
+    uint8_t guiSystemJumpRequest = 0;
 
     // ---- The weapons station (wep_station.cpp)
-    uint16_t gWepGroup = 0;  // 0 the beam group, 1 the missile group
-    uint8_t gWepAuto = 0xFF, gWepForwardTrack = 0xFF;
-    Weapon *gWepSlots[4] = {};
-    uint8_t gWepIconsDirty = 0;
-    Weapon *gWepSelected = nullptr;
-    char gWepLastMessage[64] = {};
+    uint16_t wepGroup = 0;  // 0 the beam group, 1 the missile group
+    uint8_t wepAuto = 0xFF, wepForwardTrack = 0xFF;
+    Weapon *wepSlots[4] = {};
+    uint8_t wepIconsDirty = 0;
+    Weapon *wepSelected = nullptr;
+    char wepLastMessage[64] = {};
     // The contact last chosen in the target read-out (a handle: it may go).
-    uint32_t gWepChosenContact = 0;
+    uint32_t wepChosenContact = 0;
     // The weapon list the slots were filled from, and the message line's
     // words as it last took them.
     const Weapon *wepSlotsFrom = nullptr;
@@ -198,23 +198,23 @@ struct GuiCockpitState {
     char wepShownMessage[64] = {};
 
     // ---- The engineering station (eng_station.cpp, system_gauges.cpp)
-    uint8_t gGuiEngFollow = 0;  // the focus was set by the player
+    uint8_t guiEngFollow = 0;  // the focus was set by the player
     // The team slot serving each entry of the component table (0 none, 1-4).
-    int16_t gGuiEngListTeam[40] = {};
+    int16_t guiEngListTeam[40] = {};
     // The repair teams in priority order, and a word per team slot.
-    RepairTeam *gGuiEngTeamOrder[4] = {&gWorldDamageState.dunRepairTeams[0], &gWorldDamageState.dunRepairTeams[1],
-                                       &gWorldDamageState.dunRepairTeams[2], &gWorldDamageState.dunRepairTeams[3]};
-    uint16_t gGuiEngTeamWord[4] = {1, 2, 3, 4};
-    uint8_t gGuiEngTeamChanged[4] = {};
+    RepairTeam *guiEngTeamOrder[4] = {&gWorldDamageState.dunRepairTeams[0], &gWorldDamageState.dunRepairTeams[1],
+                                      &gWorldDamageState.dunRepairTeams[2], &gWorldDamageState.dunRepairTeams[3]};
+    uint16_t guiEngTeamWord[4] = {1, 2, 3, 4};
+    uint8_t guiEngTeamChanged[4] = {};
     // The view's pick point (model units) and whether there is one.
-    float gGuiEngPick[2] = {};
-    uint8_t gGuiEngPicked = 0;
-    GuiWindow *gGuiEngLabel = nullptr;
+    float guiEngPick[2] = {};
+    uint8_t guiEngPicked = 0;
+    GuiWindow *guiEngLabel = nullptr;
     // The ship view's rectangle and whether the mouse was in it.
     int16_t engViewRect[4] = {};
     bool engMouseInView = false;
     // Shown while the system switches of the ship-system panels are offered.
-    uint8_t gGuiSystemButtonVisible = 1;
+    uint8_t guiSystemButtonVisible = 1;
 
     bool operator==(const GuiCockpitState &) const = default;
 };

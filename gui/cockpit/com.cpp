@@ -53,18 +53,18 @@ constexpr const char *kRemoteLinkFilm = "vek\\resource\\video\\remlink.smk";
 // The codes of the arc directions; the code at i mirrors the one at 10 - i.
 constexpr uint16_t kArcCodes[11] = {1, 2, 8, 3, 7, 9, 7, 3, 6, 4, 5};
 
-bool PickerPending() { return gGuiWidgetsState.gGuiSaveListOpen != 0; }
+bool PickerPending() { return gGuiWidgetsState.guiSaveListOpen != 0; }
 
 void CloseOthers() {
     if (gScriptInterpState.briefingOpen) ResetMissionFlags();
     NavMapCloseIfOpen();
     NavMapCloseOverlay(0);
-    gGuiWidgetsState.gGuiSaveListOpen = 0;
+    gGuiWidgetsState.guiSaveListOpen = 0;
 }
 
-void Docs(GuiWindow *) { guiComToggleDocs(!gGuiWidgetsState.gDocViewerOpen); }
-void Objectives(GuiWindow *) { guiComToggleObjectives(!gGuiWidgetsState.gObjectivesOpen); }
-void LocalView(GuiWindow *) { guiComToggleLocalView(!gGuiWidgetsState.gLocalSpaceOpen); }
+void Docs(GuiWindow *) { guiComToggleDocs(!gGuiWidgetsState.docViewerOpen); }
+void Objectives(GuiWindow *) { guiComToggleObjectives(!gGuiWidgetsState.objectivesOpen); }
+void LocalView(GuiWindow *) { guiComToggleLocalView(!gGuiWidgetsState.localSpaceOpen); }
 void StarMap(GuiWindow *) { NavMapOpenClose(0); }
 void Overlay(GuiWindow *) { NavMapToggle(); }
 void RemoteLink(GuiWindow *) { guiOpenRemoteLink(); }
@@ -84,38 +84,38 @@ void Briefing(GuiWindow *) {
     }
     if (!MissionHasBriefing()) return;
     // The arm goes at once, without its closing film.
-    if (gGuiWidgetsState.gGuiComArmOpen) guiCloseComArmVideos();
-    gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gLocalSpaceOpen = gGuiWidgetsState.gObjectivesOpen = 0;
+    if (gGuiWidgetsState.guiComArmOpen) guiCloseComArmVideos();
+    gGuiWidgetsState.docViewerOpen = gGuiWidgetsState.localSpaceOpen = gGuiWidgetsState.objectivesOpen = 0;
     NavMapCloseIfOpen();
     NavMapCloseOverlay(0);
-    gGuiWidgetsState.gGuiSaveListOpen = 0;
+    gGuiWidgetsState.guiSaveListOpen = 0;
     dunClearDialogue();
     gScriptInterpState.briefingOpen = 1;
-    gGuiCockpitState.gBriefingStop = 0;
+    gGuiCockpitState.briefingStop = 0;
     // The script's next turn enters the briefing routine.
     gScriptInterpState.briefingRequest = 1;
-    if (gGuiWidgetsState.gGuiMainView) guiReload(gGuiWidgetsState.gGuiMainView);
+    if (gGuiWidgetsState.guiMainView) guiReload(gGuiWidgetsState.guiMainView);
     guiMarkRedraw();
 }
 
 void Checkpoint(GuiWindow *) {
     if (!PickerPending()) return;
-    if (gGuiWidgetsState.gGuiSaveChosen >= 0 && gGuiWidgetsState.gGuiSaveChosen < gGuiWidgetsState.gGuiSaveCount)
-        gGuiWidgetsState.gGuiChosenCheckpoint = int16_t(gGuiWidgetsState.gGuiSaveIds[gGuiWidgetsState.gGuiSaveChosen]);
-    if (gGuiWidgetsState.gGuiChosenCheckpoint < 0) return;
-    const int chosen = gGuiWidgetsState.gGuiChosenCheckpoint;
-    gGuiWidgetsState.gGuiSaveListOpen = 0;
+    if (gGuiWidgetsState.guiSaveChosen >= 0 && gGuiWidgetsState.guiSaveChosen < gGuiWidgetsState.guiSaveCount)
+        gGuiWidgetsState.guiChosenCheckpoint = int16_t(gGuiWidgetsState.guiSaveIds[gGuiWidgetsState.guiSaveChosen]);
+    if (gGuiWidgetsState.guiChosenCheckpoint < 0) return;
+    const int chosen = gGuiWidgetsState.guiChosenCheckpoint;
+    gGuiWidgetsState.guiSaveListOpen = 0;
     dunRunMissionStart(chosen);
 }
 
 void ViewPress(GuiWindow *w) {
-    if (gGuiWidgetsState.gDocViewerOpen && w) docFollowLink();
+    if (gGuiWidgetsState.docViewerOpen && w) docFollowLink();
 }
 
 // The mouse held on one of the documents' arrows scrolls them, a step each
 // frame, before the view draws the page.
 int8_t ViewUpdate(GuiWindow *w) {
-    if (gGuiWidgetsState.gDocViewerOpen) docScrollArrows();
+    if (gGuiWidgetsState.docViewerOpen) docScrollArrows();
     return guiDefaultHandler(w);
 }
 
@@ -141,11 +141,11 @@ void guiComToggleObjectives(int open) {
     if (open) {
         guiCloseComArm();
         CloseOthers();
-        gGuiWidgetsState.gDocViewerOpen = 0;
-        gGuiWidgetsState.gObjectivesOpen = 1;
-        gGuiWidgetsState.gLocalSpaceOpen = 0;
+        gGuiWidgetsState.docViewerOpen = 0;
+        gGuiWidgetsState.objectivesOpen = 1;
+        gGuiWidgetsState.localSpaceOpen = 0;
     } else {
-        gGuiWidgetsState.gObjectivesOpen = 0;
+        gGuiWidgetsState.objectivesOpen = 0;
     }
     guiMarkRedraw();
 }
@@ -153,12 +153,12 @@ void guiComToggleObjectives(int open) {
 void guiComToggleLocalView(int open) {
     if (open) {
         CloseOthers();
-        gGuiWidgetsState.gDocViewerOpen = 0;
-        gGuiWidgetsState.gObjectivesOpen = 0;
+        gGuiWidgetsState.docViewerOpen = 0;
+        gGuiWidgetsState.objectivesOpen = 0;
         // The viewer looks at the player's target, else at the ship.
         LSpaceViewerShow();
     } else {
-        gGuiWidgetsState.gLocalSpaceOpen = 0;
+        gGuiWidgetsState.localSpaceOpen = 0;
         LSpaceViewerReset();
     }
     guiMarkRedraw();
@@ -169,16 +169,16 @@ void guiComToggleDocs(int open) {
     if (open) {
         guiCloseComArm();
         CloseOthers();
-        gGuiWidgetsState.gLocalSpaceOpen = gGuiWidgetsState.gObjectivesOpen = 0;
+        gGuiWidgetsState.localSpaceOpen = gGuiWidgetsState.objectivesOpen = 0;
         docOpenHome();
     } else {
-        gGuiWidgetsState.gDocViewerOpen = 0;
+        gGuiWidgetsState.docViewerOpen = 0;
     }
 }
 
 bool guiRemoteLinkAllowed() {
-    return !gScriptInterpState.briefingOpen && !gGuiWidgetsState.gDocViewerOpen && !gHud.starMapOpen &&
-           !gHud.mapOverlayOpen && !gGuiWidgetsState.gObjectivesOpen && !PickerPending() &&
+    return !gScriptInterpState.briefingOpen && !gGuiWidgetsState.docViewerOpen && !gHud.starMapOpen &&
+           !gHud.mapOverlayOpen && !gGuiWidgetsState.objectivesOpen && !PickerPending() &&
            dunCurrentContactObject() != nullptr;
 }
 
@@ -189,7 +189,7 @@ void guiOpenRemoteLink() {
     // A click that gave control back, or a link refused, changes no view.
     if (wasLinked || !gWorldFlightState.dunRemoteLinked) return;
     // The view without panels follows at once: the arm goes without its film.
-    if (gGuiWidgetsState.gGuiComArmOpen) dunClearDialogue();
+    if (gGuiWidgetsState.guiComArmOpen) dunClearDialogue();
     guiCloseComArmVideos();
     // On the command station the link's film plays over the station as it
     // stands, its 3D area cleared; without the film the remote view is
@@ -203,8 +203,8 @@ void guiOpenRemoteLink() {
     } else {
         guiRefreshRemoteView();
     }
-    gPresentState.gGuiFullScreen = 1;
-    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    gPresentState.guiFullScreen = 1;
+    gPresentState.cameraCut[0] = gPresentState.cameraCut[1] = 1;
 }
 
 void guiShowRemoteLink(SceneItem *object) {
@@ -234,7 +234,7 @@ void guiMirrorPlayerArcs() {
     if (!s) return;
     for (Weapon *w = s->weapons; w; w = w->next)
         if ((w->flags & 32) && w->typeNumber < 3 && w->arc < 0.0f) w->mountCode = guiMirrorArcCode(w->mountCode);
-    gGuiCockpitState.gGuiArcMirror = !gGuiCockpitState.gGuiArcMirror;
+    gGuiCockpitState.guiArcMirror = !gGuiCockpitState.guiArcMirror;
 }
 
 void guiBuildComScreen() {
@@ -248,13 +248,13 @@ void guiBuildComScreen() {
         const char *name;
         GuiDrawProc activate;
         const uint8_t *lit;
-    } panels[] = {{"CMDDoc", Docs, &gGuiWidgetsState.gDocViewerOpen},
+    } panels[] = {{"CMDDoc", Docs, &gGuiWidgetsState.docViewerOpen},
                   {"CMDBrief", Briefing, &gScriptInterpState.briefingOpen},
-                  {"CMDLocal", LocalView, &gGuiWidgetsState.gLocalSpaceOpen},
+                  {"CMDLocal", LocalView, &gGuiWidgetsState.localSpaceOpen},
                   {"CMDGlobal", StarMap, &gHud.starMapOpen},
                   {"CMDLd", Overlay, &gHud.mapOverlayOpen},
-                  {"CMDObjv", Objectives, &gGuiWidgetsState.gObjectivesOpen},
-                  {"REMLink", RemoteLink, &gGuiWidgetsState.gGuiRemoteLink},
+                  {"CMDObjv", Objectives, &gGuiWidgetsState.objectivesOpen},
+                  {"REMLink", RemoteLink, &gGuiWidgetsState.guiRemoteLink},
                   {"AlienBt", ToggleAlien, &gScriptMissionState.alienDevice}};
     for (const auto &p : panels) {
         guiBindActivate(p.name, p.activate);
@@ -264,7 +264,7 @@ void guiBuildComScreen() {
     guiComLoadArmPictures();
     if (GuiWindow *w = guiBindActivate("SPoint", Checkpoint)) {
         w->draw = guiDrawSaveList;
-        w->visible = &gGuiWidgetsState.gGuiSaveListOpen;
+        w->visible = &gGuiWidgetsState.guiSaveListOpen;
         w->flags |= GuiFlag::Visibility;
     }
     // The station's view shows the local-space viewer, the objectives and
@@ -274,7 +274,7 @@ void guiBuildComScreen() {
         w->update = ViewUpdate;
     }
     if (GuiWindow *w = guiBindDraw("CMDRemV", guiDrawRemoteLabel)) {
-        w->visible = &gGuiWidgetsState.gGuiRemoteLink;
+        w->visible = &gGuiWidgetsState.guiRemoteLink;
         w->flags |= GuiFlag::Visibility;
     }
     guiBuildComPanels();
@@ -307,37 +307,37 @@ void WingmanKey(int engCrew, int command, int16_t wingman) {
         guiEngAssignCrew(engCrew);
         return;
     }
-    if (gGuiCockpitState.gWingSingleSelect) {
-        gGuiCockpitState.gSelectedWingman = wingman;
-        gGuiCockpitState.gWingMenuOpen = 1;
-        gGuiCockpitState.gWingSingleSelect = 0;
+    if (gGuiCockpitState.wingSingleSelect) {
+        gGuiCockpitState.selectedWingman = wingman;
+        gGuiCockpitState.wingMenuOpen = 1;
+        gGuiCockpitState.wingSingleSelect = 0;
         return;
     }
     if (command) guiWingCommand(command);
-    else gGuiCockpitState.gWingStatusTimer = 300;
-    gGuiCockpitState.gWingMenuOpen = 0;
+    else gGuiCockpitState.wingStatusTimer = 300;
+    gGuiCockpitState.wingMenuOpen = 0;
 }
 
 void WingMenuKey(uint16_t, uint8_t) {
-    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingMenuOpen ? 0 : 1;
-    gGuiCockpitState.gSelectedWingman = -1;
-    gGuiCockpitState.gWingSingleSelect = 0;
+    gGuiCockpitState.wingMenuOpen = gGuiCockpitState.wingMenuOpen ? 0 : 1;
+    gGuiCockpitState.selectedWingman = -1;
+    gGuiCockpitState.wingSingleSelect = 0;
 }
 
 void WingSingleKey(uint16_t, uint8_t) {
-    gGuiCockpitState.gWingSingleSelect = gGuiCockpitState.gWingSingleSelect ? 0 : 1;
-    gGuiCockpitState.gSelectedWingman = -1;
-    gGuiCockpitState.gWingMenuOpen = 0;
+    gGuiCockpitState.wingSingleSelect = gGuiCockpitState.wingSingleSelect ? 0 : 1;
+    gGuiCockpitState.selectedWingman = -1;
+    gGuiCockpitState.wingMenuOpen = 0;
 }
 
 // Three developer keys give the open wing menu its last commands.
 void WingMenuOrDeveloperKey(uint16_t command, uint8_t scan) {
-    if (!gGuiCockpitState.gWingMenuOpen) {
+    if (!gGuiCockpitState.wingMenuOpen) {
         guiRunDeveloperKey(command, scan);
         return;
     }
     guiWingCommand(command == R_JUMP_TO_CONTACT ? 8 : command == R_DEBUG_SCRIPT ? 6 : 5);
-    gGuiCockpitState.gWingMenuOpen = 0;
+    gGuiCockpitState.wingMenuOpen = 0;
 }
 
 // The text slot said when there is no message to go back to.
@@ -382,7 +382,7 @@ const GuiKeyRow kComKeys[] = {
     {R_WINGMAN_DOCK,       GUI_KEY(WingmanKey(-1, 8, 7))},
     {R_WINGMAN_MENU,       WingMenuKey},
     {R_WINGMAN_SINGLE,     WingSingleKey},
-    {R_COMARM_CANCEL,      GUI_KEY(if (gGuiCockpitState.gComArmShown) guiToggleComArm())},
+    {R_COMARM_CANCEL,      GUI_KEY(if (gGuiCockpitState.comArmShown) guiToggleComArm())},
     {R_JUMP_TO_CONTACT,    WingMenuOrDeveloperKey},
     {R_DEBUG_SCRIPT,       WingMenuOrDeveloperKey},
     {R_PROFILE,            WingMenuOrDeveloperKey},

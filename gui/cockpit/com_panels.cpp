@@ -101,9 +101,9 @@ void BriefForward(GuiWindow *) {
 
 void ChooseSpeaker(const char *name) {
     guiSetSpeaker(name);
-    gGuiCockpitState.gGuiChoicesShown = 1;
+    gGuiCockpitState.guiChoicesShown = 1;
     dunSelectDialogueSpeaker(name);
-    if (gGuiCockpitState.gGuiChoiceWindow) guiReload(gGuiCockpitState.gGuiChoiceWindow);
+    if (gGuiCockpitState.guiChoiceWindow) guiReload(gGuiCockpitState.guiChoiceWindow);
 }
 
 void ClearRect(const ClipRect &r) {
@@ -120,8 +120,8 @@ int guiFpsMeterValue(int frameCentiseconds, bool perSecond) {
 }
 
 void guiPressLoadoutButton(int number) {
-    gGuiCockpitState.gGuiLoadoutPressed = 1;
-    gGuiCockpitState.gGuiLoadoutButton = number;
+    gGuiCockpitState.guiLoadoutPressed = 1;
+    gGuiCockpitState.guiLoadoutButton = number;
     if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 1);
 }
 
@@ -141,12 +141,12 @@ int guiDialogueSpeakers(const char *names[], int max) {
 void guiDrawDialogueSpeakers(GuiWindow *window) {
     ClipRect r;
     if (!window || !guiGadgetRect(window, &r)) return;
-    gGuiCockpitState.gGuiChoiceWindow = window;
+    gGuiCockpitState.guiChoiceWindow = window;
     ClearRect(r);
-    if (gGuiCockpitState.gGuiChoicesShown) {
+    if (gGuiCockpitState.guiChoicesShown) {
         // The choices may all have gone with a reply or a cleared dialogue.
         if (gScriptDialogueState.dialogueChoiceCount == 0 && !gScriptDialogueState.dialogueChoices)
-            gGuiCockpitState.gGuiChoicesShown = 0;
+            gGuiCockpitState.guiChoicesShown = 0;
         return;
     }
     const char *names[16];
@@ -156,14 +156,14 @@ void guiDrawDialogueSpeakers(GuiWindow *window) {
         ChooseSpeaker(names[0]);
         return;
     }
-    gGuiCockpitState.gGuiHoverSpeaker = -1;
+    gGuiCockpitState.guiHoverSpeaker = -1;
     const BitmapFont *normal = WindowFont(window), *highlight = NamedFont("HFont");
     if (!highlight) highlight = normal;
     for (int i = 0; i < n; ++i) {
         const int top = r.top + i * kSpeakerRow;
-        const bool hot = gPlatformState.gMouse.x >= r.left && gPlatformState.gMouse.x <= r.right &&
-                         gPlatformState.gMouse.y >= top && gPlatformState.gMouse.y < top + kSpeakerRow;
-        if (hot) gGuiCockpitState.gGuiHoverSpeaker = int8_t(i);
+        const bool hot = gPlatformState.mouse.x >= r.left && gPlatformState.mouse.x <= r.right &&
+                         gPlatformState.mouse.y >= top && gPlatformState.mouse.y < top + kSpeakerRow;
+        if (hot) gGuiCockpitState.guiHoverSpeaker = int8_t(i);
         const BitmapFont *f = hot ? highlight : normal;
         if (f) guiDrawFontText(guiScreen(), r.left + 2, top + kSpeakerRow - 3, names[i], f, &r);
     }
@@ -171,24 +171,24 @@ void guiDrawDialogueSpeakers(GuiWindow *window) {
 }
 
 void guiClickDialogueSpeakers(GuiWindow *window) {
-    if (gGuiCockpitState.gGuiChoicesShown) {
-        gGuiCockpitState.gGuiChoicesShown = 0;
+    if (gGuiCockpitState.guiChoicesShown) {
+        gGuiCockpitState.guiChoicesShown = 0;
         if (window) guiReload(window);
         return;
     }
     if (!window) return;
-    const int row = (gPlatformState.gMouse.y - window->rect[1]) / kSpeakerRow;
+    const int row = (gPlatformState.mouse.y - window->rect[1]) / kSpeakerRow;
     const char *names[16];
     const int n = guiDialogueSpeakers(names, 16);
     if (row < 0 || row >= n) return;
-    gGuiCockpitState.gSpeakerClipMode = 1;
+    gGuiCockpitState.speakerClipMode = 1;
     ChooseSpeaker(names[row]);
 }
 
 void guiDrawDialogueChoice(GuiWindow *window) {
     if (!window) return;
     const int index = int(window->value);
-    const bool shown = gGuiCockpitState.gGuiChoicesShown && index >= 0 &&
+    const bool shown = gGuiCockpitState.guiChoicesShown && index >= 0 &&
                        index < gScriptDialogueState.dialogueChoiceCount &&
                        gScriptDialogueState.dialogueChoiceSlots[index];
     const DialogueNode *node = shown ? gScriptDialogueState.dialogueChoiceSlots[index]->node : nullptr;
@@ -197,9 +197,9 @@ void guiDrawDialogueChoice(GuiWindow *window) {
     guiDrawBackground(window);
     // A reply too long for a plain line runs along its button.
     if (text) guiDrawDialogueText(window, text, WindowFont(window), std::strlen(text) > kShortReply ? kReplyScroll : 0);
-    if (shown && gPlatformState.gMouse.x >= window->rect[0] && gPlatformState.gMouse.x <= window->rect[2] &&
-        gPlatformState.gMouse.y >= window->rect[1] && gPlatformState.gMouse.y <= window->rect[3])
-        gGuiCockpitState.gGuiHoverChoice = index;
+    if (shown && gPlatformState.mouse.x >= window->rect[0] && gPlatformState.mouse.x <= window->rect[2] &&
+        gPlatformState.mouse.y >= window->rect[1] && gPlatformState.mouse.y <= window->rect[3])
+        gGuiCockpitState.guiHoverChoice = index;
     // The buttons change with the dialogue: they draw every frame.
     guiReload(window);
 }
@@ -208,7 +208,7 @@ void guiClearDialogueChoice(GuiWindow *window) {
     ClipRect r;
     if (window && guiGadgetRect(window, &r)) {
         ClearRect(r);
-        const int i = gGuiCockpitState.gGuiHoverChoice;
+        const int i = gGuiCockpitState.guiHoverChoice;
         const DialogueNode *node =
             i >= 0 && i < gScriptDialogueState.dialogueChoiceCount && gScriptDialogueState.dialogueChoiceSlots[i]
                 ? gScriptDialogueState.dialogueChoiceSlots[i]->node
@@ -217,19 +217,19 @@ void guiClearDialogueChoice(GuiWindow *window) {
         guiDrawDialogueText(window, text, WindowFont(window), kReplyScroll);
         guiReload(window);
     }
-    gGuiCockpitState.gGuiHoverChoice = -1;
+    gGuiCockpitState.guiHoverChoice = -1;
 }
 
 bool guiChooseDialogueReply(int index) {
-    if (!gGuiCockpitState.gGuiChoicesShown || index < 0 || index >= gScriptDialogueState.dialogueChoiceCount ||
+    if (!gGuiCockpitState.guiChoicesShown || index < 0 || index >= gScriptDialogueState.dialogueChoiceCount ||
         !gScriptDialogueState.dialogueChoiceSlots[index])
         return false;
     DialogueChoice *choice = gScriptDialogueState.dialogueChoiceSlots[index];
     if (choice->node && choice->node->text) guiSetSpeaker(choice->addressee);
     // The reply frees every waiting line of its dialogue.
-    gGuiCockpitState.gGuiChoicesShown = 0;
+    gGuiCockpitState.guiChoicesShown = 0;
     dunPlayDialogueChoice(choice);
-    gGuiCockpitState.gGuiHoverChoice = -1;
+    gGuiCockpitState.guiHoverChoice = -1;
     return true;
 }
 
@@ -286,7 +286,7 @@ void guiBuildComPanels() {
         if (i < 5) w->draw = guiDrawTextButton;
         w->value = float(i + 1);
         w->flags |= GuiFlag::Visibility;
-        w->visible = i == 6 ? &gGuiCockpitState.gGuiLoadoutMirrorShown : &gHud.mapOverlayOpen;
+        w->visible = i == 6 ? &gGuiCockpitState.guiLoadoutMirrorShown : &gHud.mapOverlayOpen;
     }
 
     guiBindActivate("BRFCPlay", BriefPlay);
@@ -299,7 +299,7 @@ void guiBuildComPanels() {
             w->flags |= GuiFlag::Visibility;
         }
 
-    gGuiCockpitState.gGuiChoicesShown = 0;
-    gGuiCockpitState.gGuiHoverSpeaker = -1;
-    gGuiCockpitState.gGuiHoverChoice = -1;
+    gGuiCockpitState.guiChoicesShown = 0;
+    gGuiCockpitState.guiHoverSpeaker = -1;
+    gGuiCockpitState.guiHoverChoice = -1;
 }

@@ -114,10 +114,10 @@ void CopyBackground() {
         return;
     const int bpp = gGuiCockpitState.arm.bytesPerPixel;
     for (int row = 0; row < kComArmHeight; ++row) {
-        const int sy = gGuiSharedState.gComArmY + row;
+        const int sy = gGuiSharedState.comArmY + row;
         if (sy < 0 || sy >= s->height) continue;
         for (int col = 0; col < kComArmWidth; ++col) {
-            const int sx = gGuiSharedState.gComArmX + col;
+            const int sx = gGuiSharedState.comArmX + col;
             if (sx < 0 || sx >= s->width) continue;
             std::memcpy(gGuiCockpitState.armPixels + size_t(row) * gGuiCockpitState.arm.pitch + size_t(col) * bpp,
                         s->pixels + size_t(sy) * s->pitch + size_t(sx) * bpp, size_t(bpp));
@@ -135,7 +135,7 @@ Raster *ScriptRaster(const char *name) {
 // centiseconds); while the arm waits for the player they are out.
 Raster *ArmSprite() {
     if (gGuiCockpitState.armPictures[1]) {
-        if (gGuiCockpitState.gSpeakerClipMode != 2)
+        if (gGuiCockpitState.speakerClipMode != 2)
             return gGuiCockpitState.armPictures[0] ? gGuiCockpitState.armPictures[0] : gGuiCockpitState.armPictures[1];
         Raster *frame = gGuiCockpitState.armPictures[1 + (gCoreState.frame.dunGameClock / 25) % 3];
         return frame ? frame : gGuiCockpitState.armPictures[1];
@@ -146,23 +146,23 @@ Raster *ArmSprite() {
 void BlitArm() {
     Surface *s = guiScreen();
     if (s && gGuiCockpitState.armPixels && SurfaceBytesPerPixel(s) == gGuiCockpitState.arm.bytesPerPixel) {
-        BlitSurface(s, &gGuiCockpitState.arm, gGuiSharedState.gComArmX, gGuiSharedState.gComArmY);
+        BlitSurface(s, &gGuiCockpitState.arm, gGuiSharedState.comArmX, gGuiSharedState.comArmY);
         // The read-outs under the arm draw again when it goes.
-        guiNoteDrawnPlace(gGuiSharedState.gComArmX, gGuiSharedState.gComArmY,
-                          gGuiSharedState.gComArmX + kComArmWidth - 1, gGuiSharedState.gComArmY + kComArmHeight - 1);
+        guiNoteDrawnPlace(gGuiSharedState.comArmX, gGuiSharedState.comArmY, gGuiSharedState.comArmX + kComArmWidth - 1,
+                          gGuiSharedState.comArmY + kComArmHeight - 1);
     }
 }
 
 void Open() {
-    if (gPresentState.gGuiFullScreen) guiLeaveFullScreen();
+    if (gPresentState.guiFullScreen) guiLeaveFullScreen();
     if (!EnsureBuffer()) return;
     CopyBackground();
     Close(gGuiCockpitState.armOpening);
     Close(gGuiCockpitState.armClosing);
     gGuiCockpitState.armOpening = OpenClip("NAVArmIn.smk");
     // Without its film the arm is out at once.
-    gGuiWidgetsState.gGuiComArmOpen = 1;
-    gGuiCockpitState.gComArmShown = 0;
+    gGuiWidgetsState.guiComArmOpen = 1;
+    gGuiCockpitState.comArmShown = 0;
 }
 
 // The arm's own windows sit in the arm, which keeps its size in every
@@ -174,7 +174,7 @@ void PlaceInArm(GuiWindow *w) {
     const int W = s ? s->width : 640, H = s ? s->height : 480;
     if (!w || (W == 640 && H == 480)) return;
     int x = w->x, y = w->y, width = w->w, height = w->h;
-    if (gGuiWidgetsState.gGuiCentreMode) {
+    if (gGuiWidgetsState.guiCentreMode) {
         x -= (W - 640) / 2;
         y -= (H - 480) / 2;
     } else {
@@ -184,8 +184,8 @@ void PlaceInArm(GuiWindow *w) {
         height = int(std::lround(height * 480.0 / H));
     }
     if (x < kArm640X || y < kArm640Y) return;
-    w->x = int16_t(gGuiSharedState.gComArmX + x - kArm640X);
-    w->y = int16_t(gGuiSharedState.gComArmY + y - kArm640Y);
+    w->x = int16_t(gGuiSharedState.comArmX + x - kArm640X);
+    w->y = int16_t(gGuiSharedState.comArmY + y - kArm640Y);
     w->w = int16_t(width);
     w->h = int16_t(height);
 }
@@ -193,7 +193,7 @@ void PlaceInArm(GuiWindow *w) {
 // The arm's area takes clicks while the arm is out, so that none reaches
 // the panel it covers.
 uint8_t ArmHit(GuiWindow *window, int x, int y) {
-    return (gGuiWidgetsState.gGuiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing) &&
+    return (gGuiWidgetsState.guiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing) &&
            guiPointInWindow(window, x, y);
 }
 
@@ -206,39 +206,39 @@ void guiPlaceInArm(GuiWindow *window) { PlaceInArm(window); }
 
 void guiToggleComArm() {
     SoundPlay(28, 0, 0, 0, 0);
-    if (!gGuiWidgetsState.gGuiComArmOpen) {
+    if (!gGuiWidgetsState.guiComArmOpen) {
         Open();
         return;
     }
     dunClearDialogue();
-    gGuiCockpitState.gComArmShown = 0;
+    gGuiCockpitState.comArmShown = 0;
     Close(gGuiCockpitState.armOpening);
     Close(gGuiCockpitState.armClosing);
     gGuiCockpitState.armClosing = OpenClip("NAVArmOu.smk");
     // Without its closing clip the arm goes at once.
     if (!gGuiCockpitState.armClosing) {
-        gGuiWidgetsState.gGuiComArmOpen = 0;
+        gGuiWidgetsState.guiComArmOpen = 0;
         guiMarkRedraw();
     }
 }
 
 void guiCloseComArm() {
-    if (gGuiWidgetsState.gGuiComArmOpen) guiToggleComArm();
+    if (gGuiWidgetsState.guiComArmOpen) guiToggleComArm();
 }
 
 void guiCloseComArmVideos() {
-    const bool wasOut = gGuiWidgetsState.gGuiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing;
+    const bool wasOut = gGuiWidgetsState.guiComArmOpen || gGuiCockpitState.armOpening || gGuiCockpitState.armClosing;
     Close(gGuiCockpitState.armOpening);
     Close(gGuiCockpitState.armClosing);
-    gGuiWidgetsState.gGuiComArmOpen = 0;
-    gGuiCockpitState.gComArmShown = 0;
+    gGuiWidgetsState.guiComArmOpen = 0;
+    gGuiCockpitState.comArmShown = 0;
     if (wasOut) guiMarkRedraw();
 }
 
 void guiComArmStandUp() {
-    if (!gGuiWidgetsState.gGuiComArmOpen) return;
+    if (!gGuiWidgetsState.guiComArmOpen) return;
     guiCloseComArmVideos();
-    gGuiCockpitState.gComArmReopen = 1;
+    gGuiCockpitState.comArmReopen = 1;
     guiMarkRedraw();
 }
 
@@ -248,9 +248,9 @@ void guiComLoadArmPictures() {
 }
 
 void guiDrawComArmWindow(GuiWindow *window) {
-    if (gGuiCockpitState.gComArmReopen) {
-        if (!gGuiWidgetsState.gGuiComArmOpen && dunIsDialoguePlaying(nullptr)) Open();
-        gGuiCockpitState.gComArmReopen = 0;
+    if (gGuiCockpitState.comArmReopen) {
+        if (!gGuiWidgetsState.guiComArmOpen && dunIsDialoguePlaying(nullptr)) Open();
+        gGuiCockpitState.comArmReopen = 0;
     }
     Surface *s = guiScreen();
     if (gGuiCockpitState.armOpening) {
@@ -258,37 +258,37 @@ void guiDrawComArmWindow(GuiWindow *window) {
     } else if (gGuiCockpitState.armClosing) {
         if (!StepClip(gGuiCockpitState.armClosing, &gGuiCockpitState.arm)) {
             Close(gGuiCockpitState.armClosing);
-            gGuiWidgetsState.gGuiComArmOpen = 0;
-            gGuiCockpitState.gComArmShown = 0;
+            gGuiWidgetsState.guiComArmOpen = 0;
+            gGuiCockpitState.comArmShown = 0;
             guiMarkRedraw();
         }
     }
     // The arm covers the panel under it every frame it is out.
-    if (gGuiCockpitState.armOpening || gGuiCockpitState.armClosing || gGuiWidgetsState.gGuiComArmOpen) BlitArm();
-    if (gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.armOpening && !gGuiCockpitState.armClosing && s) {
-        guiDrawSpeakerInset(gGuiSharedState.gComArmInner.left, gGuiSharedState.gComArmInner.top,
-                            gGuiSharedState.gComArmInner.right, gGuiSharedState.gComArmInner.bottom);
+    if (gGuiCockpitState.armOpening || gGuiCockpitState.armClosing || gGuiWidgetsState.guiComArmOpen) BlitArm();
+    if (gGuiWidgetsState.guiComArmOpen && !gGuiCockpitState.armOpening && !gGuiCockpitState.armClosing && s) {
+        guiDrawSpeakerInset(gGuiSharedState.comArmInner.left, gGuiSharedState.comArmInner.top,
+                            gGuiSharedState.comArmInner.right, gGuiSharedState.comArmInner.bottom);
         if (Raster *sprite = ArmSprite())
-            BlitSpriteClipped(s, AsSurface(sprite), &gGuiSharedState.gComArmScreen, gGuiSharedState.gComArmX,
-                              gGuiSharedState.gComArmY);
-        gGuiCockpitState.gComArmShown = 1;
+            BlitSpriteClipped(s, AsSurface(sprite), &gGuiSharedState.comArmScreen, gGuiSharedState.comArmX,
+                              gGuiSharedState.comArmY);
+        gGuiCockpitState.comArmShown = 1;
     }
-    if (gGuiCockpitState.gComArmShown && !dunIsDialoguePlaying(nullptr)) guiToggleComArm();
+    if (gGuiCockpitState.comArmShown && !dunIsDialoguePlaying(nullptr)) guiToggleComArm();
     if (window) guiReload(window);
 }
 
 void guiDrawComArm() {
     if (!(gGuiCockpitState.armOpening || gGuiCockpitState.armClosing) || !gGuiCockpitState.armPixels) return;
-    if (gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name &&
-        !std::strcmp(gGuiSharedState.gGuiScreen->name, "OptionScreen"))
+    if (gGuiSharedState.guiScreen && gGuiSharedState.guiScreen->name &&
+        !std::strcmp(gGuiSharedState.guiScreen->name, "OptionScreen"))
         return;
     BlitArm();
 }
 
 void guiBindComArmSet(const char *prefix) {
     // A speaker list of an earlier start is gone with its screen.
-    if (gGuiCockpitState.gGuiChoiceWindow && !guiLiveWindow(gGuiCockpitState.gGuiChoiceWindow))
-        gGuiCockpitState.gGuiChoiceWindow = nullptr;
+    if (gGuiCockpitState.guiChoiceWindow && !guiLiveWindow(gGuiCockpitState.guiChoiceWindow))
+        gGuiCockpitState.guiChoiceWindow = nullptr;
     char name[40];
     const auto named = [&](const char *part) {
         std::snprintf(name, sizeof name, "%s%s", prefix, part);
@@ -298,7 +298,7 @@ void guiBindComArmSet(const char *prefix) {
     const auto inArm = [](GuiWindow *w) {
         if (!w) return;
         PlaceInArm(w);
-        w->visible = &gGuiCockpitState.gComArmShown;
+        w->visible = &gGuiCockpitState.comArmShown;
         w->flags |= GuiFlag::Visibility;
     };
     if (GuiWindow *w = guiBindDraw(named("ComArmDummy"), guiDrawComArmWindow)) {
@@ -307,7 +307,7 @@ void guiBindComArmSet(const char *prefix) {
     }
     if (GuiWindow *w = guiBindDraw(named("DialogueWindow"), guiDrawDialogueSpeakers)) {
         w->onActivate = guiClickDialogueSpeakers;
-        gGuiCockpitState.gGuiChoiceWindow = w;
+        gGuiCockpitState.guiChoiceWindow = w;
         inArm(w);
     }
     static const char *const kReplies[5] = {"ComButA", "ComButB", "ComButC", "ComButD", "ComButE"};
@@ -321,7 +321,7 @@ void guiBindComArmSet(const char *prefix) {
     inArm(guiBindActivate(named("ComArmIn"), ArmIn));
     // The panel's button that brings the arm out, lit while it is.
     guiBindActivate(named("ComArmOut"), ArmButton);
-    guiLightByFlag(name, &gGuiWidgetsState.gGuiComArmOpen);
+    guiLightByFlag(name, &gGuiWidgetsState.guiComArmOpen);
 }
 
 // ---- Crew speaker -------------------------------------------------------------------------
@@ -337,28 +337,28 @@ void guiSetSpeaker(const char *name) {
             !strcasecmp(name, kOtherNames[1][i]))
             found = int16_t(i);
     // Another speaker shows the default portrait, from its first clip.
-    if (found == gGuiCockpitState.gSpeakerIndex && gGuiCockpitState.gSpeakerClip >= 0) return;
-    gGuiCockpitState.gSpeakerIndex = found;
-    gGuiCockpitState.gSpeakerClip = 0;
-    gGuiCockpitState.gSpeakerStartCount = 4;
+    if (found == gGuiCockpitState.speakerIndex && gGuiCockpitState.speakerClip >= 0) return;
+    gGuiCockpitState.speakerIndex = found;
+    gGuiCockpitState.speakerClip = 0;
+    gGuiCockpitState.speakerStartCount = 4;
 }
 
 int16_t guiNextSpeakerClip() {
-    if (gGuiCockpitState.gSpeakerClipMode > 2) return -1;
-    if (gGuiCockpitState.gSpeakerClipMode == 1 && --gGuiCockpitState.gSpeakerStartCount <= 0) {
-        gGuiCockpitState.gSpeakerClipMode = 0;
-        gGuiCockpitState.gSpeakerStartCount = 4;
-        gGuiCockpitState.gSpeakerClip = gGuiCockpitState.gSpeakerLastClip = 1;
+    if (gGuiCockpitState.speakerClipMode > 2) return -1;
+    if (gGuiCockpitState.speakerClipMode == 1 && --gGuiCockpitState.speakerStartCount <= 0) {
+        gGuiCockpitState.speakerClipMode = 0;
+        gGuiCockpitState.speakerStartCount = 4;
+        gGuiCockpitState.speakerClip = gGuiCockpitState.speakerLastClip = 1;
         return 1;
     }
-    const int mode = gGuiCockpitState.gSpeakerClipMode;
+    const int mode = gGuiCockpitState.speakerClipMode;
     int clip = kModeFirst[mode] + PortraitRandom() % kModeCount[mode];
-    if (clip == gGuiCockpitState.gSpeakerLastClip) {
+    if (clip == gGuiCockpitState.speakerLastClip) {
         ++clip;
         if (clip >= kModeFirst[mode] + kModeCount[mode]) clip = kModeFirst[mode];
     }
-    gGuiCockpitState.gSpeakerClip = gGuiCockpitState.gSpeakerLastClip = int16_t(clip);
-    return gGuiCockpitState.gSpeakerClip;
+    gGuiCockpitState.speakerClip = gGuiCockpitState.speakerLastClip = int16_t(clip);
+    return gGuiCockpitState.speakerClip;
 }
 
 void guiSpeakerClipName(int crew, int clip, char *out, int size) {
@@ -376,7 +376,7 @@ namespace {
 // (no camera, no scene).
 bool RenderSpeakerView(SceneItem *speaker, Surface *s, int x0, int y0, int x1, int y1) {
     SceneItem *camera = gPresentState.dunViewCamera;
-    if (!camera || !camera->avatar || !camera->sim || !gPresentState.gP3D.screen) return false;
+    if (!camera || !camera->avatar || !camera->sim || !gPresentState.p3d.screen) return false;
     // The camera looks at the speaker for this one picture; its own subject
     // (the other half of a split ship) comes back after.
     SceneItem *const subject = camera->avatar->subject;
@@ -386,11 +386,11 @@ bool RenderSpeakerView(SceneItem *speaker, Surface *s, int x0, int y0, int x1, i
     static const char kOwner = 0;  // the inset's view buffers, apart from every window's
     P3DPane pane = {&kOwner, int16_t(x0), int16_t(y0), int16_t(x1 - x0 + 1), int16_t(y1 - y0 + 1), &cell,
                     nullptr, nullptr,     nullptr};
-    const uint8_t noHud = gPresentState.gViewNoHud, secondary = gPresentState.gViewSecondary;
-    gPresentState.gViewNoHud = gPresentState.gViewSecondary = 1;
+    const uint8_t noHud = gPresentState.viewNoHud, secondary = gPresentState.viewSecondary;
+    gPresentState.viewNoHud = gPresentState.viewSecondary = 1;
     P3DDrawViewWindow(&pane);
-    gPresentState.gViewNoHud = noHud;
-    gPresentState.gViewSecondary = secondary;
+    gPresentState.viewNoHud = noHud;
+    gPresentState.viewSecondary = secondary;
     camera->avatar->subject = subject;
     // The picture is kept at the inset's size.
     const int bpp = SurfaceBytesPerPixel(s), w = x1 - x0 + 1, h = y1 - y0 + 1;
@@ -428,7 +428,7 @@ void ShowSpeakerView(Surface *s, int x0, int y0, int x1, int y1) {
 }  // namespace
 
 SceneItem *guiSpeakerObject() {
-    if (gGuiCockpitState.gSpeakerIndex >= 0 && gGuiCockpitState.gSpeakerIndex < kCrewCount) return nullptr;
+    if (gGuiCockpitState.speakerIndex >= 0 && gGuiCockpitState.speakerIndex < kCrewCount) return nullptr;
     SceneItem *o = gScriptDialogueState.dialogueSpeaking;
     // An object that went while it spoke is no speaker any more.
     if (!o || !(o->flags & SceneFlag::InUse) || !o->sim) return nullptr;
@@ -449,8 +449,8 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
             return;
         if (dunIsContact(speaker)) {
             const uint32_t handle = dunHandleOf(speaker);
-            if (handle == gGuiCockpitState.gSpeakerDrawn || RenderSpeakerView(speaker, s, x0, y0, x1, y1)) {
-                gGuiCockpitState.gSpeakerDrawn = handle;
+            if (handle == gGuiCockpitState.speakerDrawn || RenderSpeakerView(speaker, s, x0, y0, x1, y1)) {
+                gGuiCockpitState.speakerDrawn = handle;
                 ShowSpeakerView(s, x0, y0, x1, y1);
                 // A portrait shown after it starts afresh.
                 Close(gGuiCockpitState.portrait);
@@ -460,23 +460,23 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
             }
         }
     } else {
-        gGuiCockpitState.gSpeakerDrawn = 0;
+        gGuiCockpitState.speakerDrawn = 0;
     }
     // A crew member's portrait, or the default one for any other speaker.
-    const int portrait = gGuiCockpitState.gSpeakerIndex >= 0 && gGuiCockpitState.gSpeakerIndex < kCrewCount
-                             ? gGuiCockpitState.gSpeakerIndex
+    const int portrait = gGuiCockpitState.speakerIndex >= 0 && gGuiCockpitState.speakerIndex < kCrewCount
+                             ? gGuiCockpitState.speakerIndex
                              : kCrewCount;
-    if (gGuiCockpitState.gSpeakerClip >= 0 &&
-        (gGuiCockpitState.gSpeakerClip != gGuiCockpitState.portraitClip || portrait != gGuiCockpitState.portraitOf)) {
+    if (gGuiCockpitState.speakerClip >= 0 &&
+        (gGuiCockpitState.speakerClip != gGuiCockpitState.portraitClip || portrait != gGuiCockpitState.portraitOf)) {
         Close(gGuiCockpitState.portrait);
         char name[64];
-        guiSpeakerClipName(portrait, gGuiCockpitState.gSpeakerClip, name, sizeof name);
+        guiSpeakerClipName(portrait, gGuiCockpitState.speakerClip, name, sizeof name);
         gGuiCockpitState.portrait = OpenClip(name);
         // Without the clip the screen goes dark rather than keep another face.
         if (!gGuiCockpitState.portrait && gGuiCockpitState.portraitPixels && portrait != gGuiCockpitState.portraitOf)
             std::memset(gGuiCockpitState.portraitPixels, 0,
                         size_t(gGuiCockpitState.portraitPicture.pitch) * gGuiCockpitState.portraitPicture.height);
-        gGuiCockpitState.portraitClip = gGuiCockpitState.gSpeakerClip;
+        gGuiCockpitState.portraitClip = gGuiCockpitState.speakerClip;
         gGuiCockpitState.portraitOf = portrait;
     }
     // The clip's frames come when due; the portrait keeps its last one, as
@@ -485,7 +485,7 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
         if (!StepClip(gGuiCockpitState.portrait, &gGuiCockpitState.portraitPicture)) {
             Close(gGuiCockpitState.portrait);
             gGuiCockpitState.portraitClip = -1;
-            if (guiNextSpeakerClip() < 0) gGuiCockpitState.gSpeakerClip = 0;
+            if (guiNextSpeakerClip() < 0) gGuiCockpitState.speakerClip = 0;
         }
     }
     if (gGuiCockpitState.portraitPixels && gGuiCockpitState.portraitPicture.bytesPerPixel == bpp)
@@ -496,7 +496,7 @@ void guiDrawSpeakerInset(int x0, int y0, int x1, int y1) {
 // right while a line plays; with the panels it is in the comms arm.
 void guiDrawCockpitOverlay() {
     Surface *s = guiScreen();
-    if (!s || !gPresentState.gGuiFullScreen || !dunIsDialoguePlaying(nullptr)) return;
+    if (!s || !gPresentState.guiFullScreen || !dunIsDialoguePlaying(nullptr)) return;
     const int x0 = s->width - 160, y0 = 10, x1 = x0 + 139, y1 = y0 + 119;
     guiDrawFrame(s, GuiColour::Highlight, x0, y0, x1, y1);
     guiDrawSpeakerInset(x0 + 1, y0 + 1, x1 - 1, y1 - 1);

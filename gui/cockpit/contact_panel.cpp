@@ -29,7 +29,7 @@ namespace {
 constexpr int kCardRefresh = 50;
 
 const char *ByLanguage(const char *const texts[3]) {
-    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 void SetText(GuiWindow *w, const char *text) {
@@ -108,7 +108,7 @@ GuiWindow *guiControlName(const char *prefix, int index) {
     std::snprintf(name, sizeof name, "Cd%s%i", prefix, index);
     GuiWindow *w = guiBindUpdate(name, [](GuiWindow *c) -> int8_t {
         const int i = int(c->max);
-        if (i >= 0 && i < kGuiControlSlots) gGuiCockpitState.gGuiControls[i] = c;
+        if (i >= 0 && i < kGuiControlSlots) gGuiCockpitState.guiControls[i] = c;
         c->value = float(i);
         return guiDefaultHandler(c);
     });

@@ -126,7 +126,7 @@ void Indestructible(uint16_t, uint8_t) {
 }
 
 void ScrollTextures(uint16_t, uint8_t) {
-    for (int n = 0; n < 3; ++n) ScrollModelTexture(n, gPresentState.gTextureScrollStep);
+    for (int n = 0; n < 3; ++n) ScrollModelTexture(n, gPresentState.textureScrollStep);
 }
 
 void ForceSuccess(uint16_t, uint8_t) {
@@ -137,8 +137,8 @@ void ForceSuccess(uint16_t, uint8_t) {
 }
 
 void DebugReadout(uint16_t, uint8_t) {
-    gGuiCockpitState.gDebugReadout = (gGuiCockpitState.gDebugReadout + 1) % 4;
-    gHud.HudDebugLevel = int16_t(gGuiCockpitState.gDebugReadout);
+    gGuiCockpitState.debugReadout = (gGuiCockpitState.debugReadout + 1) % 4;
+    gHud.HudDebugLevel = int16_t(gGuiCockpitState.debugReadout);
 }
 
 void BodyCount(uint16_t, uint8_t) {
@@ -156,7 +156,7 @@ const GuiKeyRow kDeveloperKeys[] = {
     {R_PLAYER_INDESTRUCT,  Indestructible},
     {R_CAPSULE_JUMP,       GUI_KEY(guiCapsuleJump(nullptr))},
     {R_CHOOSE_FONT,        ScrollTextures},
-    {R_SAVE_MOVIE,         GUI_KEY(gCoreState.frame.gFixedStep = gCoreState.frame.gFixedStep ? 0 : 1)},
+    {R_SAVE_MOVIE,         GUI_KEY(gCoreState.frame.fixedStep = gCoreState.frame.fixedStep ? 0 : 1)},
     {R_FORCE_SUCCESS,      ForceSuccess},
     {R_DETECT_INFINIITE,   GUI_KEY(gAiState.dunDetectInfinite = gAiState.dunDetectInfinite ? 0 : 1)},
     {R_CHEAT_DOCK,         GUI_KEY(CheatDock())},
@@ -164,7 +164,7 @@ const GuiKeyRow kDeveloperKeys[] = {
     {R_ASSUME_VEL,         GUI_KEY(AssumeVelocity())},
     {R_JUMP_TO_CONTACT,    GUI_KEY(JumpToContact())},
     {R_DEBUG_SCRIPT,       DebugReadout},
-    {R_PROFILE,            GUI_KEY(gGuiCockpitState.gProfilerDisplay = gGuiCockpitState.gProfilerDisplay ? 0 : 1)},
+    {R_PROFILE,            GUI_KEY(gGuiCockpitState.profilerDisplay = gGuiCockpitState.profilerDisplay ? 0 : 1)},
     {R_FREEZE_AI,          GUI_KEY(gCoreState.frame.dunFrozen = gCoreState.frame.dunFrozen ? 0 : 1)},
     {R_TEST_DIALOGUE,      GUI_KEY(SelectNextScriptFont())},
     {R_REPAIR_SHIP,        GUI_KEY(dunRestoreAllComponents())},
@@ -174,7 +174,7 @@ const GuiKeyRow kDeveloperKeys[] = {
 // clang-format on
 
 void guiRunDeveloperKey(uint16_t command, uint8_t scan) {
-    if (!gCoreState.frame.gDeveloperKeys) return;
+    if (!gCoreState.frame.developerKeys) return;
     for (const GuiKeyRow *r = kDeveloperKeys; r->run; ++r)
         if (r->command == command) {
             r->run(command, scan);
@@ -202,5 +202,5 @@ void SelectNextScriptFont() {
     // A sample line in the new font, when the mission has one to show.
     if (ScriptSymbol *line = FindScriptSymbol("TEST_DIALOGUE"); line && ScriptSymbolResource(line))
         PlayDialogueLine(line, nullptr, nullptr, nullptr);
-    guiDisplayMessage(next->name, gGuiSharedState.gMessageRemaining > 500 ? gGuiSharedState.gMessageRemaining : 1000);
+    guiDisplayMessage(next->name, gGuiSharedState.messageRemaining > 500 ? gGuiSharedState.messageRemaining : 1000);
 }

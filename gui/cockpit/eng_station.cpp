@@ -57,8 +57,8 @@ uint16_t KindBit(const EngComponent *c) { return c->kind >= 1 && c->kind <= 16 ?
 
 void Focus(EngComponent *c) {
     if (!c) return;
-    gGuiWidgetsState.gGuiEngFocus = c;
-    gGuiCockpitState.gGuiEngFollow = 0xFF;
+    gGuiWidgetsState.guiEngFocus = c;
+    gGuiCockpitState.guiEngFollow = 0xFF;
     guiEngCentreOnFocus();
 }
 
@@ -81,13 +81,13 @@ bool GroupSpan(int group, int *first, int *last) {
 }
 
 void WithinGroup(int step) {
-    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.guiEngFocus);
     if (at < 0) {
         WalkFromNothing();
         return;
     }
     int first, last;
-    if (!GroupSpan(gGuiWidgetsState.gGuiEngFocus->group, &first, &last)) return;
+    if (!GroupSpan(gGuiWidgetsState.guiEngFocus->group, &first, &last)) return;
     int i = at + step;
     if (i < first) i = last;
     if (i > last) i = first;
@@ -95,24 +95,24 @@ void WithinGroup(int step) {
 }
 
 void AcrossGroups(int step) {
-    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.guiEngFocus);
     if (at < 0) {
         WalkFromNothing();
         return;
     }
     int first, last;
-    GroupSpan(gGuiWidgetsState.gGuiEngFocus->group, &first, &last);
+    GroupSpan(gGuiWidgetsState.guiEngFocus->group, &first, &last);
     const int position = at - first;
     // The groups of the list wrap from the last to the first; an empty one
     // is passed over.
-    int low = gGuiWidgetsState.gGuiEngFocus->group, high = low;
+    int low = gGuiWidgetsState.guiEngFocus->group, high = low;
     for (int i = 0; i < Count(); ++i)
         if (gWorldDamageState.dunComponentTable[i]) {
             low = std::min<int>(low, gWorldDamageState.dunComponentTable[i]->group);
             high = std::max<int>(high, gWorldDamageState.dunComponentTable[i]->group);
         }
     const int span = high - low + 1;
-    int group = gGuiWidgetsState.gGuiEngFocus->group;
+    int group = gGuiWidgetsState.guiEngFocus->group;
     for (int tries = 0; tries < span; ++tries) {
         group = (group - low + step + span) % span + low;
         if (GroupSpan(group, &first, &last)) {
@@ -125,15 +125,15 @@ void AcrossGroups(int step) {
 void AssignTeam(int team, EngComponent *c) {
     if (team < 0 || team >= kRepairTeamCount || !c) return;
     RepairTeam &t = gWorldDamageState.dunRepairTeams[team];
-    gGuiCockpitState.gGuiEngTeamChanged[team] = 0xFF;
+    gGuiCockpitState.guiEngTeamChanged[team] = 0xFF;
     if (t.component && t.component->repairTeam == &t) t.component->repairTeam = nullptr;
     const int old = IndexOf(t.component);
-    if (old >= 0) gGuiCockpitState.gGuiEngListTeam[old] = 0;
+    if (old >= 0) gGuiCockpitState.guiEngListTeam[old] = 0;
     t.component = c;
     c->repairTeam = &t;
     gWorldDamageState.dunRepairTeamBusy[team] = 0xFF;
     const int at = IndexOf(c);
-    if (at >= 0) gGuiCockpitState.gGuiEngListTeam[at] = int16_t(team + 1);
+    if (at >= 0) gGuiCockpitState.guiEngListTeam[at] = int16_t(team + 1);
 }
 
 EngComponent *Named(const char *name) { return dunFindComponentByName(gWorldObjectsState.dunPlayerShip, name); }
@@ -158,37 +158,37 @@ void LeaveToStand(GuiWindow *) {
 
 void NextSystem(GuiWindow *) { guiEngNextSystem(); }
 
-void AssignTeamButton(GuiWindow *w) { AssignTeam(int(w->value), gGuiWidgetsState.gGuiEngFocus); }
+void AssignTeamButton(GuiWindow *w) { AssignTeam(int(w->value), gGuiWidgetsState.guiEngFocus); }
 
 void InitSlot(GuiWindow *w, int slot) {
     w->value = float(slot);
-    w->state = (gGuiWidgetsState.gGuiEngViewMask & (1u << slot)) ? 1 : 0;
+    w->state = (gGuiWidgetsState.guiEngViewMask & (1u << slot)) ? 1 : 0;
 }
 
 void ShowLabel(const EngComponent *c) {
-    if (gGuiCockpitState.gGuiEngLabel) guiCloseWindowAfter(gGuiCockpitState.gGuiEngLabel, 0);
-    gGuiCockpitState.gGuiEngLabel = nullptr;
+    if (gGuiCockpitState.guiEngLabel) guiCloseWindowAfter(gGuiCockpitState.guiEngLabel, 0);
+    gGuiCockpitState.guiEngLabel = nullptr;
     if (!c) return;
-    const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    const char *name = c->names[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
     if (!name) name = c->names[0] ? c->names[0] : "Inert";
     ResourceHandle *fontHandle = static_cast<ResourceHandle *>(GetScriptSymbolValue("BFont"));
     const BitmapFont *font = guiFont(fontHandle);
     const int width = (font ? guiTextWidth(name, font) : int(std::strlen(name)) * 6) + 4;
     GuiWindow *w = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, guiDefaultHandler, guiDrawString,
-                                   int16_t(gPlatformState.gMouse.x - 4), int16_t(gPlatformState.gMouse.y - 4),
+                                   int16_t(gPlatformState.mouse.x - 4), int16_t(gPlatformState.mouse.y - 4),
                                    int16_t(width), 12, 0);
     if (!w) return;
     w->font = fontHandle;
     w->text = name;
     w->onActivate = [](GuiWindow *self) {
         guiCloseWindowAfter(self, 0);
-        if (gGuiCockpitState.gGuiEngLabel == self) gGuiCockpitState.gGuiEngLabel = nullptr;
+        if (gGuiCockpitState.guiEngLabel == self) gGuiCockpitState.guiEngLabel = nullptr;
     };
-    gGuiCockpitState.gGuiEngLabel = w;
+    gGuiCockpitState.guiEngLabel = w;
 }
 
 void PickListRow(GuiWindow *w) {
-    EngComponent *c = guiEngListRowAt(int(w->value), gPlatformState.gMouse.y - w->rect[1]);
+    EngComponent *c = guiEngListRowAt(int(w->value), gPlatformState.mouse.y - w->rect[1]);
     if (!c) return;
     Focus(c);
     w->state = uint8_t(IndexOf(c));
@@ -197,10 +197,10 @@ void PickListRow(GuiWindow *w) {
 
 void PickComponent(GuiWindow *w) {
     const HudRect r{w->rect[0], w->rect[1], w->rect[2], w->rect[3]};
-    const WireframeView &v = gPresentState.gWireframeView;
+    const WireframeView &v = gPresentState.wireframeView;
     const float scale = v.zoom != 0 ? float(r.right - r.left) / v.zoom : 1;
-    const float x = (gPlatformState.gMouse.x - (r.left + r.right) / 2.0f) / scale + v.x;
-    const float y = (gPlatformState.gMouse.y - (r.top + r.bottom) / 2.0f) / scale + v.y;
+    const float x = (gPlatformState.mouse.x - (r.left + r.right) / 2.0f) / scale + v.x;
+    const float y = (gPlatformState.mouse.y - (r.top + r.bottom) / 2.0f) / scale + v.y;
     guiEngPickAt(x, y);
 }
 
@@ -212,12 +212,12 @@ void DrawViewPane(P3DPane *pane) {
         VtPixelmapFill(colour, 0);
     }
     const HudTarget hud = HudAimAtPane(pane, colour);
-    WireframeView &v = gPresentState.gWireframeView;
+    WireframeView &v = gPresentState.wireframeView;
     // The view filter's slots choose the kinds the schematic shows.
-    v.filter = gGuiWidgetsState.gGuiEngViewMask;
+    v.filter = gGuiWidgetsState.guiEngViewMask;
     WireframeDrawGrid(v.x, v.y, v.zoom);
-    v.highlighted = gGuiWidgetsState.gGuiEngFocus
-                        ? static_cast<WireframeNode *>(gGuiWidgetsState.gGuiEngFocus->screenWidget)
+    v.highlighted = gGuiWidgetsState.guiEngFocus
+                        ? static_cast<WireframeNode *>(gGuiWidgetsState.guiEngFocus->screenWidget)
                         : nullptr;
     if (colour && v.root) WireframeDraw(v.root, v.x, v.y, v.zoom, 0, 0);
     WireframeSmoothOffsets();
@@ -246,18 +246,18 @@ void DrawListColumn(GuiWindow *w) {
         const int colour = c->health >= 1.0f   ? GuiColour::Band97
                            : c->health > 0.25f ? GuiColour::Band64
                                                : GuiColour::Band133;
-        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+        const char *name = c->names[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
         if (font) {
             const ClipRect band{r.left, int16_t(line - 10), r.right, int16_t(line)};
             int tx = r.left + 3, ty = line - 1;
             dunDrawText(s, &tx, &ty, name ? name : c->names[0], font, colour, &band);
         }
-        if (gGuiCockpitState.gGuiEngListTeam[i] > 0) {
-            char team[4] = {char('0' + gGuiCockpitState.gGuiEngListTeam[i]), 0};
+        if (gGuiCockpitState.guiEngListTeam[i] > 0) {
+            char team[4] = {char('0' + gGuiCockpitState.guiEngListTeam[i]), 0};
             int tx = r.right - 8, ty = line - 1;
             if (font) dunDrawText(s, &tx, &ty, team, font, GuiColour::Band64, &r);
         }
-        if (c == gGuiWidgetsState.gGuiEngFocus)
+        if (c == gGuiWidgetsState.guiEngFocus)
             guiDrawFrame(s, GuiColour::Highlight, r.left + 1, line - 10, r.right - 1, line + 1);
     }
 }
@@ -281,32 +281,32 @@ int8_t GaugeUpdate(GuiWindow *w) {
 // ---- Operations ---------------------------------------------------------------------
 
 void guiEngSelectReactor() {
-    gGuiWidgetsState.gGuiEngFocus = Named("REACTOR");
-    gGuiCockpitState.gGuiEngFollow = 0;
+    gGuiWidgetsState.guiEngFocus = Named("REACTOR");
+    gGuiCockpitState.guiEngFollow = 0;
 }
 
-void guiEngClearFollow() { gGuiCockpitState.gGuiEngFollow = 0; }
+void guiEngClearFollow() { gGuiCockpitState.guiEngFollow = 0; }
 void guiEngLeaveStation() { guiEngClearFollow(); }
 
 void guiEngDefaultFocus() {
     if (Count() == 0 || !gWorldDamageState.dunComponentTable[0]) return;
-    gGuiWidgetsState.gGuiEngFocus = gWorldDamageState.dunComponentTable[0];
-    gGuiCockpitState.gGuiEngFollow = 0xFF;
+    gGuiWidgetsState.guiEngFocus = gWorldDamageState.dunComponentTable[0];
+    gGuiCockpitState.guiEngFollow = 0xFF;
 }
 
 void guiEngCentreOnFocus() {
-    if (gGuiWidgetsState.gGuiEngFocus && gGuiWidgetsState.gGuiEngFocus->screenWidget)
-        WireframeSetOffsets(static_cast<WireframeNode *>(gGuiWidgetsState.gGuiEngFocus->screenWidget), 0, 0);
+    if (gGuiWidgetsState.guiEngFocus && gGuiWidgetsState.guiEngFocus->screenWidget)
+        WireframeSetOffsets(static_cast<WireframeNode *>(gGuiWidgetsState.guiEngFocus->screenWidget), 0, 0);
 }
 
 void guiEngNextSystem() {
-    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.guiEngFocus);
     if (at < 0) return WalkFromNothing();
     Focus(gWorldDamageState.dunComponentTable[at + 1 < Count() ? at + 1 : 0]);
 }
 
 void guiEngPrevSystem() {
-    const int at = IndexOf(gGuiWidgetsState.gGuiEngFocus);
+    const int at = IndexOf(gGuiWidgetsState.guiEngFocus);
     if (at < 0) return WalkFromNothing();
     Focus(gWorldDamageState.dunComponentTable[at > 0 ? at - 1 : Count() - 1]);
 }
@@ -331,29 +331,29 @@ void guiEngStepSelection(int step) {
     else guiEngNextSystem();
 }
 
-void guiEngAssignTeamKey(int team) { AssignTeam(team, gGuiWidgetsState.gGuiEngFocus); }
+void guiEngAssignTeamKey(int team) { AssignTeam(team, gGuiWidgetsState.guiEngFocus); }
 void guiEngAssignCrew(int crew) { guiEngAssignTeamKey(crew); }
 
 void guiEngPromoteTeam(GuiWindow *) {
-    const int t = gGuiWidgetsState.gGuiEngTeam;
+    const int t = gGuiWidgetsState.guiEngTeam;
     if (t <= 1 || t > kRepairTeamCount) return;
     // Entries of the two teams trade numbers, through -1 so that neither is lost.
-    for (int16_t &n : gGuiCockpitState.gGuiEngListTeam)
+    for (int16_t &n : gGuiCockpitState.guiEngListTeam)
         if (n == t) n = -1;
-    for (int16_t &n : gGuiCockpitState.gGuiEngListTeam)
+    for (int16_t &n : gGuiCockpitState.guiEngListTeam)
         if (n == t - 1) n = int16_t(t);
-    for (int16_t &n : gGuiCockpitState.gGuiEngListTeam)
+    for (int16_t &n : gGuiCockpitState.guiEngListTeam)
         if (n == -1) n = int16_t(t - 1);
-    std::swap(gGuiCockpitState.gGuiEngTeamOrder[t - 1], gGuiCockpitState.gGuiEngTeamOrder[t - 2]);
-    std::swap(gGuiCockpitState.gGuiEngTeamWord[t - 1], gGuiCockpitState.gGuiEngTeamWord[t - 2]);
-    gGuiWidgetsState.gGuiEngTeam = int16_t(t - 1);
+    std::swap(gGuiCockpitState.guiEngTeamOrder[t - 1], gGuiCockpitState.guiEngTeamOrder[t - 2]);
+    std::swap(gGuiCockpitState.guiEngTeamWord[t - 1], gGuiCockpitState.guiEngTeamWord[t - 2]);
+    gGuiWidgetsState.guiEngTeam = int16_t(t - 1);
     guiMarkRedraw();
 }
 
 void guiEngToggleSlot(GuiWindow *w) {
     const int slot = int(w->value);
     if (slot < 0 || slot > 15) return;
-    gGuiWidgetsState.gGuiEngViewMask ^= uint16_t(1u << slot);
+    gGuiWidgetsState.guiEngViewMask ^= uint16_t(1u << slot);
     w->state = w->state ? 0 : 1;
     guiReload(w);
 }
@@ -377,7 +377,7 @@ EngComponent *guiEngPickAt(float x, float y) {
     for (int i = 0; i < Count(); ++i) {
         EngComponent *c = gWorldDamageState.dunComponentTable[i];
         const WireframeModel *plan = Plan(c);
-        if (!plan || !(KindBit(c) & gGuiWidgetsState.gGuiEngViewMask)) continue;
+        if (!plan || !(KindBit(c) & gGuiWidgetsState.guiEngViewMask)) continue;
         const auto *node = static_cast<const WireframeNode *>(c->screenWidget);
         for (int k = 0; k < plan->partCount; ++k) {
             const float *p = plan->parts[k];
@@ -397,11 +397,11 @@ EngComponent *guiEngPickAt(float x, float y) {
         guiEngViewLeave();
         return nullptr;
     }
-    gGuiWidgetsState.gGuiEngFocus = best;
-    gGuiCockpitState.gGuiEngFollow = 0xFF;
-    gGuiCockpitState.gGuiEngPick[0] = x;
-    gGuiCockpitState.gGuiEngPick[1] = y;
-    gGuiCockpitState.gGuiEngPicked = 1;
+    gGuiWidgetsState.guiEngFocus = best;
+    gGuiCockpitState.guiEngFollow = 0xFF;
+    gGuiCockpitState.guiEngPick[0] = x;
+    gGuiCockpitState.guiEngPick[1] = y;
+    gGuiCockpitState.guiEngPicked = 1;
     WireframeSetOffsets(static_cast<WireframeNode *>(best->screenWidget), bestX, bestY);
     return best;
 }
@@ -409,11 +409,11 @@ EngComponent *guiEngPickAt(float x, float y) {
 void guiEngDrawView(GuiWindow *w) {
     ClipRect r;
     if (!guiGadgetRect(w, &r)) return;
-    if (gPresentState.gWireframeView.zoomTarget == 0)
-        gPresentState.gWireframeView.zoomTarget = gPresentState.gWireframeView.zoom = kGuiEngWireDistance;
-    if (!gGuiWidgetsState.gGuiEngFocus) guiEngDefaultFocus();
-    const bool inView = gPlatformState.gMouse.x >= r.left && gPlatformState.gMouse.x <= r.right &&
-                        gPlatformState.gMouse.y >= r.top && gPlatformState.gMouse.y <= r.bottom;
+    if (gPresentState.wireframeView.zoomTarget == 0)
+        gPresentState.wireframeView.zoomTarget = gPresentState.wireframeView.zoom = kGuiEngWireDistance;
+    if (!gGuiWidgetsState.guiEngFocus) guiEngDefaultFocus();
+    const bool inView = gPlatformState.mouse.x >= r.left && gPlatformState.mouse.x <= r.right &&
+                        gPlatformState.mouse.y >= r.top && gPlatformState.mouse.y <= r.bottom;
     if (gGuiCockpitState.engMouseInView && !inView) guiEngViewLeave();
     gGuiCockpitState.engMouseInView = inView;
     guiRunViewPane(w, DrawViewPane);
@@ -426,9 +426,9 @@ void guiEngDrawView(GuiWindow *w) {
 }
 
 void guiEngViewLeave() {
-    gGuiCockpitState.gGuiEngPicked = 0;
-    gGuiCockpitState.gGuiEngPick[0] = gGuiCockpitState.gGuiEngPick[1] = 0;
-    gPresentState.gWireframeView.zoomTarget = kGuiEngWireDistance;
+    gGuiCockpitState.guiEngPicked = 0;
+    gGuiCockpitState.guiEngPick[0] = gGuiCockpitState.guiEngPick[1] = 0;
+    gPresentState.wireframeView.zoomTarget = kGuiEngWireDistance;
 }
 
 bool guiEngGaugeValue(int gauge, float *value, float *max) {
@@ -460,7 +460,7 @@ bool guiEngGaugeValue(int gauge, float *value, float *max) {
 void guiBuildEngScreen() {
     // The schematic opens at the station's own distance (the view's start
     // value of 1 would show the hull thousands of pixels wide).
-    gPresentState.gWireframeView.zoomTarget = gPresentState.gWireframeView.zoom = kGuiEngWireDistance;
+    gPresentState.wireframeView.zoomTarget = gPresentState.wireframeView.zoom = kGuiEngWireDistance;
     guiBindActivate("ENGQuit", LeaveToStand);
     guiBindUpdate("EMseX", guiNavMouseXUpdate);
     guiBindUpdate("EMseY", guiNavMouseYUpdate);

@@ -43,18 +43,18 @@
 #include "world/shared_state.h"
 
 void guiResetKeyHandler() {
-    gGuiSharedState.gLastEscapeFrame = 0;
-    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
-    gGuiCockpitState.gSelectedWingman = -1;
-    gGuiCockpitState.gOrbitViewMode = gGuiCockpitState.gDebugReadout = 0;
+    gGuiSharedState.lastEscapeFrame = 0;
+    gGuiCockpitState.wingMenuOpen = gGuiCockpitState.wingSingleSelect = 0;
+    gGuiCockpitState.selectedWingman = -1;
+    gGuiCockpitState.orbitViewMode = gGuiCockpitState.debugReadout = 0;
     gHud.HudDebugLevel = 0;
-    gGuiCockpitState.gProfilerDisplay = 0;
-    gGuiCockpitState.gZoomValue = 0.0f;
-    gGuiCockpitState.gZoomReturn = 0;
-    gGuiCockpitState.gSelectedProgramText = 0;
-    gGuiCockpitState.gHatPrevious = gGuiCockpitState.gHatHold = 0;
-    gGuiCockpitState.gWingStatusTimer = 0;
-    gPresentEffectsState.gGuiViewModeToggle = 0;
+    gGuiCockpitState.profilerDisplay = 0;
+    gGuiCockpitState.zoomValue = 0.0f;
+    gGuiCockpitState.zoomReturn = 0;
+    gGuiCockpitState.selectedProgramText = 0;
+    gGuiCockpitState.hatPrevious = gGuiCockpitState.hatHold = 0;
+    gGuiCockpitState.wingStatusTimer = 0;
+    gPresentEffectsState.guiViewModeToggle = 0;
     // The locks and the lost ship of the mission before do not carry over.
     gGuiCockpitState.guiStationLock = 0;
     gGuiCockpitState.guiPlayerLostView = 0;
@@ -65,7 +65,7 @@ void guiResetKeyHandler() {
 namespace {
 
 bool Held(uint8_t scan) { return gPlatformState.KeyDownTable[scan] != 0; }
-bool Debug() { return gCoreState.frame.gDeveloperKeys != 0; }
+bool Debug() { return gCoreState.frame.developerKeys != 0; }
 bool BriefingHold() { return gScriptInterpState.briefingOpen != 0; }
 bool UnderAutopilot() {
     const Sim *s = guiKeyControlledSim();
@@ -73,12 +73,12 @@ bool UnderAutopilot() {
 }
 
 void Escape() {
-    if (gGuiSharedState.gLastEscapeFrame == gCoreState.frame.dunFrameCounter - 1) {
-        gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (gGuiSharedState.lastEscapeFrame == gCoreState.frame.dunFrameCounter - 1) {
+        gGuiSharedState.lastEscapeFrame = gCoreState.frame.dunFrameCounter;
         return;
     }
     if (guiKeyPlayerLost()) return;
-    gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    gGuiSharedState.lastEscapeFrame = gCoreState.frame.dunFrameCounter;
     if (gWorldSharedState.StationId == 0) {
         guiSwitchToNavKey();
         return;
@@ -88,20 +88,20 @@ void Escape() {
         gScriptMissionState.missionScore -= MissionEarnedTimeBonus();
         gScriptMissionState.missionEndState = 0;
         guiPopFullScreen();
-        if (gGuiWidgetsState.gGuiSaveListOpen) guiSwitchToComKey();
+        if (gGuiWidgetsState.guiSaveListOpen) guiSwitchToComKey();
         else guiSwitchToNavKey();
         gGuiCockpitState.guiStationLock = 0;
         gCoreState.frame.dunFrozen = 0;
         if (gScriptMissionState.remoteAtEnd) {
             guiToggleTurretControl(gWorldObjectsState.dunPlayerShip, gScriptMissionState.remoteAtEnd);
-            gPresentState.gGuiFullScreen = 1;
+            gPresentState.guiFullScreen = 1;
             gScriptMissionState.remoteAtEnd = nullptr;
         }
         return;
     }
     if (gScriptMissionState.missionEndState != 0) return;
-    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
-    gGuiCockpitState.gSelectedWingman = -1;
+    gGuiCockpitState.wingMenuOpen = gGuiCockpitState.wingSingleSelect = 0;
+    gGuiCockpitState.selectedWingman = -1;
     if (gScriptInterpState.briefingOpen) {
         ResetMissionFlags();
     } else if (gPlatformState.VideoPlaying) {
@@ -112,63 +112,63 @@ void Escape() {
         NavMapOpenClose(0);
     } else if (gHud.mapOverlayOpen) {
         NavMapCloseOverlay(0);
-        gGuiWidgetsState.gGuiSaveListOpen = 0;
+        gGuiWidgetsState.guiSaveListOpen = 0;
         guiMarkRedraw();
-    } else if (gGuiWidgetsState.gObjectivesOpen || gGuiWidgetsState.gLocalSpaceOpen) {
+    } else if (gGuiWidgetsState.objectivesOpen || gGuiWidgetsState.localSpaceOpen) {
         guiComToggleObjectives(0);
-    } else if (gGuiWidgetsState.gDocViewerOpen) {
+    } else if (gGuiWidgetsState.docViewerOpen) {
         guiComToggleDocs(0);
     } else if (gWorldFlightState.dunRemoteLinked) {
         guiToggleTurretControl(gWorldObjectsState.dunPlayerShip, nullptr);
-    } else if (gPresentState.gCinematicView) {
+    } else if (gPresentState.cinematicView) {
         guiRestoreViewMode();
         guiReturnToScreen();
-        gPresentState.gCinematicView = 0;
-        gPresentState.gCinematicHold = 0;
-    } else if (gGuiCockpitState.gRememberedScreen) {
+        gPresentState.cinematicView = 0;
+        gPresentState.cinematicHold = 0;
+    } else if (gGuiCockpitState.rememberedScreen) {
         guiReturnToScreen();
-    } else if (gPresentState.gGuiFullScreen) {
+    } else if (gPresentState.guiFullScreen) {
         guiLeaveFullScreen();
     }
 }
 
 void Quit() {
-    if (!gGuiCockpitState.gComArmShown || gScriptMissionState.missionEndState != 0 ||
-        gWorldSharedState.gCurrentMission == 90)
+    if (!gGuiCockpitState.comArmShown || gScriptMissionState.missionEndState != 0 ||
+        gWorldSharedState.currentMission == 90)
         guiEndMission();
 }
 
 void DirectorMode() {
     if (guiKeyPlayerLost()) return;
-    if (gGuiCockpitState.guiStationLock && gPresentState.gCinematicView) {
-        gPresentState.gCinematicView = 0;
-    } else if (gPresentState.gCinematicView) {
+    if (gGuiCockpitState.guiStationLock && gPresentState.cinematicView) {
+        gPresentState.cinematicView = 0;
+    } else if (gPresentState.cinematicView) {
         guiRestoreViewMode();
-        gPresentState.gCinematicView = 0;
+        gPresentState.cinematicView = 0;
     } else if (Debug()) {
         if (gWorldSharedState.StationId != Station::Nav) guiSwitchToNavKey();
         guiSaveViewState();
         guiRememberScreen();
         guiEnterFullScreen();
-        gPresentState.gCinematicView = 1;
-        gPresentState.gCinematicHold = 0;
+        gPresentState.cinematicView = 1;
+        gPresentState.cinematicHold = 0;
     }
 }
 
 void Zoom() {
     if (gWorldSharedState.StationId == Station::Eng) return;
-    if (gGuiCockpitState.gZoomValue == 0.0f) {
-        gGuiCockpitState.gZoomReturn = gPresentState.gGuiFullScreen ? 0 : 1;
+    if (gGuiCockpitState.zoomValue == 0.0f) {
+        gGuiCockpitState.zoomReturn = gPresentState.guiFullScreen ? 0 : 1;
         guiEnterFullScreen();
     }
-    if (!gPresentState.gGuiFullScreen) return;
-    gGuiCockpitState.gZoomValue = gGuiCockpitState.gZoomValue == 0.0f ? 1.0f : 0.0f;
-    SoundPlay(gGuiCockpitState.gZoomValue == 1.0f ? 64 : 65, 0, 0, 0, 0);
+    if (!gPresentState.guiFullScreen) return;
+    gGuiCockpitState.zoomValue = gGuiCockpitState.zoomValue == 0.0f ? 1.0f : 0.0f;
+    SoundPlay(gGuiCockpitState.zoomValue == 1.0f ? 64 : 65, 0, 0, 0, 0);
     // The view's zoom follows: it closes in while the value is set and
     // opens out after; a zoom that brought the full-screen view ends it
     // when it has opened out.
-    gPresentState.gViewZoomRequest = gGuiCockpitState.gZoomValue != 0.0f ? 1 : 0;
-    if (gPresentState.gViewZoomRequest) gPresentState.gViewZoomState = gGuiCockpitState.gZoomReturn ? 1 : 2;
+    gPresentState.viewZoomRequest = gGuiCockpitState.zoomValue != 0.0f ? 1 : 0;
+    if (gPresentState.viewZoomRequest) gPresentState.viewZoomState = gGuiCockpitState.zoomReturn ? 1 : 2;
 }
 
 // The text slot of the camera key's answer.
@@ -177,12 +177,12 @@ constexpr int kCameraHintText = 260;
 // The camera key turns the full-screen view's camera; elsewhere it says so,
 // with the key of that view.
 void CycleCamera() {
-    if (gPresentState.gGuiFullScreen && gWorldSharedState.StationId != Station::Wep &&
+    if (gPresentState.guiFullScreen && gWorldSharedState.StationId != Station::Wep &&
         !gGuiCockpitState.guiStationLock) {
-        guiCycleCamera(guiLiveWindow(gGuiCockpitState.gCurrentCamera));
+        guiCycleCamera(guiLiveWindow(gGuiCockpitState.currentCamera));
         return;
     }
-    if (gPresentState.gGuiFullScreen || gGuiCockpitState.guiStationLock) return;
+    if (gPresentState.guiFullScreen || gGuiCockpitState.guiStationLock) return;
     char key[32] = "";
     guiKeyText(R_TOGGLE_FULLSCREEN, key, sizeof key);
     char text[128];
@@ -201,14 +201,14 @@ void SelectStation(uint16_t command, uint8_t) {
 void ToggleFullScreen(uint16_t, uint8_t) {
     if (gWorldSharedState.StationId == 0) return;
     if (!BriefingHold() && !gGuiCockpitState.guiStationLock) guiToggleFullScreen();
-    gPresentState.gCinematicView = 0;
-    gGuiCockpitState.gCinematicCompanion = 0;
+    gPresentState.cinematicView = 0;
+    gGuiCockpitState.cinematicCompanion = 0;
 }
 
 // The six full-screen views, each with its camera, in the order of the
 // commands: not while the view is zoomed, nor while the stations are locked.
 void FullScreenView(uint16_t command, uint8_t) {
-    if (gGuiCockpitState.gZoomValue != 0.0f || gGuiCockpitState.guiStationLock) return;
+    if (gGuiCockpitState.zoomValue != 0.0f || gGuiCockpitState.guiStationLock) return;
     guiEnterFullScreen();
     guiSetViewMode(command - R_FULLSCREEN_NORMAL);
 }
@@ -226,8 +226,8 @@ void AccelerateTime(uint16_t, uint8_t) {
 
 void Pause(uint16_t, uint8_t) {
     if (gScriptMissionState.missionEndState != 0) return;
-    gCoreState.frame.gPaused = gCoreState.frame.gPaused ? 0 : 1;
-    if (gCoreState.frame.gPaused) guiPauseScreen();
+    gCoreState.frame.paused = gCoreState.frame.paused ? 0 : 1;
+    if (gCoreState.frame.paused) guiPauseScreen();
 }
 
 // The command: the common and the stations' rows, else a developer key's.
@@ -255,7 +255,7 @@ const GuiKeyRow kCommonKeys[] = {
     {R_SEL_WEP,            SelectStation},
     {R_SEL_ENG,            SelectStation},
     {R_TOGGLE_HUD,         GUI_KEY(if (gWorldSharedState.StationId != Station::Eng) hudToggleOpen())},
-    {R_CYCLE_ORBMODE,      GUI_KEY(gGuiCockpitState.gOrbitViewMode = (gGuiCockpitState.gOrbitViewMode + 1) % 3)},
+    {R_CYCLE_ORBMODE,      GUI_KEY(gGuiCockpitState.orbitViewMode = (gGuiCockpitState.orbitViewMode + 1) % 3)},
     {R_FULLSCREEN_NORMAL,  FullScreenView},
     {R_FULLSCREEN_EXTERNAL, FullScreenView},
     {R_FULLSCREEN_CHASE,   FullScreenView},
@@ -273,7 +273,7 @@ const GuiKeyRow kCommonKeys[] = {
     {R_ACCEL_TIME,         AccelerateTime},
     {R_CANCEL_ACCEL_TIME,  GUI_KEY(gCoreState.frame.dunTimeScale = 1.0f)},
     {R_PAUSE,              Pause},
-    {R_SAVE_SCREEN,        GUI_KEY(gCoreState.frame.gScreenshotRequest = 1)},
+    {R_SAVE_SCREEN,        GUI_KEY(gCoreState.frame.screenshotRequest = 1)},
     {R_DEBUG_THING_UP,     GUI_KEY(P3DDimSkySphere())},
     {R_DEBUG_THING_DN,     GUI_KEY(P3DBrightenSkySphere())},
     {R_ZOOM_IN,            GUI_KEY(Zoom())},
@@ -353,32 +353,32 @@ void guiCockpitKeyHandler(uint16_t key) {
         if (!IsGateKey(scan) || scan == Scan::P) return;
     }
     // 3. The document viewer.
-    if (gGuiWidgetsState.gDocViewerOpen) {
+    if (gGuiWidgetsState.docViewerOpen) {
         if (shift && scan == Scan::Q) {
             guiComToggleDocs(0);
-            if (!(gGuiCockpitState.gComArmShown && gScriptMissionState.missionEndState == 0)) guiEndMission();
+            if (!(gGuiCockpitState.comArmShown && gScriptMissionState.missionEndState == 0)) guiEndMission();
             return;
         }
         if (scan == Scan::Esc) {
             guiComToggleDocs(0);
-            gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+            gGuiSharedState.lastEscapeFrame = gCoreState.frame.dunFrameCounter;
         } else if (IsFunctionKey(scan)) {
             guiComToggleDocs(0);
         } else if (scan == Scan::Up) {
-            if (gGuiWidgetsState.gDocViewer.upArrow) docScrollBy(-4);
+            if (gGuiWidgetsState.docViewer.upArrow) docScrollBy(-4);
         } else if (scan == Scan::Down) {
-            if (gGuiWidgetsState.gDocViewer.downArrow) docScrollBy(4);
+            if (gGuiWidgetsState.docViewer.downArrow) docScrollBy(4);
         }
-        if (gGuiWidgetsState.gDocViewerOpen) return;
+        if (gGuiWidgetsState.docViewerOpen) return;
     }
     // 4. The gate.
     const bool flying = !BriefingHold() && gWorldSharedState.StationId != 0;
     if (!flying && !((!shift || scan == Scan::Q) && IsGateKey(scan))) return;
     // 5. The checkpoint list.
-    if (gGuiWidgetsState.gGuiSaveListOpen) {
+    if (gGuiWidgetsState.guiSaveListOpen) {
         if (scan == Scan::Enter || scan == Scan::Esc) {
-            gGuiWidgetsState.gGuiChosenCheckpoint = -1;
-            gGuiWidgetsState.gGuiSaveListOpen = 0;
+            gGuiWidgetsState.guiChosenCheckpoint = -1;
+            gGuiWidgetsState.guiSaveListOpen = 0;
             gGuiCockpitState.guiStationLock = 0;
             // Without a checkpoint the mission goes on from its start.
             gScriptInterpState.restorePending = 0;
@@ -393,13 +393,13 @@ void guiCockpitKeyHandler(uint16_t key) {
         command != R_SAVE_SCREEN)
         return;
     // 7. The command; 8. a wing menu open as the key came is closed after it.
-    const bool menuWasOpen = gGuiCockpitState.gWingMenuOpen;
+    const bool menuWasOpen = gGuiCockpitState.wingMenuOpen;
     Run(command, scan);
-    if (menuWasOpen) gGuiCockpitState.gWingMenuOpen = 0;
+    if (menuWasOpen) gGuiCockpitState.wingMenuOpen = 0;
 }
 
 void guiCycleContactFilter() {
-    if (gGuiWidgetsState.gObjectivesOpen || gGuiWidgetsState.gLocalSpaceOpen) return;
+    if (gGuiWidgetsState.objectivesOpen || gGuiWidgetsState.localSpaceOpen) return;
     int32_t f = gAiState.dunContactFilter + 1;
     if (f > 7) f = 0;
     if (f >= 3) f = 7;
@@ -409,15 +409,15 @@ void guiCycleContactFilter() {
 
 void guiWingCommand(int code) { dunai_CommandWing(gWorldObjectsState.dunPlayerShip, code); }
 
-void guiCycleViewMode() { gPresentEffectsState.gGuiViewModeToggle = gPresentEffectsState.gGuiViewModeToggle ? 0 : 1; }
+void guiCycleViewMode() { gPresentEffectsState.guiViewModeToggle = gPresentEffectsState.guiViewModeToggle ? 0 : 1; }
 
 void guiHatAction() {
     const uint16_t code = gWorldFlightState.dunHatBits;
-    if (code == gGuiCockpitState.gHatPrevious)
-        gGuiCockpitState.gHatHold = uint16_t(gGuiCockpitState.gHatHold + gCoreState.frame.dunFrameStep);
-    else gGuiCockpitState.gHatHold = 0;
-    gGuiCockpitState.gHatPrevious = code;
-    if (gGuiCockpitState.gHatHold != 0 && gGuiCockpitState.gHatHold < 31) return;
+    if (code == gGuiCockpitState.hatPrevious)
+        gGuiCockpitState.hatHold = uint16_t(gGuiCockpitState.hatHold + gCoreState.frame.dunFrameStep);
+    else gGuiCockpitState.hatHold = 0;
+    gGuiCockpitState.hatPrevious = code;
+    if (gGuiCockpitState.hatHold != 0 && gGuiCockpitState.hatHold < 31) return;
     switch (code) {
     case 1: guiKeyStepContact(true); return;
     case 4: guiKeyStepContact(false); return;

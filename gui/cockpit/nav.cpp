@@ -68,7 +68,7 @@ Sim *Controlled() {
 }
 bool InLds(const Sim *s) { return s->flags & SimFlag::Lds; }
 bool Engaged(const Sim *s) { return s->flags & SimFlag::Autopilot; }
-int Language() { return gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0; }
+int Language() { return gCoreState.options.language < 3 ? gCoreState.options.language : 0; }
 
 // A refused command from a window shows no help text for that activation.
 void Refuse(GuiWindow *window) {
@@ -421,10 +421,10 @@ void guiNavCreatePrograms() { hudCreateCockpitSet(); }
 void guiSetDockedFlags() {
     gGuiCockpitState.guiNavUndockLock = 1;
     gGuiCockpitState.guiStationLock = 1;
-    gGuiCockpitState.gGuiDockedDirector = 1;
+    gGuiCockpitState.guiDockedDirector = 1;
 }
 
-bool guiDirectorMode() { return gCoreState.options.optDirector || gGuiCockpitState.gGuiDockedDirector; }
+bool guiDirectorMode() { return gCoreState.options.optDirector || gGuiCockpitState.guiDockedDirector; }
 
 // ---- Labels -------------------------------------------------------------------------------
 
@@ -459,7 +459,7 @@ void guiNavReset() {
     gGuiCockpitState.guiNavUndockLock = 0;
     gGuiCockpitState.guiNavDetachAllowed = 0xFF;
     gWorldUniverseState.dunAutopilotLock = 0;
-    gGuiCockpitState.gGuiDockedDirector = 0;
+    gGuiCockpitState.guiDockedDirector = 0;
     gGuiCockpitState.guiNavDisengageTimer = 0;
 }
 
@@ -467,7 +467,7 @@ void guiNavReset() {
 
 namespace {
 
-void Redraw(GuiWindow *w) { w->redraw = gGuiWidgetsState.gGuiRedrawReload; }
+void Redraw(GuiWindow *w) { w->redraw = gGuiWidgetsState.guiRedrawReload; }
 
 void SetValue(GuiWindow *w, float value, float max) {
     if (w->value == value && w->max == max) return;
@@ -589,11 +589,11 @@ int8_t UpdateEmission(GuiWindow *w) {
 }
 
 int8_t UpdateMouseX(GuiWindow *w) {
-    SetValue(w, float(gGuiWidgetsState.gGuiLastMouseX - (w->parent ? w->parent->x : 0)), w->max);
+    SetValue(w, float(gGuiWidgetsState.guiLastMouseX - (w->parent ? w->parent->x : 0)), w->max);
     return guiDefaultHandler(w);
 }
 int8_t UpdateMouseY(GuiWindow *w) {
-    SetValue(w, float(gGuiWidgetsState.gGuiLastMouseY - (w->parent ? w->parent->y : 0)), w->max);
+    SetValue(w, float(gGuiWidgetsState.guiLastMouseY - (w->parent ? w->parent->y : 0)), w->max);
     return guiDefaultHandler(w);
 }
 
@@ -791,13 +791,13 @@ void RollYawKey(uint16_t, uint8_t) {
 // closes it), else the program, whose help text the overlay shows.
 void AutopilotKey(int wingCommand, int program, int16_t text) {
     if (guiKeyPlayerLost()) return;
-    if (gGuiCockpitState.gWingMenuOpen) {
+    if (gGuiCockpitState.wingMenuOpen) {
         if (wingCommand) guiWingCommand(wingCommand);
-        gGuiCockpitState.gWingMenuOpen = 0;
+        gGuiCockpitState.wingMenuOpen = 0;
         return;
     }
     if (!guiNavSelectProgram(program)) return;
-    gGuiCockpitState.gSelectedProgramText = text;
+    gGuiCockpitState.selectedProgramText = text;
     // The station's status line says what runs, as after its button.
     guiNavRecordProgramHelp(program);
 }
@@ -819,7 +819,7 @@ const GuiKeyRow kNavKeys[] = {
     {R_AUTO_FORMATE,   GUI_KEY(AutopilotKey(2, 2, 58))},
     {R_AUTO_DOCK,      GUI_KEY(AutopilotKey(3, 3, 59))},
     {R_AUTO_MATCHV,    GUI_KEY(AutopilotKey(4, 8, 61))},
-    {R_AUTO_CANCEL,    GUI_KEY(if (!guiKeyPlayerLost() && !gGuiCockpitState.gWingMenuOpen) guiNavStopProgram(nullptr))},
+    {R_AUTO_CANCEL,    GUI_KEY(if (!guiKeyPlayerLost() && !gGuiCockpitState.wingMenuOpen) guiNavStopProgram(nullptr))},
     {0, nullptr},
 };
 // clang-format on

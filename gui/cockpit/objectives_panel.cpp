@@ -46,7 +46,7 @@ constexpr int kColumnMargin = 20, kColumn2 = 300, kColumn3 = 400, kColumnRight =
 constexpr int kColumnGutter = 12;
 
 const char *ByLanguage(const char *const texts[3]) {
-    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 const BitmapFont *NamedFont(const char *name) {
@@ -197,7 +197,7 @@ void TallyLines(Panel &panel, const BitmapFont *font, int kills, int points, con
 // keeps none).
 int32_t ShownBestTime() {
     const int32_t before = gScriptMissionState.bestTime;
-    const int32_t flown = gWorldSharedState.gMissionClock;
+    const int32_t flown = gWorldSharedState.missionClock;
     const bool won = gScriptMissionState.missionEndState != 0 && gWorldSharedState.dunMissionSuccess &&
                      !gScriptMissionState.missionFromCommandLine;
     return won && MissionTimeBeatsBest(gScriptMissionState.careerMission, flown, before) ? flown : before;
@@ -216,7 +216,7 @@ int guiMissionStateSlot() {
 
 const char *guiShipClassName(int typeCode) {
     if (typeCode < 0 || typeCode >= kTallyTypes) return "";
-    return kShipClassNames[typeCode][gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return kShipClassNames[typeCode][gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 int guiListRowPitch(int windowHeight, int rows, int lineHeight) {
@@ -231,7 +231,7 @@ void guiDrawObjectiveList(GuiWindow *window) {
         gScriptMissionState.objectivesPanelCountdown -= gCoreState.frame.dunFrameStep;
         if (gScriptMissionState.objectivesPanelCountdown < 1) {
             gScriptMissionState.objectivesPanelCountdown = 0;
-            gGuiWidgetsState.gObjectivesOpen = 0;
+            gGuiWidgetsState.objectivesOpen = 0;
         }
     }
     gScriptMissionState.objectiveBlinkTimer += gCoreState.frame.dunFrameStep;
@@ -309,7 +309,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
     if (!failed) failed = normal;
     ClipRect r;
     if (!window || !normal || !guiGadgetRect(window, &r)) return 0;
-    const int language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    const int language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     Panel panel(guiScreen(), r, r.left, r.top + top, draw);
     char a[64], b[64];
 
@@ -328,7 +328,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
         std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kBestTimeLine), b);
         panel.Line(normal, kColourNormal, a);
     }
-    if (gWorldSharedState.gCurrentMission != 99) {
+    if (gWorldSharedState.currentMission != 99) {
         const int state = guiMissionStateSlot();
         if (state == kSucceededLine) panel.Line(done, kColourDone, ScriptTextSlot(state));
         else if (state == kFailedLine) panel.Line(failed, kColourFailed, ScriptTextSlot(state));
@@ -380,7 +380,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
         panel.Line(normal, kColourNormal, kRating[language], nullptr, nullptr, Format(b, "%2i%%", int(rating)));
     }
     // 9. The counter of the open-ended mission.
-    if (gWorldSharedState.gCurrentMission == 99 && gWorldSharedState.dunMissionCounter >= 1)
+    if (gWorldSharedState.currentMission == 99 && gWorldSharedState.dunMissionCounter >= 1)
         panel.Line(normal, kColourNormal, Format(a, "%i", gWorldSharedState.dunMissionCounter));
     // 10. The closing line.
     panel.Rule(r.right);
@@ -388,7 +388,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
 }
 
 void dunDrawObjectivesPanel() {
-    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    GuiWindow *view = gGuiWidgetsState.guiMainView;
     if (!view) return;
     const BitmapFont *normal = NamedFont("GFont");
     const BitmapFont *done = NamedFont("HFont");

@@ -79,7 +79,7 @@ void Switch(int station, bool film) {
     }
     if (station == 2) dunUpdateViewFlag();
     else guiSetWeaponView(0);
-    gGuiCockpitState.gSpeakerDrawn = 0;
+    gGuiCockpitState.speakerDrawn = 0;
     SoundPlay(11, 0, 0, 0, 0);
 }
 
@@ -94,7 +94,7 @@ void ByKey(int station) {
 
 }  // namespace
 
-void guiSetWeaponView(int on) { gGuiCockpitState.gGuiWeaponsView = on ? 1 : 0; }
+void guiSetWeaponView(int on) { gGuiCockpitState.guiWeaponsView = on ? 1 : 0; }
 
 void guiSwitchToCom(GuiWindow *) { ByButton(0); }
 void guiSwitchToNav(GuiWindow *) { ByButton(1); }
@@ -121,17 +121,17 @@ void guiLeaveStation() {
     guiEngLeaveStation();
     if (gScriptInterpState.briefingOpen) ResetMissionFlags();
     gScriptInterpState.briefingOpen = 0;
-    gGuiWidgetsState.gObjectivesOpen = 0;
-    gGuiWidgetsState.gLocalSpaceOpen = 0;
+    gGuiWidgetsState.objectivesOpen = 0;
+    gGuiWidgetsState.localSpaceOpen = 0;
     gCoreState.frame.dunFrozen = 0;
     VideoStop();
 }
 
 void guiRememberScreen() {
-    if (gGuiCockpitState.gRememberedScreen) return;
-    gGuiCockpitState.gRememberedStation = gWorldSharedState.StationId;
-    gGuiCockpitState.gRememberedFullScreen = gPresentState.gGuiFullScreen;
-    gGuiCockpitState.gRememberedScreen = 1;
+    if (gGuiCockpitState.rememberedScreen) return;
+    gGuiCockpitState.rememberedStation = gWorldSharedState.StationId;
+    gGuiCockpitState.rememberedFullScreen = gPresentState.guiFullScreen;
+    gGuiCockpitState.rememberedScreen = 1;
 }
 
 void guiResetCockpit() {
@@ -141,17 +141,17 @@ void guiResetCockpit() {
     WireframeResetSchematic();
     // A cut still running when the mission ended kept the screen it took
     // over: the next mission starts on its own.
-    gGuiCockpitState.gRememberedScreen = 0;
-    gGuiCockpitState.gRememberedStation = 0;
-    gGuiCockpitState.gRememberedFullScreen = 0;
-    gPresentState.gCinematicView = 0;
-    gPresentState.gCinematicHold = 0;
+    gGuiCockpitState.rememberedScreen = 0;
+    gGuiCockpitState.rememberedStation = 0;
+    gGuiCockpitState.rememberedFullScreen = 0;
+    gPresentState.cinematicView = 0;
+    gPresentState.cinematicHold = 0;
 }
 
 void guiReturnToScreen() {
-    if (gGuiCockpitState.gRememberedScreen) {
+    if (gGuiCockpitState.rememberedScreen) {
         static const char *const kScreens[5] = {nullptr, "COM", "NAV", "WEP", "ENG"};
-        const int32_t id = gGuiCockpitState.gRememberedStation;
+        const int32_t id = gGuiCockpitState.rememberedStation;
         if (id >= 1 && id <= 4) {
             gWorldSharedState.StationId = id;
             guiSetScreen(kScreens[id]);
@@ -161,10 +161,10 @@ void guiReturnToScreen() {
             gWorldSharedState.StationId = 1;
             guiSetScreen("NAV");
         }
-        if (gGuiCockpitState.gRememberedFullScreen) guiEnterFullScreen();
+        if (gGuiCockpitState.rememberedFullScreen) guiEnterFullScreen();
         else guiLeaveFullScreen();
-        gGuiCockpitState.gRememberedScreen = 0;
-    } else if (gPresentState.gGuiFullScreen) {
+        gGuiCockpitState.rememberedScreen = 0;
+    } else if (gPresentState.guiFullScreen) {
         guiLeaveFullScreen();
     }
     SoundResumeAll();
@@ -210,7 +210,7 @@ uint8_t LookKeysDown() {
     if (!keys) return 0;
     uint8_t bits = 0;
     for (int i = 0; i < 2; ++i) {
-        const LookKey &k = gPresentState.gLookKeys[1 + i];  // R_LOOK_LEFT, R_LOOK_RIGHT
+        const LookKey &k = gPresentState.lookKeys[1 + i];  // R_LOOK_LEFT, R_LOOK_RIGHT
         if (k.scan && k.scan < 256 && keys[k.scan] && int8_t(keys[0x2A]) == k.shift) bits |= uint8_t(1 << i);
     }
     return bits;
@@ -250,7 +250,7 @@ int guiLookAroundTurn(int index, int x, int y, int lookPressed) {
 }
 
 void guiBuildSideViewScreen() {
-    const int i = SideViewIndex(gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->name : nullptr);
+    const int i = SideViewIndex(gGuiSharedState.guiScreen ? gGuiSharedState.guiScreen->name : nullptr);
     if (i < 0) return;
     const SideView &v = kSideViews[i];
     for (int b : v.buttons) guiBindActivate(kButtons[b], kButtonRoutines[b]);
@@ -266,7 +266,7 @@ int8_t guiLookAroundUpdate(GuiWindow *window) {
     const uint8_t down = LookKeysDown();
     const uint8_t pressed = down & uint8_t(~gGuiCockpitState.lookKeysHeld);
     gGuiCockpitState.lookKeysHeld = down;
-    const int to = guiLookAroundTurn(index, gPlatformState.gMouse.x, gPlatformState.gMouse.y, pressed);
+    const int to = guiLookAroundTurn(index, gPlatformState.mouse.x, gPlatformState.mouse.y, pressed);
     if (to >= 0 && guiSideViewDeclared(kSideViews[to].screen)) {
         // The film of the turn: from the standing view to a side, or back.
         const int side = index % 3, film = side == 0 ? to % 3 - 1 : side + 1;
@@ -282,7 +282,7 @@ int8_t guiLookAroundUpdate(GuiWindow *window) {
 
 namespace {
 
-void RequestMissionOver(GuiWindow *) { gWorldSharedState.gMissionOver = 1; }
+void RequestMissionOver(GuiWindow *) { gWorldSharedState.missionOver = 1; }
 
 int8_t UpdateStatus(GuiWindow *window) {
     window->text = guiBridgeStatusText(gCoreState.frame.dunGameClock, gWorldFlightState.dunRemoteLinked ? 1 : 0);
@@ -319,5 +319,5 @@ void guiBuildBridgeScreen() {
     // so that it follows whatever camera the mission makes the player's.
     view->userPtr = &gWorldObjectsState.dunPlayerCamera;
     // The camera key steps the camera of this window and labels it.
-    gGuiCockpitState.gCurrentCamera = view;
+    gGuiCockpitState.currentCamera = view;
 }

@@ -32,12 +32,12 @@ int8_t guiUpdateInjectorGauge(GuiWindow *window) {
         window->value = OutputFraction(c) * 1000.0f;
         window->max = 1000.0f;
         window->state = c->switchedOn;
-        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+        const char *name = c->names[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
         if (!name) name = c->names[0];
         if (name) window->text = name;
         // The panel's switch (drawn right after its label) is offered for
         // the antimatter injector only.
-        gGuiCockpitState.gGuiSystemButtonVisible = c->names[0] && !std::strcmp(c->names[0], "AM INJECTOR");
+        gGuiCockpitState.guiSystemButtonVisible = c->names[0] && !std::strcmp(c->names[0], "AM INJECTOR");
     }
     return guiDefaultHandler(window);
 }

@@ -50,7 +50,7 @@ const GuiWindow *ViewOf(const GuiWindow *window) { return window->relTarget ? wi
 
 // The remembered camera window while it is one (a view, or a label on one).
 GuiWindow *CameraWindow() {
-    GuiWindow *window = guiLiveWindow(gGuiCockpitState.gCurrentCamera);
+    GuiWindow *window = guiLiveWindow(gGuiCockpitState.currentCamera);
     return window && guiViewCamera(ViewOf(window)) ? window : nullptr;
 }
 
@@ -62,8 +62,8 @@ void ForgetCameraLabel() {
 
 // The resets every change of the full-screen view makes.
 void ViewResets() {
-    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
-    gPresentState.gContactCamera = 0;
+    gPresentState.cameraCut[0] = gPresentState.cameraCut[1] = 1;
+    gPresentState.contactCamera = 0;
     LookReset();
     ForgetCameraLabel();
 }
@@ -97,12 +97,12 @@ void guiEnterFullScreen() {
         guiSetScreen("NAV");
         gWorldSharedState.StationId = 2;
     }
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     ViewResets();
 }
 
 void guiLeaveFullScreen() {
-    gPresentState.gGuiFullScreen = 0;
+    gPresentState.guiFullScreen = 0;
     ViewResets();
     guiMarkRedraw();
     SetPlayerCamera(CameraPlayer);
@@ -110,9 +110,9 @@ void guiLeaveFullScreen() {
 }
 
 void guiToggleFullScreen() {
-    gPresentState.gGuiFullScreen = gPresentState.gGuiFullScreen ? 0 : 1;
+    gPresentState.guiFullScreen = gPresentState.guiFullScreen ? 0 : 1;
     ViewResets();
-    if (!gPresentState.gGuiFullScreen) {
+    if (!gPresentState.guiFullScreen) {
         guiMarkRedraw();
         SetPlayerCamera(CameraPlayer);
         ReleaseTurret();
@@ -122,17 +122,17 @@ void guiToggleFullScreen() {
 }
 
 void guiSaveViewState() {
-    if (gPresentState.gCinematicView) return;
-    gGuiCockpitState.gSavedFullScreen = gPresentState.gGuiFullScreen;
-    gGuiCockpitState.gSavedCameraRoutine =
+    if (gPresentState.cinematicView) return;
+    gGuiCockpitState.savedFullScreen = gPresentState.guiFullScreen;
+    gGuiCockpitState.savedCameraRoutine =
         gWorldObjectsState.dunPlayerCamera ? gWorldObjectsState.dunPlayerCamera->control : nullptr;
 }
 
 void guiRestoreViewMode() {
-    if (gGuiCockpitState.gSavedFullScreen) guiEnterFullScreen();
+    if (gGuiCockpitState.savedFullScreen) guiEnterFullScreen();
     else guiLeaveFullScreen();
-    if (gWorldObjectsState.dunPlayerCamera && gGuiCockpitState.gSavedCameraRoutine)
-        gWorldObjectsState.dunPlayerCamera->control = gGuiCockpitState.gSavedCameraRoutine;
+    if (gWorldObjectsState.dunPlayerCamera && gGuiCockpitState.savedCameraRoutine)
+        gWorldObjectsState.dunPlayerCamera->control = gGuiCockpitState.savedCameraRoutine;
 }
 
 void guiPushFullScreen() {
@@ -142,10 +142,10 @@ void guiPushFullScreen() {
     // draws its message and its debriefing there): without it the station
     // stays up with its view frozen, and nothing of the end is seen. The
     // station stays as it is, and so does the freeze the finish set.
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     ViewResets();
-    gPresentState.gCinematicView = 1;
-    gPresentState.gCinematicHold = 0;
+    gPresentState.cinematicView = 1;
+    gPresentState.cinematicHold = 0;
 }
 
 void guiPopFullScreen() {
@@ -153,23 +153,23 @@ void guiPopFullScreen() {
     guiRestoreViewMode();
     guiReturnToScreen();
     guiLeaveFullScreen();
-    gPresentState.gCinematicView = 0;
-    gGuiCockpitState.gCinematicCompanion = 0;
-    gPresentState.gCinematicHold = 0;
+    gPresentState.cinematicView = 0;
+    gGuiCockpitState.cinematicCompanion = 0;
+    gPresentState.cinematicHold = 0;
 }
 
 void guiRedrawCockpit() {
     SoundResumeAll();
-    if (!gPresentState.gGuiFullScreen && gGuiWidgetsState.gGuiRoot && gGuiWidgetsState.gGuiRoot->draw) {
-        guiReload(gGuiWidgetsState.gGuiRoot);
-        gGuiWidgetsState.gGuiRoot->draw(gGuiWidgetsState.gGuiRoot);
+    if (!gPresentState.guiFullScreen && gGuiWidgetsState.guiRoot && gGuiWidgetsState.guiRoot->draw) {
+        guiReload(gGuiWidgetsState.guiRoot);
+        gGuiWidgetsState.guiRoot->draw(gGuiWidgetsState.guiRoot);
     }
     guiMarkRedraw();
 }
 
 void guiSetViewMode(int mode) {
     ForgetCameraLabel();
-    gPresentState.gContactCamera = mode == kViewContact ? 1 : 0;
+    gPresentState.contactCamera = mode == kViewContact ? 1 : 0;
     switch (mode) {
     case kViewNormal: SetPlayerCamera(CameraPlayer); break;
     case kViewExternal:
@@ -187,12 +187,12 @@ void guiSetViewMode(int mode) {
 void guiViewClick(GuiWindow *) { dunSelectTarget(dunCurrentContactObject()); }
 
 void guiCycleCamera(GuiWindow *window) {
-    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    gPresentState.cameraCut[0] = gPresentState.cameraCut[1] = 1;
     // A label hung on a view steps the view's camera; a window that is no
     // view (nor hangs on one) has no camera to step.
     SceneItem *camera = window ? guiViewCamera(ViewOf(window)) : gWorldObjectsState.dunPlayerCamera;
     if (!camera) return;
-    if (camera == gWorldObjectsState.dunPlayerCamera) gPresentState.gContactCamera = 0;
+    if (camera == gWorldObjectsState.dunPlayerCamera) gPresentState.contactCamera = 0;
     const char *label = "NULLI";
     const ControlRoutine routine = camera->control;
     if (routine == CameraContact) {
@@ -216,7 +216,7 @@ void guiCycleCamera(GuiWindow *window) {
 
 void guiDrawCameraLabel(const GuiWindow *view) {
     const GuiWindow *window = CameraWindow();
-    if (!window || !window->text || !view || gPresentState.gCinematicView) return;
+    if (!window || !window->text || !view || gPresentState.cinematicView) return;
     // Only over a view that looks through the labelled camera.
     if (guiViewCamera(ViewOf(window)) != guiViewCamera(view)) return;
     const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
@@ -227,17 +227,17 @@ void guiDrawCameraLabel(const GuiWindow *view) {
 }
 
 void guiDropCamera() {
-    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 1;
+    gPresentState.cameraCut[0] = gPresentState.cameraCut[1] = 1;
     SceneItem *camera = gWorldObjectsState.dunPlayerCamera;
     SceneItem *subject = gWorldObjectsState.dunControlledObject;
-    if (gPresentState.gContactCamera)
+    if (gPresentState.contactCamera)
         if (SceneItem *contact = dunCurrentContactObject(); contact && contact->sim) subject = contact;
-    if (gPresentState.gCinematicView && gPresentState.gCinematicSubject) subject = gPresentState.gCinematicSubject;
+    if (gPresentState.cinematicView && gPresentState.cinematicSubject) subject = gPresentState.cinematicSubject;
     if (!subject) subject = gWorldObjectsState.dunPlayerShip;
     if (!camera || !camera->sim || !subject || !subject->sim) return;
     const float radius = subject->sim->radius;
     float distance = radius < 1100.0f ? radius * 2.0f : radius + 1100.0f;
-    if (gPresentState.gCinematicView) distance *= gPresentState.gCinematicDistance;
+    if (gPresentState.cinematicView) distance *= gPresentState.cinematicDistance;
     const float yaw = float(dunRand15()) / 32767.0f * 360.0f - 180.0f;
     const float pitch = float(dunRand15()) / 32767.0f * 180.0f - 90.0f;
     const float roll = float(dunRand15()) / 32767.0f * 45.0f - 22.0f;
@@ -282,7 +282,7 @@ void guiPauseScreen() {
     Surface *s = guiScreen();
     if (!s) return;
     if (gRes.CurrentPalette) RemapToShadeRamp(s, gRes.CurrentPalette, 16, 32);
-    if (gCoreState.options.CardMode && gCoreState.options.gLanguage == 0) {
+    if (gCoreState.options.CardMode && gCoreState.options.language == 0) {
         ClearSurface(s, 0);
         Raster raster = {};
         raster.pitch = uint16_t(s->pitch);

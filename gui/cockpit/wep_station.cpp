@@ -63,7 +63,7 @@ const char *const kRapidWord[3] = {"RAPID", "RAPIDE", "SCHNELL"};
 const char *const kNormal[3] = {"NORMAL", "NORMAL", "NORMAL"};
 
 const char *Word(const char *const words[3]) {
-    return words[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return words[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 Sim *Controlled() {
     return gWorldObjectsState.dunControlledObject ? gWorldObjectsState.dunControlledObject->sim : nullptr;
@@ -73,21 +73,21 @@ uint32_t GroupFlag(int group) { return group == 0 ? WeaponFlag::Beam : WeaponFla
 
 void MakeCurrent(Weapon *w) {
     Controlled()->currentWeapon = w;
-    gGuiCockpitState.gWepSelected = w;
+    gGuiCockpitState.wepSelected = w;
 }
 
 // The weapon camera sits on the weapon's mount: the weapon view turns
 // within that mount's arc. The view keeps it for the ship it was placed for.
 void PlaceCamera(const Weapon *w) {
     if (!w) return;
-    dunPlaceMount(&gPresentState.gWeaponMount, w->mountCode);
-    gPresentState.gMountShip = gWorldObjectsState.dunControlledObject;
+    dunPlaceMount(&gPresentState.weaponMount, w->mountCode);
+    gPresentState.mountShip = gWorldObjectsState.dunControlledObject;
 }
 
 // Group selection and cycling: the next weapon of the group, not unloaded
 // and selectable, of another kind than the current one.
 void SelectGroup(int group) {
-    gGuiCockpitState.gWepGroup = uint16_t(group);
+    gGuiCockpitState.wepGroup = uint16_t(group);
     Sim *s = Controlled();
     if (!s || !s->weapons) return;
     const uint32_t flag = GroupFlag(group);
@@ -142,12 +142,12 @@ void ReaimButton(GuiWindow *) { guiReaimSubTargets(); }
 
 // A change of group lights one button and puts the other out.
 int8_t ModeUpdate(GuiWindow *w) {
-    if (w->state != (gGuiCockpitState.gWepGroup == uint16_t(w->value) ? 1 : 0)) guiReload(w);
+    if (w->state != (gGuiCockpitState.wepGroup == uint16_t(w->value) ? 1 : 0)) guiReload(w);
     return guiDefaultHandler(w);
 }
 
 void DrawModeButton(GuiWindow *w) {
-    w->state = gGuiCockpitState.gWepGroup == uint16_t(w->value) ? 1 : 0;
+    w->state = gGuiCockpitState.wepGroup == uint16_t(w->value) ? 1 : 0;
     guiDrawButton(w);
     ClipRect r;
     if (w->state && guiGadgetRect(w, &r))
@@ -168,8 +168,8 @@ int IconFacing(const Weapon *w) {
 }
 
 const Raster *SlotIcon(const Weapon *w, bool current) {
-    if (!w) return gGuiSharedState.gWeaponNullIcon;
-    Raster *const(&set)[4][2] = gGuiSharedState.gWeaponIcons[IconKind(w)];
+    if (!w) return gGuiSharedState.weaponNullIcon;
+    Raster *const(&set)[4][2] = gGuiSharedState.weaponIcons[IconKind(w)];
     const int lit = current ? 1 : 0;
     if (const Raster *icon = set[IconFacing(w)][lit]) return icon;
     return set[0][lit];
@@ -202,11 +202,11 @@ void DrawIcons(GuiWindow *w) {
     const Weapon *current = Current();
     for (int i = 0; i < 4; ++i) {
         const int x0 = r.left + 2 + i * 16, y0 = r.top + 2;
-        const Weapon *wp = gGuiCockpitState.gWepSlots[i];
+        const Weapon *wp = gGuiCockpitState.wepSlots[i];
         if (const Raster *icon = SlotIcon(wp, wp && wp == current)) BlitSpriteClipped(s, AsSurface(icon), &r, x0, y0);
         else DrawPlainIcon(s, wp, wp && wp == current, x0, y0);
     }
-    gGuiCockpitState.gWepIconsDirty = 0;
+    gGuiCockpitState.wepIconsDirty = 0;
 }
 
 int8_t UpdateIcons(GuiWindow *w) {
@@ -214,7 +214,7 @@ int8_t UpdateIcons(GuiWindow *w) {
     // once the controlled ship's weapons are there (or have changed).
     const Weapon *head = Controlled() ? Controlled()->weapons : nullptr;
     if (head != gGuiCockpitState.wepSlotsFrom) guiWepFillSlots();
-    if (gGuiCockpitState.gWepIconsDirty) guiReload(w);
+    if (gGuiCockpitState.wepIconsDirty) guiReload(w);
     return guiDefaultHandler(w);
 }
 
@@ -239,9 +239,9 @@ int8_t SystemUpdate(GuiWindow *w) {
 }
 
 int8_t MessageUpdate(GuiWindow *w) {
-    if (std::strcmp(gGuiCockpitState.wepShownMessage, gGuiCockpitState.gWepLastMessage) != 0) {
+    if (std::strcmp(gGuiCockpitState.wepShownMessage, gGuiCockpitState.wepLastMessage) != 0) {
         std::snprintf(gGuiCockpitState.wepShownMessage, sizeof gGuiCockpitState.wepShownMessage, "%s",
-                      gGuiCockpitState.gWepLastMessage);
+                      gGuiCockpitState.wepLastMessage);
         guiReload(w);
     }
     SetText(w, gGuiCockpitState.wepShownMessage);
@@ -280,7 +280,7 @@ void TargetClick(GuiWindow *w) {
         s->flags &= ~0x10000u;
         s->goal = object;
     }
-    gGuiCockpitState.gWepChosenContact = dunHandleOf(object);
+    gGuiCockpitState.wepChosenContact = dunHandleOf(object);
     if (!(s->flags & 4)) s->target = object;
     dunSelectTarget(object);
 }
@@ -298,14 +298,14 @@ int8_t FireModeLabelUpdate(GuiWindow *w) {
 }  // namespace
 
 void guiWepReset() {
-    gGuiCockpitState.gWepGroup = 0;
+    gGuiCockpitState.wepGroup = 0;
     gAiState.dunRapidBeamMode = gAiState.dunAutoCycleTargets = 0;
-    gGuiCockpitState.gWepAuto = gGuiCockpitState.gWepForwardTrack = 0xFF;
-    for (Weapon *&slot : gGuiCockpitState.gWepSlots) slot = nullptr;
-    gGuiCockpitState.gWepIconsDirty = 0xFF;
-    gGuiCockpitState.gWepSelected = nullptr;
-    gGuiCockpitState.gWepChosenContact = 0;
-    gGuiCockpitState.gWepLastMessage[0] = 0;
+    gGuiCockpitState.wepAuto = gGuiCockpitState.wepForwardTrack = 0xFF;
+    for (Weapon *&slot : gGuiCockpitState.wepSlots) slot = nullptr;
+    gGuiCockpitState.wepIconsDirty = 0xFF;
+    gGuiCockpitState.wepSelected = nullptr;
+    gGuiCockpitState.wepChosenContact = 0;
+    gGuiCockpitState.wepLastMessage[0] = 0;
     gGuiCockpitState.wepShownMessage[0] = 0;
 }
 
@@ -313,24 +313,24 @@ void guiWepShowSelection(const Weapon *w) {
     if (!w) return;
     const char *name = w->name ? w->name : "";
     if (gAiState.dunRapidBeamMode && (w->flags & WeaponFlag::Beam))
-        std::snprintf(gGuiCockpitState.gWepLastMessage, sizeof gGuiCockpitState.gWepLastMessage, "%s - %s", name,
+        std::snprintf(gGuiCockpitState.wepLastMessage, sizeof gGuiCockpitState.wepLastMessage, "%s - %s", name,
                       Word(kRapidWord));
-    else std::snprintf(gGuiCockpitState.gWepLastMessage, sizeof gGuiCockpitState.gWepLastMessage, "%s", name);
-    guiDisplayMessage(gGuiCockpitState.gWepLastMessage, 200);
+    else std::snprintf(gGuiCockpitState.wepLastMessage, sizeof gGuiCockpitState.wepLastMessage, "%s", name);
+    guiDisplayMessage(gGuiCockpitState.wepLastMessage, 200);
 }
 
 void guiWepFillSlots() {
-    const uint32_t flag = GroupFlag(gGuiCockpitState.gWepGroup);
+    const uint32_t flag = GroupFlag(gGuiCockpitState.wepGroup);
     gGuiCockpitState.wepSlotsFrom = Controlled() ? Controlled()->weapons : nullptr;
     int n = 0;
     for (Weapon *w = Controlled() ? Controlled()->weapons : nullptr; w && n < 4; w = w->next)
-        if (w->flags & flag) gGuiCockpitState.gWepSlots[n++] = w;
-    while (n < 4) gGuiCockpitState.gWepSlots[n++] = nullptr;
-    gGuiCockpitState.gWepIconsDirty = 0xFF;
+        if (w->flags & flag) gGuiCockpitState.wepSlots[n++] = w;
+    while (n < 4) gGuiCockpitState.wepSlots[n++] = nullptr;
+    gGuiCockpitState.wepIconsDirty = 0xFF;
 }
 
 void guiWepSelectPbc(int) {
-    if (gGuiCockpitState.gWepGroup == 0) {
+    if (gGuiCockpitState.wepGroup == 0) {
         const Weapon *c = Current();
         if (!gAiState.dunRapidBeamMode && (!c || !(c->flags & WeaponFlag::NoRapid))) {
             gAiState.dunRapidBeamMode = 0xFF;
@@ -346,13 +346,13 @@ void guiWepSelectMissile(int) { SelectGroup(1); }
 
 void guiWepSelectSlot(GuiWindow *window) {
     const int slot = std::clamp(int(window->value), 0, 3);
-    Weapon *w = gGuiCockpitState.gWepSlots[slot];
+    Weapon *w = gGuiCockpitState.wepSlots[slot];
     if (!w || !Controlled()) return;
     MakeCurrent(w);
     guiWepShowSelection(w);
     PlaceCamera(w);
     dunUpdateViewFlag();
-    gGuiCockpitState.gWepIconsDirty = 0xFF;
+    gGuiCockpitState.wepIconsDirty = 0xFF;
 }
 
 uint16_t guiWepTrackingArc(uint16_t code, bool tracking) {
@@ -364,9 +364,9 @@ uint16_t guiWepTrackingArc(uint16_t code, bool tracking) {
 }
 
 void guiWepToggleAuto(GuiWindow *) {
-    gGuiCockpitState.gWepAuto = gGuiCockpitState.gWepAuto ? 0 : 0xFF;
+    gGuiCockpitState.wepAuto = gGuiCockpitState.wepAuto ? 0 : 0xFF;
     if (gWorldSharedState.StationId == 3 && gPresentState.dunWeaponCamera)
-        gPresentState.dunWeaponCamera->control = gGuiCockpitState.gWepAuto ? CameraPlayer : CameraWeapon;
+        gPresentState.dunWeaponCamera->control = gGuiCockpitState.wepAuto ? CameraPlayer : CameraWeapon;
     for (Weapon *w = Controlled() ? Controlled()->weapons : nullptr; w; w = w->next) {
         w->flags ^= WeaponFlag::AutoTracking;
         w->mountCode = guiWepTrackingArc(w->mountCode, (w->flags & WeaponFlag::AutoTracking) != 0);
@@ -377,7 +377,7 @@ void guiWepToggleAuto(GuiWindow *) {
 }
 
 void guiWepToggleForwardTrack() {
-    if (gGuiCockpitState.gWepAuto) gGuiCockpitState.gWepForwardTrack = gGuiCockpitState.gWepForwardTrack ? 0 : 0xFF;
+    if (gGuiCockpitState.wepAuto) gGuiCockpitState.wepForwardTrack = gGuiCockpitState.wepForwardTrack ? 0 : 0xFF;
 }
 
 void guiWepToggleRapid() {
@@ -385,10 +385,10 @@ void guiWepToggleRapid() {
     if (gCoreState.options.optArcade) gAiState.dunAutoCycleTargets = 0;
 }
 
-const char *guiWepTrackWord() { return gGuiCockpitState.gWepForwardTrack ? Word(kTrack) : Word(kLocked); }
+const char *guiWepTrackWord() { return gGuiCockpitState.wepForwardTrack ? Word(kTrack) : Word(kLocked); }
 
 const char *guiWepFireModeWord() {
-    if (gGuiCockpitState.gWepGroup == 1) return gAiState.dunAutoCycleTargets ? Word(kRippleWord) : Word(kNormal);
+    if (gGuiCockpitState.wepGroup == 1) return gAiState.dunAutoCycleTargets ? Word(kRippleWord) : Word(kNormal);
     if (gAiState.dunRapidBeamMode) return Word(kRapidWord);
     return gAiState.dunAutoCycleTargets ? Word(kRippleWord) : Word(kNormal);
 }

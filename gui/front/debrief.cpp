@@ -31,7 +31,7 @@ constexpr size_t kDebriefBytes = 2499;
 constexpr int kBonusMission = 90;
 
 const char *LanguagePrefix() {
-    return gCoreState.options.gLanguage == 1 ? "frn_" : gCoreState.options.gLanguage == 2 ? "ger_" : nullptr;
+    return gCoreState.options.language == 1 ? "frn_" : gCoreState.options.language == 2 ? "ger_" : nullptr;
 }
 
 // Reads at most 2499 bytes of an open entry into a block of its exact
@@ -70,10 +70,10 @@ char *TryDebrief(const char *path) {
 int32_t PlaySpokenDebrief(int number, int outcome) {
     static const char *const kFormats[3] = {"%s\\dbf_%02i_%01i.wav", "%sFrench\\dbf_%02i_%01i.wav",
                                             "%sGerman\\dbf_%02i_%01i.wav"};
-    const char *format = kFormats[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    const char *format = kFormats[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
     char path[kFolderBytes + 32];
     for (int tryOutcome : {outcome, 0}) {
-        std::snprintf(path, sizeof path, format, gCoreState.files.gAudioFolder, number, tryOutcome);
+        std::snprintf(path, sizeof path, format, gCoreState.files.audioFolder, number, tryOutcome);
         if (!GameFileExists(path)) continue;
         if (SoundSlot *speech = SpeechPlayFile(path)) return SoundDurationCs(speech);
         return 0;
@@ -83,7 +83,7 @@ int32_t PlaySpokenDebrief(int number, int outcome) {
 
 }  // namespace
 
-bool FrontDebugTexts() { return gCoreState.frame.gDeveloperKeys != 0; }
+bool FrontDebugTexts() { return gCoreState.frame.developerKeys != 0; }
 
 FILE *frontOpenLocalized(const char *slab, const char *name, uint32_t *size) {
     if (!name) return nullptr;
@@ -141,16 +141,16 @@ void frontPlayEndFilm(int mission, int result) {
     if (!frontHasEndFilm(mission, result)) return;
     const int number = gScriptCareer.missionTable[mission].missionNumber;
     const int film = number == 44 ? 0 : number == 43 ? 1 : 2;
-    if (PlayVideo(kFilms[film][gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]))
+    if (PlayVideo(kFilms[film][gCoreState.options.language < 3 ? gCoreState.options.language : 0]))
         gPlatformState.VideoPlaying = 1;
     // The end runs one frame later, while the film plays in silence.
     gScriptMissionState.missionOverNextFrame = 1;
-    gWorldSharedState.gMissionOver = 0;
+    gWorldSharedState.missionOver = 0;
     SoundStopAll();
 }
 
 void frontShowDebrief(int missionIndex, int outcome) {
-    gGuiFrontState.gDebriefHoldTime = 0;
+    gGuiFrontState.debriefHoldTime = 0;
     const bool inTable = missionIndex >= 0 && missionIndex < kCareerMissions;
     const MissionRecord *mission = inTable ? &gScriptCareer.missionTable[missionIndex] : nullptr;
     const int result = gWorldSharedState.dunMissionSuccess ? 1 : 0;
@@ -159,23 +159,23 @@ void frontShowDebrief(int missionIndex, int outcome) {
         guiPostFeedText(text, 0);
         dunFree(text);
         const int32_t spoken = PlaySpokenDebrief(mission->missionNumber, outcome);
-        if (spoken > 0) gGuiFrontState.gDebriefHoldTime = spoken + 100;
+        if (spoken > 0) gGuiFrontState.debriefHoldTime = spoken + 100;
         return;
     }
     dunFree(text);
-    gWorldSharedState.gMissionOver = 1;
+    gWorldSharedState.missionOver = 1;
     frontPlayEndFilm(missionIndex, result);
 }
 
 void frontReturnScreen() {
     FrontClosePageFilm();
-    if (gGuiFrontState.gFrontPage != FrontPage::Action) {
+    if (gGuiFrontState.frontPage != FrontPage::Action) {
         guiSetScreen("FrontTime");
-        gCoreState.frame.gKeyHoldOff = 5;
-        gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Time;
+        gCoreState.frame.keyHoldOff = 5;
+        gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
     } else {
         guiSetScreen("FrontHome");
-        gGuiFrontState.gFrontRequestedPage = 23;
+        gGuiFrontState.frontRequestedPage = 23;
     }
     FrontRefreshSelection();
 }

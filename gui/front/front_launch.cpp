@@ -42,8 +42,8 @@ bool InTable(int row) { return row >= 0 && row < kCareerMissions; }
 // The load test takes the next row that has a script, from its cursor on.
 void NextLoadTestMission() {
     for (int step = 0; step < kCareerMissions; ++step) {
-        const int row = gGuiFrontState.gFrontLoadTestCursor;
-        gGuiFrontState.gFrontLoadTestCursor = (gGuiFrontState.gFrontLoadTestCursor + 1) % kCareerMissions;
+        const int row = gGuiFrontState.frontLoadTestCursor;
+        gGuiFrontState.frontLoadTestCursor = (gGuiFrontState.frontLoadTestCursor + 1) % kCareerMissions;
         if (gScriptCareer.missionTable[row].missionNumber >= 1) {
             gScriptMissionState.careerMission = row;
             return;
@@ -58,7 +58,7 @@ bool ScriptExists(const char *name) {
 }
 
 void ShowLoading() {
-    GuiWindow *w = guiLiveWindow(gGuiFrontState.gFrontLoadingWindow);
+    GuiWindow *w = guiLiveWindow(gGuiFrontState.frontLoadingWindow);
     ClipRect r;
     if (!w || !guiGadgetRect(w, &r)) return;
     Surface *s = guiScreen();
@@ -69,7 +69,7 @@ void ShowLoading() {
         if (font) dunDrawTextCentred(s, ScriptTextSlot(99), font, &r);
     };
     draw();
-    if (gGuiWidgetsState.gGuiRedrawReload == 2) {
+    if (gGuiWidgetsState.guiRedrawReload == 2) {
         DisplayPresent(&gPlatformState.TheDisplayMode);
         DisplayBeginFrame(&gPlatformState.TheDisplayMode);
         draw();
@@ -96,25 +96,25 @@ void KeepRecords(int c, int32_t score, int32_t time) {
 void frontLaunchMission(int) {
     // The mission is chosen first, so that what is checked and recorded
     // below is the mission that flies.
-    gGuiFrontState.gFrontFollowOnLaunch = 0;
+    gGuiFrontState.frontFollowOnLaunch = 0;
     if (gCoreState.options.optLoadTest) NextLoadTestMission();
     if (gScriptMissionState.followOnMission) {
         gScriptMissionState.careerMission = gScriptMissionState.followOnMission;
-        gGuiFrontState.gFrontFollowOnLaunch = 1;
+        gGuiFrontState.frontFollowOnLaunch = 1;
         gScriptMissionState.followOnMission = 0;
     }
     const int row = gScriptMissionState.careerMission;
     char script[128];
     FrontMissionScriptName(row, script, sizeof script);
-    gGuiFrontState.gFrontScriptPresent =
+    gGuiFrontState.frontScriptPresent =
         InTable(row) && gScriptCareer.missionTable[row].missionNumber > 0 && ScriptExists(script);
-    if (!gGuiFrontState.gFrontScriptPresent) return;
+    if (!gGuiFrontState.frontScriptPresent) return;
     const MissionRecord &mission = gScriptCareer.missionTable[row];
 
     ShowLoading();
-    if (gGuiFrontState.gFlightPalette) {
-        gRes.CurrentPalette = gGuiFrontState.gFlightPalette;
-        DisplaySetPalette(gGuiFrontState.gFlightPalette);
+    if (gGuiFrontState.flightPalette) {
+        gRes.CurrentPalette = gGuiFrontState.flightPalette;
+        DisplaySetPalette(gGuiFrontState.flightPalette);
     }
     gScriptCareer.careerState.word[StateWord::Mission] = int16_t(row);
     gScriptCareer.careerState.word[StateWord::Launch2] = 0;
@@ -131,21 +131,21 @@ void frontLaunchMission(int) {
     if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
     guiSetScreen("COM");
     gWorldSharedState.StationId = 1;
-    gWorldSharedState.gCurrentMission = mission.missionNumber;
+    gWorldSharedState.currentMission = mission.missionNumber;
     char title[160];
     std::snprintf(title, sizeof title, "Kelv - Mission %i - %s", int(mission.missionNumber), mission.name);
-    if (gGuiFrontState.gFrontShellHooks.setWindowTitle) gGuiFrontState.gFrontShellHooks.setWindowTitle(title);
+    if (gGuiFrontState.frontShellHooks.setWindowTitle) gGuiFrontState.frontShellHooks.setWindowTitle(title);
 
-    gCoreState.gLoading = 1;
-    gCoreState.gLoadProgress = 0;
+    gCoreState.loading = 1;
+    gCoreState.loadProgress = 0;
     gScriptInterpState.mainScriptPc = TokeniseScript(script);
     if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
     else dunDebugPrintf("Cannot read the mission script %s", script);
     FreeTextureReplacements();
     startMission();
-    gCoreState.gLoading = 0;
+    gCoreState.loading = 0;
     if (mission.followOn) gScriptMissionState.followOnMission = mission.followOn;
-    if (!gCoreState.options.optLoadTest && !gGuiFrontState.gFrontFollowOnLaunch && PlayVideo("entry.smk"))
+    if (!gCoreState.options.optLoadTest && !gGuiFrontState.frontFollowOnLaunch && PlayVideo("entry.smk"))
         gPlatformState.VideoPlaying = 1;
 }
 
@@ -155,7 +155,7 @@ void frontMissionExit() {
     CaptainSlot &slot = gScriptCareer.captainSlot;
     const bool success = gScriptCareer.careerState.word[StateWord::Success] != 0;
     const int32_t score = gScriptCareer.careerState.word[StateWord::Score];
-    const int mode = gGuiFrontState.gFrontStartMode;
+    const int mode = gGuiFrontState.frontStartMode;
     if (success && mode == 1) {
         slot.played[c] = -1;
         if (slot.historyCount >= 0 && slot.historyCount < kCareerMissions)
@@ -165,7 +165,7 @@ void frontMissionExit() {
         // A replay won keeps nothing of the career, but a record it beats
         // is the game's record all the same.
         if (success && mode == 2) {
-            KeepRecords(c, score, gWorldSharedState.gMissionClock);
+            KeepRecords(c, score, gWorldSharedState.missionClock);
             dunWriteStateFile();
         }
         dunWriteCaptainSlot();
@@ -178,7 +178,7 @@ void frontMissionExit() {
     }
     slot.resultShare[c] = score;
     slot.resultValue[c] = gScriptCareer.careerState.word[StateWord::Outcome];
-    const int32_t time = gWorldSharedState.gMissionClock;
+    const int32_t time = gWorldSharedState.missionClock;
     SetCaptainMissionTime(c, time);
     KeepRecords(c, score, time);
     dunWriteCaptainSlot();

@@ -130,7 +130,7 @@ const char *PageTitle(int page) {
     if (!screen) return nullptr;
     for (const Title &t : kTitles)
         if (!std::strcmp(t.screen, screen))
-            return t.text[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+            return t.text[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
     return nullptr;
 }
 
@@ -138,7 +138,7 @@ void DrawHomeFilm(GuiWindow *window) {
     frontDrawPageFilm(window);
     ClipRect r;
     const BitmapFont *font = guiFont(window->font);
-    const char *title = PageTitle(gGuiFrontState.gFrontPage);
+    const char *title = PageTitle(gGuiFrontState.frontPage);
     if (font && title && guiGadgetRect(window, &r))
         guiDrawFontText(guiScreen(), r.left + 6, r.top + 6 + font->lineHeight, title, font, &r);
 }
@@ -147,7 +147,7 @@ void DrawHomeFilm(GuiWindow *window) {
 
 const int16_t kNodePages[4] = {4, 21, 18, 12};  // roster, action, credits, options
 
-void RequestPage(int page) { gGuiFrontState.gFrontRequestedPage = int16_t(page); }
+void RequestPage(int page) { gGuiFrontState.frontRequestedPage = int16_t(page); }
 void ToOptions(GuiWindow *) { RequestPage(12); }
 void ToRoster(GuiWindow *) { RequestPage(4); }
 void ToAction(GuiWindow *) { RequestPage(21); }
@@ -155,20 +155,20 @@ void ToCredits(GuiWindow *) { RequestPage(18); }
 void Quit(GuiWindow *);
 
 void SelectNode(int node) {
-    if (node == gGuiFrontState.gFrontHomeNode) return;
-    gGuiFrontState.gFrontHomeNode = node;
+    if (node == gGuiFrontState.frontHomeNode) return;
+    gGuiFrontState.frontHomeNode = node;
     guiMarkRedraw();
 }
 
 int8_t UpdateSquare(GuiWindow *window) {
-    if (gGuiFrontState.gFrontPage == FrontPage::Home && (window->flags & GuiFlag::Hot)) SelectNode(int(window->value));
+    if (gGuiFrontState.frontPage == FrontPage::Home && (window->flags & GuiFlag::Hot)) SelectNode(int(window->value));
     return guiDefaultHandler(window);
 }
 
 // The selected node's square: corner brackets 10 pixels inside it.
 void DrawSquare(GuiWindow *window) {
     ClipRect r;
-    if (int(window->value) != gGuiFrontState.gFrontHomeNode || !guiGadgetRect(window, &r)) return;
+    if (int(window->value) != gGuiFrontState.frontHomeNode || !guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
     const int x0 = r.left + 10, y0 = r.top + 10, x1 = r.right - 10, y1 = r.bottom - 10;
     constexpr int kArm = 16, kColour = 64;
@@ -182,7 +182,7 @@ void DrawSquare(GuiWindow *window) {
 }
 
 void Quit(GuiWindow *) {
-    if (gGuiFrontState.gFrontShellHooks.quit) gGuiFrontState.gFrontShellHooks.quit();
+    if (gGuiFrontState.frontShellHooks.quit) gGuiFrontState.frontShellHooks.quit();
 }
 
 // ---- The hidden key sequence -----------------------------------------------------------
@@ -193,18 +193,18 @@ const uint8_t kSecret[10] = {47 ^ kSecretMask, 18 ^ kSecretMask, 38 ^ kSecretMas
                              30 ^ kSecretMask, 45 ^ kSecretMask, 23 ^ kSecretMask, 31 ^ kSecretMask, 2 ^ kSecretMask};
 
 void SecretKey(int scan) {
-    if (scan == (kSecret[gGuiFrontState.gFrontSecretPosition] ^ kSecretMask)) {
-        if (++gGuiFrontState.gFrontSecretPosition == 10) {
-            gGuiFrontState.gFrontSecretPosition = 0;
-            gCoreState.frame.gDeveloperKeys = gCoreState.frame.gDeveloperKeys ? 0 : 1;
+    if (scan == (kSecret[gGuiFrontState.frontSecretPosition] ^ kSecretMask)) {
+        if (++gGuiFrontState.frontSecretPosition == 10) {
+            gGuiFrontState.frontSecretPosition = 0;
+            gCoreState.frame.developerKeys = gCoreState.frame.developerKeys ? 0 : 1;
         }
         return;
     }
-    gGuiFrontState.gFrontSecretPosition = 0;
+    gGuiFrontState.frontSecretPosition = 0;
 }
 
 bool OnCockpitOptions() {
-    return gGuiSharedState.gGuiScreen == guiFindScreen("OptionScreen") && gWorldSharedState.StationId == 5;
+    return gGuiSharedState.guiScreen == guiFindScreen("OptionScreen") && gWorldSharedState.StationId == 5;
 }
 
 void Escape() {
@@ -212,7 +212,7 @@ void Escape() {
         guiSaveSettings();
         return;
     }
-    const int page = gGuiFrontState.gFrontPage;
+    const int page = gGuiFrontState.frontPage;
     if (!FrontPageScreen(page) || !ValidPage(page + 1) || FrontPageNext(page + 1) == page) return;
     guiSetScreen("FrontRoster");
     RequestPage(page + 1);
@@ -220,12 +220,12 @@ void Escape() {
 }
 
 void Enter() {
-    switch (gGuiFrontState.gFrontPage) {
-    case FrontPage::Home: RequestPage(kNodePages[gGuiFrontState.gFrontHomeNode & 3]); break;
+    switch (gGuiFrontState.frontPage) {
+    case FrontPage::Home: RequestPage(kNodePages[gGuiFrontState.frontHomeNode & 3]); break;
     case FrontPage::Roster: FrontActivateSlot(); break;
     case FrontPage::Time:
         for (int b = 0; b < 3; ++b)
-            if (gGuiFrontState.gFrontPlayAvailable[b]) {
+            if (gGuiFrontState.frontPlayAvailable[b]) {
                 FrontPressPlay(b);
                 break;
             }
@@ -235,18 +235,18 @@ void Enter() {
 }
 
 void Arrow(int scan) {
-    if (gGuiFrontState.gFrontPage == FrontPage::Home) {
-        SelectNode(scan == 72 || scan == 80 ? gGuiFrontState.gFrontHomeNode ^ 2 : gGuiFrontState.gFrontHomeNode ^ 1);
-    } else if (gGuiFrontState.gFrontPage == FrontPage::Roster) {
+    if (gGuiFrontState.frontPage == FrontPage::Home) {
+        SelectNode(scan == 72 || scan == 80 ? gGuiFrontState.frontHomeNode ^ 2 : gGuiFrontState.frontHomeNode ^ 1);
+    } else if (gGuiFrontState.frontPage == FrontPage::Roster) {
         if (scan == 72) FrontPreviousSlot();
         else if (scan == 80) FrontNextSlot();
-    } else if (gGuiFrontState.gFrontPage == FrontPage::Time) {
+    } else if (gGuiFrontState.frontPage == FrontPage::Time) {
         FrontTimelineKey(scan);
     }
 }
 
 void DebugCommand(int scan) {
-    if (!gCoreState.frame.gDeveloperKeys) return;
+    if (!gCoreState.frame.developerKeys) return;
     const int c = gScriptMissionState.careerMission;
     switch (scan) {
     case 11:  // 0
@@ -261,7 +261,7 @@ void DebugCommand(int scan) {
         dunRebuildAvailableMissions();
         break;
     case 25:  // P
-        gCoreState.frame.gScreenshotRequest = 1;
+        gCoreState.frame.screenshotRequest = 1;
         break;
     default: break;
     }
@@ -274,24 +274,24 @@ const char *FrontPageFilm(int page) { return ValidPage(page) ? kPages[page].film
 int FrontPageNext(int page) { return ValidPage(page) ? kPages[page].next : page; }
 
 void SetFrontShellHooks(const FrontShellHooks *hooks) {
-    gGuiFrontState.gFrontShellHooks = hooks ? *hooks : FrontShellHooks{};
+    gGuiFrontState.frontShellHooks = hooks ? *hooks : FrontShellHooks{};
 }
 
 void ResetFrontEnd() {
     FrontClosePageFilm();
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = 0;
-    gGuiFrontState.gFrontHomeNode = gGuiFrontState.gFrontSecretPosition = 0;
-    gGuiFrontState.gFrontStartMode = 1;
-    std::memset(gGuiFrontState.gFrontPlayAvailable, 0, sizeof gGuiFrontState.gFrontPlayAvailable);
-    gGuiFrontState.gFrontScriptPresent = gGuiFrontState.gFrontNameEntry = gGuiFrontState.gFrontFollowOnLaunch =
-        gGuiFrontState.gFrontActionMode = gGuiFrontState.gFrontOnRosterPage = 0;
-    gGuiFrontState.gFrontLoadTestCursor = 0;
-    gGuiFrontState.gFrontLoadingWindow = nullptr;
-    gGuiFrontState.gFlightPalette = nullptr;
-    gGuiFrontState.gFrontConfirmCode = 0;
-    gGuiFrontState.gDebriefHoldTime = 0;
-    gGuiFrontState.gDefaultCaptainCalls = 0;
-    gGuiFrontState.gDefaultCaptainReplaced = 0;
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = 0;
+    gGuiFrontState.frontHomeNode = gGuiFrontState.frontSecretPosition = 0;
+    gGuiFrontState.frontStartMode = 1;
+    std::memset(gGuiFrontState.frontPlayAvailable, 0, sizeof gGuiFrontState.frontPlayAvailable);
+    gGuiFrontState.frontScriptPresent = gGuiFrontState.frontNameEntry = gGuiFrontState.frontFollowOnLaunch =
+        gGuiFrontState.frontActionMode = gGuiFrontState.frontOnRosterPage = 0;
+    gGuiFrontState.frontLoadTestCursor = 0;
+    gGuiFrontState.frontLoadingWindow = nullptr;
+    gGuiFrontState.flightPalette = nullptr;
+    gGuiFrontState.frontConfirmCode = 0;
+    gGuiFrontState.debriefHoldTime = 0;
+    gGuiFrontState.defaultCaptainCalls = 0;
+    gGuiFrontState.defaultCaptainReplaced = 0;
     SetDefaultCaptainName(nullptr);
 }
 
@@ -306,21 +306,21 @@ void frontDrawPageFilm(GuiWindow *window) {
     ClipRect r;
     const bool shown = guiGadgetRect(window, &r);
     const int16_t rect[4] = {r.left, r.top, r.right, r.bottom};
-    if (gGuiFrontState.gFrontRequestedPage != gGuiFrontState.gFrontPage) {
-        gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage;
-        if (const char *screen = FrontPageScreen(gGuiFrontState.gFrontPage)) guiSetScreen(screen);
+    if (gGuiFrontState.frontRequestedPage != gGuiFrontState.frontPage) {
+        gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage;
+        if (const char *screen = FrontPageScreen(gGuiFrontState.frontPage)) guiSetScreen(screen);
         FrontClosePageFilm();
-        if (OpenPageFilm(gGuiFrontState.gFrontPage)) {
-            if (shown && !StepPageFilm(rect)) RequestPage(FrontPageNext(gGuiFrontState.gFrontPage));
+        if (OpenPageFilm(gGuiFrontState.frontPage)) {
+            if (shown && !StepPageFilm(rect)) RequestPage(FrontPageNext(gGuiFrontState.frontPage));
         } else {
-            RequestPage(FrontPageNext(gGuiFrontState.gFrontPage));
+            RequestPage(FrontPageNext(gGuiFrontState.frontPage));
         }
-    } else if (FrontPageFilm(gGuiFrontState.gFrontPage)) {
-        if (gGuiFrontState.pageFilmOf != gGuiFrontState.gFrontPage ||
+    } else if (FrontPageFilm(gGuiFrontState.frontPage)) {
+        if (gGuiFrontState.pageFilmOf != gGuiFrontState.frontPage ||
             (!gGuiFrontState.pageFilm && !gGuiFrontState.pageFilmMissing))
-            OpenPageFilm(gGuiFrontState.gFrontPage);
+            OpenPageFilm(gGuiFrontState.frontPage);
         if (gGuiFrontState.pageFilmMissing || (shown && !StepPageFilm(rect)))
-            RequestPage(FrontPageNext(gGuiFrontState.gFrontPage));
+            RequestPage(FrontPageNext(gGuiFrontState.frontPage));
     }
     if (shown) {
         Surface *s = guiScreen();
@@ -331,12 +331,12 @@ void frontDrawPageFilm(GuiWindow *window) {
 }
 
 void frontSetPalette() {
-    gCoreState.frame.gLaunchRequest = 0;
+    gCoreState.frame.launchRequest = 0;
     guiClearScreen();
     auto *palette = static_cast<ResourceHandle *>(GetScriptSymbolValue("FRNPalette"));
     const uint8_t *entries = palette ? static_cast<const uint8_t *>(resmanLoad(palette)) : nullptr;
     if (!entries) return;
-    if (gRes.CurrentPalette != entries) gGuiFrontState.gFlightPalette = gRes.CurrentPalette;
+    if (gRes.CurrentPalette != entries) gGuiFrontState.flightPalette = gRes.CurrentPalette;
     gRes.CurrentPalette = entries;
     DisplaySetPalette(entries);
     DisplayLoadPalette(entries);
@@ -369,7 +369,7 @@ void DrawSoundSwitch(GuiWindow *window) {
 
 void frontBuildHome() {
     if (!MissionTableLoaded() && dunLoadPrecedence()) dunRebuildAvailableMissions();
-    gGuiSharedState.gKeyHandler = frontKeyHandler;
+    gGuiSharedState.keyHandler = frontKeyHandler;
     if (GuiScreen *s = guiFindScreen("FrontHome")) s->keyHandler = frontKeyHandler;
     for (const char *item : {"FrRos", "FrAct", "FrCrd", "FrSys"}) guiBindDraw(item, guiDrawMenuItem);
     const struct {
@@ -391,14 +391,14 @@ void frontBuildHome() {
     guiBindDraw("FExitButt", guiDrawCornerArrow);
     guiBindActivate("FhSound", ToggleSound);
     guiBindDraw("FhSound", DrawSoundSwitch);
-    gGuiFrontState.gFrontHomeNode = 0;
-    gGuiFrontState.gFrontPage = 0;
-    gGuiFrontState.gFrontRequestedPage = 1;
+    gGuiFrontState.frontHomeNode = 0;
+    gGuiFrontState.frontPage = 0;
+    gGuiFrontState.frontRequestedPage = 1;
 }
 
 void frontKeyHandler(uint16_t key) {
     if (guiClickTaken(key)) return;
-    if (gGuiFrontState.gFrontNameEntry) {
+    if (gGuiFrontState.frontNameEntry) {
         FrontNameEntryKey(key);
         return;
     }
@@ -406,9 +406,9 @@ void frontKeyHandler(uint16_t key) {
     if (gPlatformState.KeyDownTable[42]) {
         switch (scan) {
         case 16:  // Q
-            if (gGuiFrontState.gFrontPage == FrontPage::Home) {
+            if (gGuiFrontState.frontPage == FrontPage::Home) {
                 guiClearScreen();
-                if (gGuiFrontState.gFrontShellHooks.quit) gGuiFrontState.gFrontShellHooks.quit();
+                if (gGuiFrontState.frontShellHooks.quit) gGuiFrontState.frontShellHooks.quit();
             } else {
                 Escape();
             }

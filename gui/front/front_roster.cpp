@@ -42,7 +42,7 @@ void StepSlot(int delta, int page) {
     gScriptCareer.careerState.word[StateWord::Slot] =
         int16_t(((CurrentSlot() + delta) % kRosterSlots + kRosterSlots) % kRosterSlots);
     dunReadCaptainSlot();
-    gGuiFrontState.gFrontRequestedPage = int16_t(page);
+    gGuiFrontState.frontRequestedPage = int16_t(page);
     guiMarkRedraw();
 }
 
@@ -57,7 +57,7 @@ void DrawSlotNumber(GuiWindow *window) {
 
 void DrawWarning(GuiWindow *window) {
     int slot = SlotInUse() ? 278 : 279;
-    if (gGuiFrontState.gFrontNameEntry && gGuiFrontState.gFrontPage == FrontPage::Roster) slot = 281;
+    if (gGuiFrontState.frontNameEntry && gGuiFrontState.frontPage == FrontPage::Roster) slot = 281;
     FrontDrawLine(window, ScriptTextSlot(slot));
     guiReload(window);
 }
@@ -70,13 +70,13 @@ void DrawSlot(GuiWindow *window) {
     if (!font) return;
     Surface *s = guiScreen();
     const char *name = gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name
-                                                         : DefaultCaptainName(gCoreState.options.gLanguage);
+                                                         : DefaultCaptainName(gCoreState.options.language);
     const int line = font->lineHeight + 4;
     int x = r.left + 4;
     const int y = r.top + line;
     guiDrawFontText(s, x, y, name, font, &r);
-    if (gGuiFrontState.gFrontPage == FrontPage::Roster || gGuiFrontState.gFrontRequestedPage == FrontPage::Roster) {
-        if (gGuiFrontState.gFrontNameEntry && (gCoreState.frame.dunGameClock % kCursorPeriod) < kCursorPeriod / 2) {
+    if (gGuiFrontState.frontPage == FrontPage::Roster || gGuiFrontState.frontRequestedPage == FrontPage::Roster) {
+        if (gGuiFrontState.frontNameEntry && (gCoreState.frame.dunGameClock % kCursorPeriod) < kCursorPeriod / 2) {
             x += guiTextWidth(gScriptCareer.captainSlot.name, font);
             guiDrawFontText(s, x, y, "_", font, &r);
         }
@@ -91,7 +91,7 @@ void DrawSlot(GuiWindow *window) {
 }
 
 void SlotActivated(GuiWindow *) {
-    if (!gGuiFrontState.gFrontNameEntry) FrontActivateSlot();
+    if (!gGuiFrontState.frontNameEntry) FrontActivateSlot();
 }
 
 // A new captain on a slot that holds one, career begun or not, replaces it:
@@ -103,24 +103,24 @@ void NewActivated(GuiWindow *) {
 }
 
 void ExitActivated(GuiWindow *) {
-    switch (gGuiFrontState.gFrontPage) {
+    switch (gGuiFrontState.frontPage) {
     case FrontPage::Roster:
-        gGuiFrontState.gFrontRequestedPage = 6;
+        gGuiFrontState.frontRequestedPage = 6;
         dunWriteCaptainSlot();
         break;
-    case FrontPage::Options: gGuiFrontState.gFrontRequestedPage = 14; break;
-    case 16: gGuiFrontState.gFrontRequestedPage = 17; break;
-    case FrontPage::Credits: gGuiFrontState.gFrontRequestedPage = 20; break;
-    case FrontPage::Action: gGuiFrontState.gFrontRequestedPage = 23; break;
+    case FrontPage::Options: gGuiFrontState.frontRequestedPage = 14; break;
+    case 16: gGuiFrontState.frontRequestedPage = 17; break;
+    case FrontPage::Credits: gGuiFrontState.frontRequestedPage = 20; break;
+    case FrontPage::Action: gGuiFrontState.frontRequestedPage = 23; break;
     default: break;
     }
 }
 
 void RosterFilm(GuiWindow *window) {
     frontDrawPageFilm(window);
-    const uint8_t onRoster = gGuiFrontState.gFrontPage == FrontPage::Roster ? 1 : 0;
-    if (onRoster != gGuiFrontState.gFrontOnRosterPage) {
-        gGuiFrontState.gFrontOnRosterPage = onRoster;
+    const uint8_t onRoster = gGuiFrontState.frontPage == FrontPage::Roster ? 1 : 0;
+    if (onRoster != gGuiFrontState.frontOnRosterPage) {
+        gGuiFrontState.frontOnRosterPage = onRoster;
         guiMarkRedraw();
     }
 }
@@ -135,7 +135,7 @@ void NewCareer(bool arcade) {
     // The chosen style and the typed name are kept at once.
     dunWriteCaptainSlot();
     guiSetScreen("FrontRoster");
-    gGuiFrontState.gFrontRequestedPage = 9;
+    gGuiFrontState.frontRequestedPage = 9;
 }
 
 void Arcade(GuiWindow *) { NewCareer(true); }
@@ -161,7 +161,7 @@ void FrontActivateSlot() {
         frontDefaultCaptainName();
         guiMarkRedraw();
     } else if (gScriptCareer.captainSlot.modeFlags & 2) {
-        gGuiFrontState.gFrontRequestedPage = 9;
+        gGuiFrontState.frontRequestedPage = 9;
         dunRebuildAvailableMissions();
         FrontRefreshSelection();
     } else {
@@ -171,7 +171,7 @@ void FrontActivateSlot() {
 
 void FrontStartNameEntry() {
     std::memset(gScriptCareer.captainSlot.name, 0, sizeof gScriptCareer.captainSlot.name);
-    gGuiFrontState.gFrontNameEntry = 1;
+    gGuiFrontState.frontNameEntry = 1;
     guiMarkRedraw();
 }
 
@@ -183,7 +183,7 @@ void FrontNameEntryKey(uint16_t key) {
     if (scan == 14) {
         if (length) name[length - 1] = 0;
     } else if (scan == 28) {
-        gGuiFrontState.gFrontNameEntry = 0;
+        gGuiFrontState.frontNameEntry = 0;
         gScriptCareer.captainNamed = !IsDefaultCaptainName(name);
         guiSetScreen("NewRostSlot");
     } else if (character >= 32 && length < size_t(kNameLengthLimit)) {
@@ -208,7 +208,7 @@ void frontBuildRoster() {
     guiBindActivate("RosSlot", SlotActivated);
     if (GuiWindow *fresh = guiBindActivate("RosNew", NewActivated)) {
         fresh->flags |= GuiFlag::Visibility;
-        fresh->visible = &gGuiFrontState.gFrontOnRosterPage;
+        fresh->visible = &gGuiFrontState.frontOnRosterPage;
     }
     guiBindActivate("RosExit", ExitActivated);
 }

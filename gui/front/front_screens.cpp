@@ -30,7 +30,7 @@ void Confirmed(GuiWindow *) {
     void (*action)() = gGuiFrontState.confirmAction;
     gGuiFrontState.confirmAction = nullptr;
     if (action) action();
-    if (!gGuiSharedState.gGuiScreenName || std::strcmp(gGuiSharedState.gGuiScreenName, "InsertCD")) ReturnFromConfirm();
+    if (!gGuiSharedState.guiScreenName || std::strcmp(gGuiSharedState.guiScreenName, "InsertCD")) ReturnFromConfirm();
 }
 
 void Cancelled(GuiWindow *) {
@@ -46,27 +46,27 @@ void DrawQuestion(GuiWindow *window) {
     Surface *s = guiScreen();
     FillRect(s, 0, r.left, r.top, r.right, r.bottom);
     const BitmapFont *font = guiFont(window->font);
-    const char *text = ScriptTextSlot(gGuiFrontState.gFrontConfirmCode);
+    const char *text = ScriptTextSlot(gGuiFrontState.frontConfirmCode);
     if (!font || !text[0]) return;
     int x = std::max<int>(r.left, (r.left + r.right) / 2 - guiTextWidth(text, font) / 2);
     int y = (r.top + r.bottom) / 2 + font->lineHeight / 2;
     dunDrawTextWrapWidth(s, &x, &y, text, font, &r, r.right - x);
 }
 
-void CreditsExit(GuiWindow *) { gGuiFrontState.gFrontRequestedPage = 20; }
+void CreditsExit(GuiWindow *) { gGuiFrontState.frontRequestedPage = 20; }
 
 void ActionFilm(GuiWindow *window) {
     frontDrawPageFilm(window);
-    gGuiFrontState.gFrontActionMode = 1;
+    gGuiFrontState.frontActionMode = 1;
     gScriptMissionState.careerMission = kActionMission;
     gCoreState.options.optArcade = (gScriptCareer.captainSlot.modeFlags & 1) ? 0xFF : 0;
-    gGuiFrontState.gFrontStartMode = 4;
+    gGuiFrontState.frontStartMode = 4;
 }
 
 }  // namespace
 
 void FrontRequestConfirm(int code, void (*action)(), const char *returnScreen) {
-    gGuiFrontState.gFrontConfirmCode = code;
+    gGuiFrontState.frontConfirmCode = code;
     gGuiFrontState.confirmAction = action;
     std::snprintf(gGuiFrontState.confirmReturn, sizeof gGuiFrontState.confirmReturn, "%s",
                   returnScreen ? returnScreen : "");

@@ -18,20 +18,20 @@ struct Smack;
 
 struct GuiFrontState {
     // ---- The pages (front_pages.cpp)
-    int16_t gFrontPage = 0;
-    int16_t gFrontRequestedPage = 0;
+    int16_t frontPage = 0;
+    int16_t frontRequestedPage = 0;
     // The selected node of the home menu's 2 x 2 grid (0 roster, 1 action,
     // 2 credits, 3 options).
-    int gFrontHomeNode = 0;
+    int frontHomeNode = 0;
     // The position in the hidden ten-key sequence.
-    int gFrontSecretPosition = 0;
+    int frontSecretPosition = 0;
     // The film of the current page and whether it could not be opened (a
     // missing looping film is not tried again every frame).
     Smack *pageFilm = nullptr;
     int pageFilmOf = -1;
     bool pageFilmMissing = false;
     // What the front end asks of the shell (the shell installs it).
-    FrontShellHooks gFrontShellHooks = {};
+    FrontShellHooks frontShellHooks = {};
     // The home page's sound switch: shown down while the sound is off, and
     // the level it gives back when turned on again.
     uint8_t soundSwitchDown = 0;
@@ -40,43 +40,43 @@ struct GuiFrontState {
     // ---- The roster, the confirmation and the timeline page
     // (front_roster.cpp, front_screens.cpp, front_time.cpp)
     // The captain's name is being typed.
-    uint8_t gFrontNameEntry = 0;
+    uint8_t frontNameEntry = 0;
     // The roster's "New" button shows only on the roster page.
-    uint8_t gFrontOnRosterPage = 0;
-    int gFrontConfirmCode = 0;
+    uint8_t frontOnRosterPage = 0;
+    int frontConfirmCode = 0;
     // The action page marked the action mode (mission 99).
-    uint8_t gFrontActionMode = 0;
+    uint8_t frontActionMode = 0;
     // The confirmation's action on "yes" and the screen to return to.
     void (*confirmAction)() = nullptr;
     char confirmReturn[32] = {};
     // The start mode of the next launch: 1 new start, 2 and 4 the resumable
     // starts of a timeline point.
-    int16_t gFrontStartMode = 1;
+    int16_t frontStartMode = 1;
     // "TimPlayMN", "TimPlayMA", "TimPlayMT" may be pressed.
-    uint8_t gFrontPlayAvailable[3] = {};
+    uint8_t frontPlayAvailable[3] = {};
     // The selected mission's script exists.
-    uint8_t gFrontScriptPresent = 0;
+    uint8_t frontScriptPresent = 0;
 
     // ---- The career timeline (timeline.cpp): the played missions across,
     // the open ones down, their nodes the lists' own
-    TimelineList gTimelinePlayed = {0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
-    TimelineList gTimelineOpen = {1, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
+    TimelineList timelinePlayed = {0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
+    TimelineList timelineOpen = {1, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
     // The blink counter (centiseconds, 0..100) and the frame it last moved in.
-    int32_t gTimelineBlink = 0;
+    int32_t timelineBlink = 0;
     uint32_t timelineBlinkFrame = 0;
 
     // ---- The launch and the mission's end (front_launch.cpp, debrief.cpp)
     // The load-test cursor over the mission table (0 .. 99).
-    int32_t gFrontLoadTestCursor = 0;
+    int32_t frontLoadTestCursor = 0;
     // The window the launch writes "loading" into; null for none.
-    GuiWindow *gFrontLoadingWindow = nullptr;
+    GuiWindow *frontLoadingWindow = nullptr;
     // The last launch was a follow-on mission's.
-    uint8_t gFrontFollowOnLaunch = 0;
+    uint8_t frontFollowOnLaunch = 0;
     // The palette that was current before the front end made its own
     // current: the launch makes it current again.
-    const uint8_t *gFlightPalette = nullptr;
+    const uint8_t *flightPalette = nullptr;
     // Centiseconds the mission's end still shows after a spoken debriefing.
-    int32_t gDebriefHoldTime = 0;
+    int32_t debriefHoldTime = 0;
 
     // ---- The options (options.cpp, options_screen.cpp, settings_file.cpp)
     // The table, ended by a record with a null name; the captions are heap
@@ -85,17 +85,17 @@ struct GuiFrontState {
     bool captionsLoaded = false;
     // The flags of the options that nothing outside the options reads yet:
     // they are kept, and saved with their option's value.
-    uint8_t gOptStillDialogue = 0;  // always 0 in 3D-card mode
-    uint8_t gOptRadio = 0xFF;
+    uint8_t optStillDialogue = 0;  // always 0 in 3D-card mode
+    uint8_t optRadio = 0xFF;
     // The default captain's calls, and whether its name was replaced.
-    int32_t gDefaultCaptainCalls = 0;
-    uint8_t gDefaultCaptainReplaced = 0;
+    int32_t defaultCaptainCalls = 0;
+    uint8_t defaultCaptainReplaced = 0;
     // The frame counter when a skip key ended a film: the options screen
     // ignores keys for a while after it.
     uint32_t guiFilmSkipFrame = 0;
     // The rank titles of "ratings.txt".
-    RankTitle gRankTitles[kRankTitles] = {};
-    int gRankTitleCount = 0;
+    RankTitle rankTitles[kRankTitles] = {};
+    int rankTitleCount = 0;
 
     bool operator==(const GuiFrontState &) const = default;
 };

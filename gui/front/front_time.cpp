@@ -34,12 +34,12 @@ bool InTable(int row) { return row >= 0 && row < kCareerMissions; }
 void Exit(GuiWindow *) {
     dunWriteCaptainSlot();
     guiSetScreen("FrontRoster");
-    gGuiFrontState.gFrontRequestedPage = 11;
+    gGuiFrontState.frontRequestedPage = 11;
 }
 
 void DrawName(GuiWindow *window) {
     FrontDrawLine(window, gScriptCareer.captainSlot.name[0] ? gScriptCareer.captainSlot.name
-                                                            : DefaultCaptainName(gCoreState.options.gLanguage));
+                                                            : DefaultCaptainName(gCoreState.options.language));
 }
 
 void DrawRating(GuiWindow *window) {
@@ -48,7 +48,7 @@ void DrawRating(GuiWindow *window) {
     char text[96];
     std::snprintf(text, sizeof text, "%i %s (%s)", int(gScriptCareer.captainSlot.totalScore), frontRankTitle(),
                   kStyles[(gScriptCareer.captainSlot.modeFlags & 1) ? 1 : 0]
-                         [gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
+                         [gCoreState.options.language < 3 ? gCoreState.options.language : 0]);
     FrontDrawLine(window, text);
 }
 
@@ -94,22 +94,22 @@ void DrawHistory(GuiWindow *window) {
 
 void DrawOpen(GuiWindow *window) {
     AdvanceTimelineBlinkOnce();
-    frontDrawTimeline(window, &gGuiFrontState.gTimelineOpen);
+    frontDrawTimeline(window, &gGuiFrontState.timelineOpen);
 }
 void DrawArchive(GuiWindow *window) {
     AdvanceTimelineBlinkOnce();
-    frontDrawTimeline(window, &gGuiFrontState.gTimelinePlayed);
+    frontDrawTimeline(window, &gGuiFrontState.timelinePlayed);
 }
 int8_t UpdateOpen(GuiWindow *window) {
-    frontScrollTimeline(window, &gGuiFrontState.gTimelineOpen);
+    frontScrollTimeline(window, &gGuiFrontState.timelineOpen);
     return guiDefaultHandler(window);
 }
 int8_t UpdateArchive(GuiWindow *window) {
-    frontScrollTimeline(window, &gGuiFrontState.gTimelinePlayed);
+    frontScrollTimeline(window, &gGuiFrontState.timelinePlayed);
     return guiDefaultHandler(window);
 }
-void ClickOpen(GuiWindow *) { frontClickTimeline(&gGuiFrontState.gTimelineOpen); }
-void ClickArchive(GuiWindow *) { frontClickTimeline(&gGuiFrontState.gTimelinePlayed); }
+void ClickOpen(GuiWindow *) { frontClickTimeline(&gGuiFrontState.timelineOpen); }
+void ClickArchive(GuiWindow *) { frontClickTimeline(&gGuiFrontState.timelinePlayed); }
 
 void PlayNew(GuiWindow *) { FrontPressPlay(0); }
 void PlayAgain(GuiWindow *) { FrontPressPlay(1); }
@@ -118,7 +118,7 @@ void PlayChosen(GuiWindow *) { FrontPressPlay(2); }
 // A play button: lit while it may be pressed and the mission's script is
 // there, else only its frame and a dimmed name.
 void DrawPlay(GuiWindow *window, int button) {
-    if (gGuiFrontState.gFrontPlayAvailable[button] && gGuiFrontState.gFrontScriptPresent) {
+    if (gGuiFrontState.frontPlayAvailable[button] && gGuiFrontState.frontScriptPresent) {
         guiDrawButton(window);
         return;
     }
@@ -160,8 +160,8 @@ void RestartConfirmed() {
         dunRebuildAvailableMissions();
         gScriptMissionState.careerMission = c;
     }
-    gGuiFrontState.gFrontStartMode = 1;
-    gCoreState.frame.gLaunchRequest = 1;
+    gGuiFrontState.frontStartMode = 1;
+    gCoreState.frame.launchRequest = 1;
 }
 
 void Restart(GuiWindow *) {
@@ -205,28 +205,28 @@ bool FrontRecordLines(int row, char (*lines)[kFrontRecordLineBytes]) {
 void FrontRefreshSelection() {
     const TimelineNode *node = FrontSelectedNode();
     const int kind = node ? node->kind : 0;
-    gGuiFrontState.gFrontPlayAvailable[0] = kind != 1 && kind != 2;
-    gGuiFrontState.gFrontPlayAvailable[1] = kind == 1;
-    gGuiFrontState.gFrontPlayAvailable[2] = kind == 2;
+    gGuiFrontState.frontPlayAvailable[0] = kind != 1 && kind != 2;
+    gGuiFrontState.frontPlayAvailable[1] = kind == 1;
+    gGuiFrontState.frontPlayAvailable[2] = kind == 2;
     char name[128];
     FrontMissionScriptName(gScriptMissionState.careerMission, name, sizeof name);
     FILE *f = InTable(gScriptMissionState.careerMission) &&
                       gScriptCareer.missionTable[gScriptMissionState.careerMission].missionNumber > 0
                   ? slabOpen("scripts", name, nullptr)
                   : nullptr;
-    gGuiFrontState.gFrontScriptPresent = f ? 1 : 0;
+    gGuiFrontState.frontScriptPresent = f ? 1 : 0;
     slabClose(f);
 }
 
 void FrontPressPlay(int button) {
-    if (button < 0 || button > 2 || !gGuiFrontState.gFrontPlayAvailable[button]) return;
+    if (button < 0 || button > 2 || !gGuiFrontState.frontPlayAvailable[button]) return;
     if (!gScriptCareer.captainNamed) {
         if (button == 0) frontDefaultCaptainName();
         return;
     }
-    gGuiFrontState.gFrontNameEntry = 0;
-    gGuiFrontState.gFrontStartMode = kStartModes[button];
-    gCoreState.frame.gLaunchRequest = 1;
+    gGuiFrontState.frontNameEntry = 0;
+    gGuiFrontState.frontStartMode = kStartModes[button];
+    gCoreState.frame.launchRequest = 1;
 }
 
 void frontBuildTime() {
@@ -255,5 +255,5 @@ void frontBuildTime() {
     }
     guiBindActivate("TimRestart", Restart);
     guiBindActivate("TimDelete", Delete);
-    gGuiFrontState.gFrontLoadingWindow = guiLiveWindow(GetScriptSymbolValue("TimLoading"));
+    gGuiFrontState.frontLoadingWindow = guiLiveWindow(GetScriptSymbolValue("TimLoading"));
 }

@@ -41,7 +41,7 @@ const uint8_t *KeyByte(char key) {
     switch (key) {
     case 's': return &gPlatformState.SoftwareRendering;
     case 'h': return &gCoreState.options.CardMode;
-    case 'f': return &gPlatformState.gInFrontEnd;
+    case 'f': return &gPlatformState.inFrontEnd;
     default: return nullptr;
     }
 }
@@ -62,7 +62,7 @@ void ExitActivated(GuiWindow *) {
     if (gWorldSharedState.StationId != 5) {
         frontSaveOptions(kSettingsFile);
         guiSetScreen("FrontRoster");
-        gGuiFrontState.gFrontRequestedPage = 14;
+        gGuiFrontState.frontRequestedPage = 14;
     } else {
         guiSaveSettings();
     }
@@ -72,7 +72,7 @@ void ExitActivated(GuiWindow *) {
 void SetSliderFromMouse(GuiWindow *window, OptionRecord *o) {
     const int x0 = window->rect[0], x1 = window->rect[2];
     if (x1 - x0 <= kKnobWidth) return;
-    int x = gPlatformState.gMouse.x;
+    int x = gPlatformState.mouse.x;
     if (x < x0 + 6) x = x0 + 6;
     if (x > x1 - 6) x = x1 - 6;
     const float f = float(x - (x0 + 6)) / float(x1 - x0 - kKnobWidth);
@@ -131,8 +131,7 @@ int8_t frontUpdateOptionSlider(GuiWindow *window) {
     OptionRecord *o = WindowOption(window);
     if (!o || o->kind != OptionKind::Slider) return result;
     const bool held = gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] || (window->flags & GuiFlag::Dragging);
-    if (held && guiPointInWindow(window, gPlatformState.gMouse.x, gPlatformState.gMouse.y))
-        SetSliderFromMouse(window, o);
+    if (held && guiPointInWindow(window, gPlatformState.mouse.x, gPlatformState.mouse.y)) SetSliderFromMouse(window, o);
     return result;
 }
 
@@ -185,12 +184,12 @@ void frontOptionsKeyHandler(uint16_t key) {
     const bool shift = gPlatformState.KeyDownTable[42] != 0;
     const bool escape = scan == 1 && !shift;
     if (!escape && !(shift && scan == 16)) return;
-    if (escape) gGuiSharedState.gLastEscapeFrame = gCoreState.frame.dunFrameCounter;
+    if (escape) gGuiSharedState.lastEscapeFrame = gCoreState.frame.dunFrameCounter;
     if (gWorldSharedState.StationId == 5) {
         guiSaveSettings();
         return;
     }
     if (escape) frontSaveOptions(kSettingsFile);
     guiSetScreen("FrontRoster");
-    gGuiFrontState.gFrontRequestedPage = 14;
+    gGuiFrontState.frontRequestedPage = 14;
 }

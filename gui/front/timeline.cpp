@@ -193,8 +193,8 @@ int TimelinePercent(int32_t score, int32_t maximum) {
 }
 
 void AdvanceTimelineBlink(int32_t centiseconds) {
-    gGuiFrontState.gTimelineBlink += centiseconds;
-    if (gGuiFrontState.gTimelineBlink > 100) gGuiFrontState.gTimelineBlink = 0;
+    gGuiFrontState.timelineBlink += centiseconds;
+    if (gGuiFrontState.timelineBlink > 100) gGuiFrontState.timelineBlink = 0;
 }
 
 void AdvanceTimelineBlinkOnce() {
@@ -207,7 +207,7 @@ void AdvanceTimelineBlinkOnce() {
 
 int TimelineBoxColour(bool selected) {
     if (!selected) return kNormalColour;
-    return gGuiFrontState.gTimelineBlink < 20 ? kNormalColour : kSelectedColour;
+    return gGuiFrontState.timelineBlink < 20 ? kNormalColour : kSelectedColour;
 }
 
 void frontAddTimelineNode(const MissionRecord *mission) {
@@ -228,11 +228,11 @@ void frontAddTimelineNode(const MissionRecord *mission) {
     n->width = int16_t(Scaled(kTimelineNodeWidth));
     const BitmapFont *font = TitleFont(false);
     n->height = int16_t((font ? CountWrappedLines(kSampleTitle, font, n->width) : 16) + Scaled(kNodeRoom));
-    Append(played ? &gGuiFrontState.gTimelinePlayed : &gGuiFrontState.gTimelineOpen, n);
+    Append(played ? &gGuiFrontState.timelinePlayed : &gGuiFrontState.timelineOpen, n);
 }
 
 void frontFreeTimelines() {
-    for (TimelineList *list : {&gGuiFrontState.gTimelineOpen, &gGuiFrontState.gTimelinePlayed}) {
+    for (TimelineList *list : {&gGuiFrontState.timelineOpen, &gGuiFrontState.timelinePlayed}) {
         for (TimelineNode *node = list->first; node;) {
             TimelineNode *next = node->next;
             dunFree(node->debrief);
@@ -332,9 +332,9 @@ void frontScrollTimeline(GuiWindow *window, TimelineList *list) {
         offset = 0;
         return;
     }
-    if (!guiPointInWindow(window, gPlatformState.gMouse.x, gPlatformState.gMouse.y)) return;
-    const float f = across ? float(gPlatformState.gMouse.x - r.left) / float(view)
-                           : float(gPlatformState.gMouse.y - r.top) / float(view);
+    if (!guiPointInWindow(window, gPlatformState.mouse.x, gPlatformState.mouse.y)) return;
+    const float f = across ? float(gPlatformState.mouse.x - r.left) / float(view)
+                           : float(gPlatformState.mouse.y - r.top) / float(view);
     const float step = float(std::min<int32_t>(gCoreState.frame.dunFrameStep, 4)) * 5.0f;
     float next = float(offset);
     if (f < 0.33f) next -= (0.33f - f) * step;
@@ -347,8 +347,8 @@ void frontClickTimeline(TimelineList *list) {
     for (TimelineNode *n = list->first; n; n = n->next) {
         const int x0 = n->rect[0] + list->originX, y0 = n->rect[1] + list->originY;
         const int x1 = n->rect[2] + list->originX, y1 = n->rect[3] + list->originY;
-        if (gPlatformState.gMouse.x >= x0 && gPlatformState.gMouse.x <= x1 && gPlatformState.gMouse.y >= y0 &&
-            gPlatformState.gMouse.y <= y1) {
+        if (gPlatformState.mouse.x >= x0 && gPlatformState.mouse.x <= x1 && gPlatformState.mouse.y >= y0 &&
+            gPlatformState.mouse.y <= y1) {
             FrontSelectNode(list, n);
             return;
         }
@@ -356,13 +356,13 @@ void frontClickTimeline(TimelineList *list) {
 }
 
 TimelineNode *FrontSelectedNode() {
-    return gGuiFrontState.gTimelinePlayed.selected ? gGuiFrontState.gTimelinePlayed.selected
-                                                   : gGuiFrontState.gTimelineOpen.selected;
+    return gGuiFrontState.timelinePlayed.selected ? gGuiFrontState.timelinePlayed.selected
+                                                  : gGuiFrontState.timelineOpen.selected;
 }
 
 void FrontSelectNode(TimelineList *list, TimelineNode *node) {
     TimelineList *other =
-        list == &gGuiFrontState.gTimelineOpen ? &gGuiFrontState.gTimelinePlayed : &gGuiFrontState.gTimelineOpen;
+        list == &gGuiFrontState.timelineOpen ? &gGuiFrontState.timelinePlayed : &gGuiFrontState.timelineOpen;
     other->selected = nullptr;
     list->selected = node;
     if (node && node->mission) gScriptMissionState.careerMission = node->mission->index;
@@ -372,7 +372,7 @@ void FrontSelectNode(TimelineList *list, TimelineNode *node) {
 }
 
 void FrontTimelineKey(int scan) {
-    TimelineList *open = &gGuiFrontState.gTimelineOpen, *archive = &gGuiFrontState.gTimelinePlayed;
+    TimelineList *open = &gGuiFrontState.timelineOpen, *archive = &gGuiFrontState.timelinePlayed;
     switch (scan) {
     case 72:  // Up: the previous new mission
         if (!open->first) return;

@@ -33,8 +33,8 @@ struct TimelineList {
     bool operator==(const TimelineList &) const = default;
 };
 
-// The played missions across (gTimelinePlayed) and the open ones down
-// (gTimelineOpen) are the room's record's.
+// The played missions across (timelinePlayed) and the open ones down
+// (timelineOpen) are the room's record's.
 
 constexpr int16_t kTimelineNodeWidth = 124;
 
@@ -63,7 +63,7 @@ void FrontSelectNode(TimelineList *list, TimelineNode *node);
 void FrontTimelineKey(int scan);
 // "%i%%" of a played node: score x 100 / maximum, held to 0..100.
 int TimelinePercent(int32_t score, int32_t maximum);
-// The blink counter's step (the counter, gTimelineBlink, centiseconds
+// The blink counter's step (the counter, timelineBlink, centiseconds
 // 0..100, is the room's record's).
 void AdvanceTimelineBlink(int32_t centiseconds);
 // The frame's step, once per frame whichever view draws first.

@@ -50,7 +50,7 @@ void Copy(char *to, size_t size, const char *from) {
 }
 
 const char *LanguagePrefix() {
-    return gCoreState.options.gLanguage == 1 ? "frn_" : gCoreState.options.gLanguage == 2 ? "ger_" : nullptr;
+    return gCoreState.options.language == 1 ? "frn_" : gCoreState.options.language == 2 ? "ger_" : nullptr;
 }
 
 void Localise(char *path) {
@@ -66,8 +66,8 @@ bool SameText(const char *a, const char *b) {
 }
 
 void NewLine() {
-    gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + LineHeight(gGuiWidgetsState.docFont));
-    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
+    gGuiWidgetsState.docViewer.y = int16_t(gGuiWidgetsState.docViewer.y + LineHeight(gGuiWidgetsState.docFont));
+    gGuiWidgetsState.docViewer.x = gGuiWidgetsState.docViewer.margin;
 }
 
 // ---- Media --------------------------------------------------------------------------
@@ -76,11 +76,11 @@ bool DrawPicture(DocMedia *m, bool drawing) {
     const auto *picture = static_cast<const Raster *>(resmanLoad(m->handle));
     if (!picture) return true;
     if (drawing && gGuiWidgetsState.docSurface) {
-        const ClipRect &r = gGuiWidgetsState.gDocViewer.rect;
-        const int x0 = std::max<int>(gGuiWidgetsState.gDocViewer.x, r.left),
-                  y0 = std::max<int>(gGuiWidgetsState.gDocViewer.y, r.top);
-        const int x1 = std::min<int>(gGuiWidgetsState.gDocViewer.x + picture->width - 1, r.right);
-        const int y1 = std::min<int>(gGuiWidgetsState.gDocViewer.y + picture->height - 1, r.bottom);
+        const ClipRect &r = gGuiWidgetsState.docViewer.rect;
+        const int x0 = std::max<int>(gGuiWidgetsState.docViewer.x, r.left),
+                  y0 = std::max<int>(gGuiWidgetsState.docViewer.y, r.top);
+        const int x1 = std::min<int>(gGuiWidgetsState.docViewer.x + picture->width - 1, r.right);
+        const int y1 = std::min<int>(gGuiWidgetsState.docViewer.y + picture->height - 1, r.bottom);
         const int bpp = SurfaceBytesPerPixel(gGuiWidgetsState.docSurface);
         if (x1 >= x0 && y1 >= y0 && picture->pixels && bpp == (picture->bytesPerPixel == 2 ? 2 : 1) && x0 >= 0 &&
             y0 >= 0 && x1 < gGuiWidgetsState.docSurface->width && y1 < gGuiWidgetsState.docSurface->height) {
@@ -90,14 +90,14 @@ bool DrawPicture(DocMedia *m, bool drawing) {
                                                                      : size_t(gGuiWidgetsState.docSurface->width) * bpp;
             for (int y = y0; y <= y1; ++y)
                 std::memcpy(gGuiWidgetsState.docSurface->pixels + size_t(y) * to + size_t(x0) * bpp,
-                            picture->pixels + size_t(y - gGuiWidgetsState.gDocViewer.y) * from +
-                                size_t(x0 - gGuiWidgetsState.gDocViewer.x) * bpp,
+                            picture->pixels + size_t(y - gGuiWidgetsState.docViewer.y) * from +
+                                size_t(x0 - gGuiWidgetsState.docViewer.x) * bpp,
                             size_t(x1 - x0 + 1) * bpp);
         }
     }
-    gGuiWidgetsState.gDocViewer.y =
-        int16_t(gGuiWidgetsState.gDocViewer.y + picture->height + LineHeight(gGuiWidgetsState.docFont));
-    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
+    gGuiWidgetsState.docViewer.y =
+        int16_t(gGuiWidgetsState.docViewer.y + picture->height + LineHeight(gGuiWidgetsState.docFont));
+    gGuiWidgetsState.docViewer.x = gGuiWidgetsState.docViewer.margin;
     return true;
 }
 
@@ -110,8 +110,8 @@ void OpenFilm(DocMedia *m) {
 
 bool DrawFilm(DocMedia *, bool drawing) {
     if (!drawing) return true;
-    const int16_t rect[4] = {gGuiWidgetsState.gDocViewer.rect.left, gGuiWidgetsState.gDocViewer.rect.top,
-                             gGuiWidgetsState.gDocViewer.rect.right, gGuiWidgetsState.gDocViewer.rect.bottom};
+    const int16_t rect[4] = {gGuiWidgetsState.docViewer.rect.left, gGuiWidgetsState.docViewer.rect.top,
+                             gGuiWidgetsState.docViewer.rect.right, gGuiWidgetsState.docViewer.rect.bottom};
     if (gGuiWidgetsState.docFilm && VideoFrameToRect(gGuiWidgetsState.docFilm, rect)) return true;
     gGuiWidgetsState.docFilm = nullptr;
     return false;
@@ -160,8 +160,8 @@ const MediaKind *KindOf(const char *name) {
 int FindMedia(const char *name) {
     char stored[kDocMediaNameBytes];
     Copy(stored, sizeof stored, name);
-    for (int i = 0; i < gGuiWidgetsState.gDocViewer.mediaCount; ++i)
-        if (!std::strcmp(gGuiWidgetsState.gDocViewer.media[i].name, stored)) return i;
+    for (int i = 0; i < gGuiWidgetsState.docViewer.mediaCount; ++i)
+        if (!std::strcmp(gGuiWidgetsState.docViewer.media[i].name, stored)) return i;
     return -1;
 }
 
@@ -180,18 +180,18 @@ int AddMedia(const char *name) {
         else std::snprintf(given, sizeof given, "%s%s", kDocFolder, name);
         Localise(given);
         if (!ConfineGamePath("Document picture", given, path, sizeof path)) return -1;
-        if (gGuiWidgetsState.gDocViewer.mediaCount >= kDocMedia) return -1;
+        if (gGuiWidgetsState.docViewer.mediaCount >= kDocMedia) return -1;
         ResourceHandle *h = resmanRegisterLoad(path, kind->type);
         const bool loaded =
             h && (h->data || ((kind->type == ResBrVideo || kind->type == ResAvi) && resmanFileExists(path)));
         if (!loaded) return -1;
-        at = gGuiWidgetsState.gDocViewer.mediaCount++;
-        DocMedia &m = gGuiWidgetsState.gDocViewer.media[at];
+        at = gGuiWidgetsState.docViewer.mediaCount++;
+        DocMedia &m = gGuiWidgetsState.docViewer.media[at];
         Copy(m.name, sizeof m.name, name);
         m.handle = h;
         m.draw = kind->draw;
     }
-    if (kind->open) kind->open(&gGuiWidgetsState.gDocViewer.media[at]);
+    if (kind->open) kind->open(&gGuiWidgetsState.docViewer.media[at]);
     return at;
 }
 
@@ -199,20 +199,20 @@ int AddMedia(const char *name) {
 
 bool Delimiter(char c) { return c == ' ' || c == '<' || c == '>' || c == '\r' || c == '\n'; }
 
-char At(size_t i) { return i < gGuiWidgetsState.gDocViewer.pageSize ? gGuiWidgetsState.gDocViewer.page[i] : 0; }
+char At(size_t i) { return i < gGuiWidgetsState.docViewer.pageSize ? gGuiWidgetsState.docViewer.page[i] : 0; }
 
 void LinkStart() {
-    if (gGuiWidgetsState.gDocViewer.drawing || !gGuiWidgetsState.gDocViewer.linkCount) return;
-    DocLink &l = gGuiWidgetsState.gDocViewer.links[gGuiWidgetsState.gDocViewer.linkCount - 1];
-    l.x0 = gGuiWidgetsState.gDocViewer.x;
-    l.y0 = int16_t(gGuiWidgetsState.gDocViewer.y - LineHeight(gGuiWidgetsState.docFont));
+    if (gGuiWidgetsState.docViewer.drawing || !gGuiWidgetsState.docViewer.linkCount) return;
+    DocLink &l = gGuiWidgetsState.docViewer.links[gGuiWidgetsState.docViewer.linkCount - 1];
+    l.x0 = gGuiWidgetsState.docViewer.x;
+    l.y0 = int16_t(gGuiWidgetsState.docViewer.y - LineHeight(gGuiWidgetsState.docFont));
 }
 
 void LinkEnd() {
-    if (gGuiWidgetsState.gDocViewer.drawing || !gGuiWidgetsState.gDocViewer.linkCount) return;
-    DocLink &l = gGuiWidgetsState.gDocViewer.links[gGuiWidgetsState.gDocViewer.linkCount - 1];
-    l.x1 = gGuiWidgetsState.gDocViewer.x;
-    l.y1 = gGuiWidgetsState.gDocViewer.y;
+    if (gGuiWidgetsState.docViewer.drawing || !gGuiWidgetsState.docViewer.linkCount) return;
+    DocLink &l = gGuiWidgetsState.docViewer.links[gGuiWidgetsState.docViewer.linkCount - 1];
+    l.x1 = gGuiWidgetsState.docViewer.x;
+    l.y1 = gGuiWidgetsState.docViewer.y;
 }
 
 void TagAction(const std::string &tag, bool closing, int lineHeight) {
@@ -228,19 +228,19 @@ void TagAction(const std::string &tag, bool closing, int lineHeight) {
     } else if (SameText(t, "p") || SameText(t, "br")) {
         if (!closing) NewLine();
     } else if (SameText(t, "title")) {
-        gGuiWidgetsState.gDocViewer.inTitle = closing ? 0 : 1;
+        gGuiWidgetsState.docViewer.inTitle = closing ? 0 : 1;
     } else if (tag.size() == 2 && (t[0] == 'h' || t[0] == 'H') && t[1] >= '1' && t[1] <= '6') {
-        gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + 2 * lineHeight);
-        gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
+        gGuiWidgetsState.docViewer.y = int16_t(gGuiWidgetsState.docViewer.y + 2 * lineHeight);
+        gGuiWidgetsState.docViewer.x = gGuiWidgetsState.docViewer.margin;
         gGuiWidgetsState.docFont = closing ? Body() : Heading();
     } else if (SameText(t, "hr") && !closing) {
-        gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + lineHeight);
-        gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin;
-        if (gGuiWidgetsState.gDocViewer.drawing && gGuiWidgetsState.docSurface)
-            DrawLineClipped(gGuiWidgetsState.docSurface, gGuiWidgetsState.gDocViewer.rect.left + 12,
-                            gGuiWidgetsState.gDocViewer.y, gGuiWidgetsState.gDocViewer.rect.right - 12,
-                            gGuiWidgetsState.gDocViewer.y, kRuleColour, &gGuiWidgetsState.gDocViewer.rect);
-        gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.y + lineHeight);
+        gGuiWidgetsState.docViewer.y = int16_t(gGuiWidgetsState.docViewer.y + lineHeight);
+        gGuiWidgetsState.docViewer.x = gGuiWidgetsState.docViewer.margin;
+        if (gGuiWidgetsState.docViewer.drawing && gGuiWidgetsState.docSurface)
+            DrawLineClipped(gGuiWidgetsState.docSurface, gGuiWidgetsState.docViewer.rect.left + 12,
+                            gGuiWidgetsState.docViewer.y, gGuiWidgetsState.docViewer.rect.right - 12,
+                            gGuiWidgetsState.docViewer.y, kRuleColour, &gGuiWidgetsState.docViewer.rect);
+        gGuiWidgetsState.docViewer.y = int16_t(gGuiWidgetsState.docViewer.y + lineHeight);
     }
 }
 
@@ -248,17 +248,17 @@ void Attribute(const std::string &tag, const std::string &name, std::string valu
     if (value.size() > 3) value = value.substr(1, value.size() - 2);
     if (SameText(tag.c_str(), "img") && SameText(name.c_str(), "src")) {
         // The layout pass makes the entry; both passes let it take its room.
-        const int m = gGuiWidgetsState.gDocViewer.drawing ? FindMedia(value.c_str()) : AddMedia(value.c_str());
+        const int m = gGuiWidgetsState.docViewer.drawing ? FindMedia(value.c_str()) : AddMedia(value.c_str());
         if (m >= 0)
-            gGuiWidgetsState.gDocViewer.media[m].draw(&gGuiWidgetsState.gDocViewer.media[m],
-                                                      gGuiWidgetsState.gDocViewer.drawing);
-    } else if (SameText(tag.c_str(), "a") && SameText(name.c_str(), "href") && !gGuiWidgetsState.gDocViewer.drawing &&
-               gGuiWidgetsState.gDocViewer.linkCount < kDocLinks) {
-        DocLink &l = gGuiWidgetsState.gDocViewer.links[gGuiWidgetsState.gDocViewer.linkCount++];
+            gGuiWidgetsState.docViewer.media[m].draw(&gGuiWidgetsState.docViewer.media[m],
+                                                     gGuiWidgetsState.docViewer.drawing);
+    } else if (SameText(tag.c_str(), "a") && SameText(name.c_str(), "href") && !gGuiWidgetsState.docViewer.drawing &&
+               gGuiWidgetsState.docViewer.linkCount < kDocLinks) {
+        DocLink &l = gGuiWidgetsState.docViewer.links[gGuiWidgetsState.docViewer.linkCount++];
         l = DocLink{};
         Copy(l.target, sizeof l.target, value.c_str());
         l.disabled = !std::strcmp(l.target, kRestrictedPage) &&
-                     (gWorldSharedState.gCurrentMission == 1 || gWorldSharedState.gCurrentMission > 89);
+                     (gWorldSharedState.currentMission == 1 || gWorldSharedState.currentMission > 89);
     }
 }
 
@@ -266,7 +266,7 @@ void Attribute(const std::string &tag, const std::string &name, std::string valu
 size_t Tag(size_t i, int lineHeight) {
     ++i;
     if (At(i) == '!') {
-        while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '>') ++i;
+        while (i < gGuiWidgetsState.docViewer.pageSize && At(i) != '>') ++i;
         return i + 1;
     }
     bool closing = false;
@@ -275,17 +275,17 @@ size_t Tag(size_t i, int lineHeight) {
         ++i;
     }
     std::string tag;
-    while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != ' ' && At(i) != '>' && At(i) != '\r' && At(i) != '\n')
+    while (i < gGuiWidgetsState.docViewer.pageSize && At(i) != ' ' && At(i) != '>' && At(i) != '\r' && At(i) != '\n')
         tag.push_back(At(i++));
-    while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '>') {
-        while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '>' && Delimiter(At(i))) ++i;
+    while (i < gGuiWidgetsState.docViewer.pageSize && At(i) != '>') {
+        while (i < gGuiWidgetsState.docViewer.pageSize && At(i) != '>' && Delimiter(At(i))) ++i;
         std::string name;
-        while (i < gGuiWidgetsState.gDocViewer.pageSize && At(i) != '=' && At(i) != ' ' && At(i) != '>')
+        while (i < gGuiWidgetsState.docViewer.pageSize && At(i) != '=' && At(i) != ' ' && At(i) != '>')
             name.push_back(At(i++));
         if (At(i) == '=') {
             ++i;
             std::string value;
-            while (i < gGuiWidgetsState.gDocViewer.pageSize && !Delimiter(At(i))) value.push_back(At(i++));
+            while (i < gGuiWidgetsState.docViewer.pageSize && !Delimiter(At(i))) value.push_back(At(i++));
             Attribute(tag, name, value);
         }
     }
@@ -302,18 +302,18 @@ int GlyphWidth(const BitmapFont *font, uint8_t c) {
 size_t Word(size_t i, int spaceWidth) {
     std::string word;
     int width = 0;
-    while (i < gGuiWidgetsState.gDocViewer.pageSize && !Delimiter(At(i))) {
+    while (i < gGuiWidgetsState.docViewer.pageSize && !Delimiter(At(i))) {
         const auto c = static_cast<uint8_t>(At(i++));
         word.push_back(char(c));
         width += GlyphWidth(gGuiWidgetsState.docFont, c) + 1;
     }
-    if (gGuiWidgetsState.gDocViewer.rect.right - 4 <= gGuiWidgetsState.gDocViewer.x + width) NewLine();
+    if (gGuiWidgetsState.docViewer.rect.right - 4 <= gGuiWidgetsState.docViewer.x + width) NewLine();
     int advance = 0;
     for (unsigned char c : word) advance += gGuiWidgetsState.docFont ? gGuiWidgetsState.docFont->advance[c] : 0;
-    if (gGuiWidgetsState.gDocViewer.drawing && gGuiWidgetsState.docSurface && gGuiWidgetsState.docFont)
-        guiDrawFontText(gGuiWidgetsState.docSurface, gGuiWidgetsState.gDocViewer.x, gGuiWidgetsState.gDocViewer.y,
-                        word.c_str(), gGuiWidgetsState.docFont, &gGuiWidgetsState.gDocViewer.rect);
-    gGuiWidgetsState.gDocViewer.x = int16_t(gGuiWidgetsState.gDocViewer.x + advance + spaceWidth);
+    if (gGuiWidgetsState.docViewer.drawing && gGuiWidgetsState.docSurface && gGuiWidgetsState.docFont)
+        guiDrawFontText(gGuiWidgetsState.docSurface, gGuiWidgetsState.docViewer.x, gGuiWidgetsState.docViewer.y,
+                        word.c_str(), gGuiWidgetsState.docFont, &gGuiWidgetsState.docViewer.rect);
+    gGuiWidgetsState.docViewer.x = int16_t(gGuiWidgetsState.docViewer.x + advance + spaceWidth);
     return i;
 }
 
@@ -322,34 +322,34 @@ size_t Word(size_t i, int spaceWidth) {
 void docResetMedia() {
     if (gGuiWidgetsState.docFilm) VideoClose(gGuiWidgetsState.docFilm);
     gGuiWidgetsState.docFilm = nullptr;
-    gGuiWidgetsState.gDocViewer.mediaCount = 0;
-    gGuiWidgetsState.gDocViewer.mediaShown = -1;
+    gGuiWidgetsState.docViewer.mediaCount = 0;
+    gGuiWidgetsState.docViewer.mediaShown = -1;
 }
 
 void docResetViewer() {
     docResetMedia();
-    std::free(gGuiWidgetsState.gDocViewer.page);
-    gGuiWidgetsState.gDocViewer = DocViewer{};
-    gGuiWidgetsState.gDocViewer.mediaShown = -1;
-    Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, kHome);
-    Copy(gGuiWidgetsState.gDocViewer.previous, sizeof gGuiWidgetsState.gDocViewer.previous, "---");
-    gGuiWidgetsState.gDocViewerOpen = 0;
+    std::free(gGuiWidgetsState.docViewer.page);
+    gGuiWidgetsState.docViewer = DocViewer{};
+    gGuiWidgetsState.docViewer.mediaShown = -1;
+    Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, kHome);
+    Copy(gGuiWidgetsState.docViewer.previous, sizeof gGuiWidgetsState.docViewer.previous, "---");
+    gGuiWidgetsState.docViewerOpen = 0;
     gGuiWidgetsState.docFont = nullptr;
 }
 
 namespace {
 struct ViewerStart {
     ViewerStart() {
-        gGuiWidgetsState.gDocViewer.mediaShown = -1;
-        Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, kHome);
-        Copy(gGuiWidgetsState.gDocViewer.previous, sizeof gGuiWidgetsState.gDocViewer.previous, "---");
+        gGuiWidgetsState.docViewer.mediaShown = -1;
+        Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, kHome);
+        Copy(gGuiWidgetsState.docViewer.previous, sizeof gGuiWidgetsState.docViewer.previous, "---");
     }
 } gViewerStart;
 }  // namespace
 
 void docOpenHome() {
-    Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, kHome);
-    gGuiWidgetsState.gDocViewerOpen = 1;
+    Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, kHome);
+    gGuiWidgetsState.docViewerOpen = 1;
 }
 
 bool docOpenPage(const char *name) {
@@ -357,8 +357,8 @@ bool docOpenPage(const char *name) {
     Copy(local, sizeof local, name);
     Localise(local);
     if (KindOf(local)) {
-        gGuiWidgetsState.gDocViewer.mediaShown = AddMedia(local);
-        return gGuiWidgetsState.gDocViewer.mediaShown >= 0;
+        gGuiWidgetsState.docViewer.mediaShown = AddMedia(local);
+        return gGuiWidgetsState.docViewer.mediaShown >= 0;
     }
     char page[kGamePathBytes];
     if (!ConfineGamePath("Document link", local, page, sizeof page)) return false;
@@ -366,63 +366,61 @@ bool docOpenPage(const char *name) {
     uint32_t size = 0;
     FILE *f = OpenScriptDocument(local, &size);
     if (!f) return false;
-    gGuiWidgetsState.gDocViewer.pageSize =
-        std::fread(gGuiWidgetsState.gDocViewer.page, 1, std::min<size_t>(size, kDocPageBytes), f);
+    gGuiWidgetsState.docViewer.pageSize =
+        std::fread(gGuiWidgetsState.docViewer.page, 1, std::min<size_t>(size, kDocPageBytes), f);
     slabClose(f);
     const std::string path = std::strchr(local, '\\') ? local : std::string(ScriptDocFolder()) + "\\" + local;
-    if (gGuiWidgetsState.gDocViewer.pageSize == 0) EmptyGameFile(path.c_str(), "the page is blank");
+    if (gGuiWidgetsState.docViewer.pageSize == 0) EmptyGameFile(path.c_str(), "the page is blank");
     // A damaged page is refused and shown blank, as a missing one is.
-    if (const size_t line = GameTextFaultLine(reinterpret_cast<const uint8_t *>(gGuiWidgetsState.gDocViewer.page),
-                                              gGuiWidgetsState.gDocViewer.pageSize)) {
+    if (const size_t line = GameTextFaultLine(reinterpret_cast<const uint8_t *>(gGuiWidgetsState.docViewer.page),
+                                              gGuiWidgetsState.docViewer.pageSize)) {
         char why[64];
         GameTextFault(line, why, sizeof why);
         RefuseGameFile(path.c_str(), why);
-        gGuiWidgetsState.gDocViewer.pageSize = 0;
+        gGuiWidgetsState.docViewer.pageSize = 0;
         return false;
     }
     return true;
 }
 
 void docLoadPage(const char *name) {
-    Copy(gGuiWidgetsState.gDocViewer.previous, sizeof gGuiWidgetsState.gDocViewer.previous,
-         gGuiWidgetsState.gDocViewer.loaded);
-    Copy(gGuiWidgetsState.gDocViewer.loaded, sizeof gGuiWidgetsState.gDocViewer.loaded, name);
-    if (!gGuiWidgetsState.gDocViewer.page) {
-        gGuiWidgetsState.gDocViewer.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
-        const int16_t cx =
-                          int16_t((gGuiWidgetsState.gDocViewer.rect.left + gGuiWidgetsState.gDocViewer.rect.right) / 2),
-                      cy =
-                          int16_t((gGuiWidgetsState.gDocViewer.rect.top + gGuiWidgetsState.gDocViewer.rect.bottom) / 2);
-        gGuiWidgetsState.gDocViewer.lastLink[0] = gGuiWidgetsState.gDocViewer.lastLink[2] = cx;
-        gGuiWidgetsState.gDocViewer.lastLink[1] = gGuiWidgetsState.gDocViewer.lastLink[3] = cy;
-        if (!gGuiWidgetsState.gDocViewer.page) return;
+    Copy(gGuiWidgetsState.docViewer.previous, sizeof gGuiWidgetsState.docViewer.previous,
+         gGuiWidgetsState.docViewer.loaded);
+    Copy(gGuiWidgetsState.docViewer.loaded, sizeof gGuiWidgetsState.docViewer.loaded, name);
+    if (!gGuiWidgetsState.docViewer.page) {
+        gGuiWidgetsState.docViewer.page = static_cast<char *>(std::calloc(kDocPageBytes, 1));
+        const int16_t cx = int16_t((gGuiWidgetsState.docViewer.rect.left + gGuiWidgetsState.docViewer.rect.right) / 2),
+                      cy = int16_t((gGuiWidgetsState.docViewer.rect.top + gGuiWidgetsState.docViewer.rect.bottom) / 2);
+        gGuiWidgetsState.docViewer.lastLink[0] = gGuiWidgetsState.docViewer.lastLink[2] = cx;
+        gGuiWidgetsState.docViewer.lastLink[1] = gGuiWidgetsState.docViewer.lastLink[3] = cy;
+        if (!gGuiWidgetsState.docViewer.page) return;
     }
     gGuiWidgetsState.docFont = Body();
-    gGuiWidgetsState.gDocViewer.scroll = 0;
-    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin =
-        int16_t(gGuiWidgetsState.gDocViewer.rect.left + 4);
-    gGuiWidgetsState.gDocViewer.y = int16_t(gGuiWidgetsState.gDocViewer.rect.top + 16);
-    gGuiWidgetsState.gDocViewer.linkCount = 0;
+    gGuiWidgetsState.docViewer.scroll = 0;
+    gGuiWidgetsState.docViewer.x = gGuiWidgetsState.docViewer.margin =
+        int16_t(gGuiWidgetsState.docViewer.rect.left + 4);
+    gGuiWidgetsState.docViewer.y = int16_t(gGuiWidgetsState.docViewer.rect.top + 16);
+    gGuiWidgetsState.docViewer.linkCount = 0;
     if (!docOpenPage(name)) return;
-    gGuiWidgetsState.gDocViewer.drawing = 0;
+    gGuiWidgetsState.docViewer.drawing = 0;
     docRenderPage();
-    gGuiWidgetsState.gDocViewer.height = gGuiWidgetsState.gDocViewer.y - gGuiWidgetsState.gDocViewer.rect.top - 12;
+    gGuiWidgetsState.docViewer.height = gGuiWidgetsState.docViewer.y - gGuiWidgetsState.docViewer.rect.top - 12;
 }
 
 bool docRenderPage() {
-    if (gGuiWidgetsState.gDocViewer.mediaShown >= 0 &&
-        gGuiWidgetsState.gDocViewer.mediaShown < gGuiWidgetsState.gDocViewer.mediaCount)
-        return gGuiWidgetsState.gDocViewer.media[gGuiWidgetsState.gDocViewer.mediaShown].draw(
-            &gGuiWidgetsState.gDocViewer.media[gGuiWidgetsState.gDocViewer.mediaShown],
-            gGuiWidgetsState.gDocViewer.drawing);
-    if (!gGuiWidgetsState.gDocViewer.page) return true;
+    if (gGuiWidgetsState.docViewer.mediaShown >= 0 &&
+        gGuiWidgetsState.docViewer.mediaShown < gGuiWidgetsState.docViewer.mediaCount)
+        return gGuiWidgetsState.docViewer.media[gGuiWidgetsState.docViewer.mediaShown].draw(
+            &gGuiWidgetsState.docViewer.media[gGuiWidgetsState.docViewer.mediaShown],
+            gGuiWidgetsState.docViewer.drawing);
+    if (!gGuiWidgetsState.docViewer.page) return true;
     const int lineHeight = LineHeight(gGuiWidgetsState.docFont);
     const int spaceWidth = gGuiWidgetsState.docFont ? gGuiWidgetsState.docFont->advance[' '] : 0;
-    gGuiWidgetsState.gDocViewer.inTitle = 0;
-    for (size_t i = 0; i < gGuiWidgetsState.gDocViewer.pageSize;) {
+    gGuiWidgetsState.docViewer.inTitle = 0;
+    for (size_t i = 0; i < gGuiWidgetsState.docViewer.pageSize;) {
         const char c = At(i);
         if (c == '<') i = Tag(i, lineHeight);
-        else if (!Delimiter(c) && !gGuiWidgetsState.gDocViewer.inTitle) i = Word(i, spaceWidth);
+        else if (!Delimiter(c) && !gGuiWidgetsState.docViewer.inTitle) i = Word(i, spaceWidth);
         else ++i;
     }
     return true;
@@ -431,71 +429,71 @@ bool docRenderPage() {
 void docDrawViewer(Surface *surface, const ClipRect *rect) {
     if (!rect) return;
     gGuiWidgetsState.docSurface = surface;
-    gGuiWidgetsState.gDocViewer.rect = *rect;
-    if (gGuiWidgetsState.gDocViewer.scroll > gGuiWidgetsState.gDocViewer.height)
-        gGuiWidgetsState.gDocViewer.scroll = int16_t(std::min<int32_t>(gGuiWidgetsState.gDocViewer.height, INT16_MAX));
-    if (gGuiWidgetsState.gDocViewer.scroll < 0) gGuiWidgetsState.gDocViewer.scroll = 0;
-    if (std::strcmp(gGuiWidgetsState.gDocViewer.requested, gGuiWidgetsState.gDocViewer.loaded))
-        docLoadPage(gGuiWidgetsState.gDocViewer.requested);
+    gGuiWidgetsState.docViewer.rect = *rect;
+    if (gGuiWidgetsState.docViewer.scroll > gGuiWidgetsState.docViewer.height)
+        gGuiWidgetsState.docViewer.scroll = int16_t(std::min<int32_t>(gGuiWidgetsState.docViewer.height, INT16_MAX));
+    if (gGuiWidgetsState.docViewer.scroll < 0) gGuiWidgetsState.docViewer.scroll = 0;
+    if (std::strcmp(gGuiWidgetsState.docViewer.requested, gGuiWidgetsState.docViewer.loaded))
+        docLoadPage(gGuiWidgetsState.docViewer.requested);
     gGuiWidgetsState.docFont = Body();
-    gGuiWidgetsState.gDocViewer.x = gGuiWidgetsState.gDocViewer.margin = int16_t(rect->left + 4);
-    gGuiWidgetsState.gDocViewer.y = int16_t(rect->top + 16 - gGuiWidgetsState.gDocViewer.scroll);
+    gGuiWidgetsState.docViewer.x = gGuiWidgetsState.docViewer.margin = int16_t(rect->left + 4);
+    gGuiWidgetsState.docViewer.y = int16_t(rect->top + 16 - gGuiWidgetsState.docViewer.scroll);
     if (surface) FillRect(surface, 0, rect->left, rect->top, rect->right, rect->bottom);
-    gGuiWidgetsState.gDocViewer.drawing = 1;
+    gGuiWidgetsState.docViewer.drawing = 1;
     if (!docRenderPage()) {
-        Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested,
-             gGuiWidgetsState.gDocViewer.previous);
-        gGuiWidgetsState.gDocViewer.mediaShown = -1;
+        Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested,
+             gGuiWidgetsState.docViewer.previous);
+        gGuiWidgetsState.docViewer.mediaShown = -1;
     }
-    gGuiWidgetsState.gDocViewer.drawing = 0;
+    gGuiWidgetsState.docViewer.drawing = 0;
     const int h = rect->bottom - rect->top + 1;
-    gGuiWidgetsState.gDocViewer.upArrow = gGuiWidgetsState.gDocViewer.scroll > 0;
-    gGuiWidgetsState.gDocViewer.downArrow = gGuiWidgetsState.gDocViewer.scroll + h < gGuiWidgetsState.gDocViewer.height;
+    gGuiWidgetsState.docViewer.upArrow = gGuiWidgetsState.docViewer.scroll > 0;
+    gGuiWidgetsState.docViewer.downArrow = gGuiWidgetsState.docViewer.scroll + h < gGuiWidgetsState.docViewer.height;
     if (!surface) return;
     const int x0 = rect->right - 22, xm = rect->right - 16, x1 = rect->right - 10;
-    if (gGuiWidgetsState.gDocViewer.upArrow) {
+    if (gGuiWidgetsState.docViewer.upArrow) {
         DrawLineClipped(surface, x0, rect->top + 16, xm, rect->top + 10, kArrowColour, rect);
         DrawLineClipped(surface, xm, rect->top + 10, x1, rect->top + 16, kArrowColour, rect);
     }
-    if (gGuiWidgetsState.gDocViewer.downArrow) {
+    if (gGuiWidgetsState.docViewer.downArrow) {
         DrawLineClipped(surface, x0, rect->bottom - 22, xm, rect->bottom - 16, kArrowColour, rect);
         DrawLineClipped(surface, xm, rect->bottom - 16, x1, rect->bottom - 22, kArrowColour, rect);
     }
 }
 
 void docScrollBy(int pixels) {
-    gGuiWidgetsState.gDocViewer.scroll =
-        int16_t(std::clamp<int>(gGuiWidgetsState.gDocViewer.scroll + pixels, INT16_MIN, INT16_MAX));
+    gGuiWidgetsState.docViewer.scroll =
+        int16_t(std::clamp<int>(gGuiWidgetsState.docViewer.scroll + pixels, INT16_MIN, INT16_MAX));
 }
 
 void docScrollArrows() {
     if (!gPlatformState.KeyDownTable[KEY_LEFT_BUTTON]) return;
-    const int mx = gPlatformState.gMouse.x, my = gPlatformState.gMouse.y;
-    const ClipRect &r = gGuiWidgetsState.gDocViewer.rect;
+    const int mx = gPlatformState.mouse.x, my = gPlatformState.mouse.y;
+    const ClipRect &r = gGuiWidgetsState.docViewer.rect;
     const bool inX = mx > r.right - 22 && mx < r.right - 10;
-    if (gGuiWidgetsState.gDocViewer.upArrow && inX && my > r.top + 10 && my < r.top + 16) docScrollBy(-4);
-    if (gGuiWidgetsState.gDocViewer.downArrow && inX && my > r.bottom - 22 && my < r.bottom - 16) docScrollBy(4);
+    if (gGuiWidgetsState.docViewer.upArrow && inX && my > r.top + 10 && my < r.top + 16) docScrollBy(-4);
+    if (gGuiWidgetsState.docViewer.downArrow && inX && my > r.bottom - 22 && my < r.bottom - 16) docScrollBy(4);
 }
 
 void docFollowLink() {
-    if (gGuiWidgetsState.gDocViewer.mediaShown >= 0) {
-        Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested,
-             gGuiWidgetsState.gDocViewer.previous);
-        gGuiWidgetsState.gDocViewer.mediaShown = -1;
+    if (gGuiWidgetsState.docViewer.mediaShown >= 0) {
+        Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested,
+             gGuiWidgetsState.docViewer.previous);
+        gGuiWidgetsState.docViewer.mediaShown = -1;
         if (gGuiWidgetsState.docFilm) VideoClose(gGuiWidgetsState.docFilm);
         gGuiWidgetsState.docFilm = nullptr;
         return;
     }
-    const int mx = gPlatformState.gMouse.x, my = gPlatformState.gMouse.y + gGuiWidgetsState.gDocViewer.scroll;
-    for (int i = 0; i < gGuiWidgetsState.gDocViewer.linkCount; ++i) {
-        const DocLink &l = gGuiWidgetsState.gDocViewer.links[i];
+    const int mx = gPlatformState.mouse.x, my = gPlatformState.mouse.y + gGuiWidgetsState.docViewer.scroll;
+    for (int i = 0; i < gGuiWidgetsState.docViewer.linkCount; ++i) {
+        const DocLink &l = gGuiWidgetsState.docViewer.links[i];
         if (l.disabled) continue;
         if (mx > l.x0 && mx < l.x1 && my > l.y0 && my < l.y1) {
-            gGuiWidgetsState.gDocViewer.lastLink[0] = l.x0;
-            gGuiWidgetsState.gDocViewer.lastLink[1] = l.y0;
-            gGuiWidgetsState.gDocViewer.lastLink[2] = l.x1;
-            gGuiWidgetsState.gDocViewer.lastLink[3] = l.y1;
-            Copy(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, l.target);
+            gGuiWidgetsState.docViewer.lastLink[0] = l.x0;
+            gGuiWidgetsState.docViewer.lastLink[1] = l.y0;
+            gGuiWidgetsState.docViewer.lastLink[2] = l.x1;
+            gGuiWidgetsState.docViewer.lastLink[3] = l.y1;
+            Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, l.target);
             return;
         }
     }

@@ -84,8 +84,8 @@ void guiDrawMarquee(GuiWindow *window, Surface *surface, int x, int y, int boxWi
 }
 
 void guiInterfere(GuiWindow *window) {
-    if (gGuiWidgetsState.gGuiInterference <= 0 || (window->flags & GuiFlag::NoInterference)) return;
-    JitterRect(guiScreen(), gGuiWidgetsState.gGuiInterference / 10, window->rect[0], window->rect[1], window->rect[2],
+    if (gGuiWidgetsState.guiInterference <= 0 || (window->flags & GuiFlag::NoInterference)) return;
+    JitterRect(guiScreen(), gGuiWidgetsState.guiInterference / 10, window->rect[0], window->rect[1], window->rect[2],
                window->rect[3]);
     guiReload(window);
 }
@@ -106,7 +106,7 @@ void guiDrawRect(GuiWindow *window) {
     if (!guiGadgetRect(window, &r)) return;
     Surface *s = guiScreen();
     const int c = window->colour & 0xFF;
-    if (window == gGuiWidgetsState.gGuiRoot) {
+    if (window == gGuiWidgetsState.guiRoot) {
         FillRect(s, c, r.left, r.top, r.right, r.bottom);
         return;
     }
@@ -166,10 +166,10 @@ bool BlitStretched(Surface *screen, const Surface *picture, int x, int y, int w,
 
 void guiDrawBackground(GuiWindow *window) {
     // The gadget drawing over it applies the interference once, at its end.
-    const int32_t interference = gGuiWidgetsState.gGuiInterference;
-    gGuiWidgetsState.gGuiInterference = 0;
+    const int32_t interference = gGuiWidgetsState.guiInterference;
+    gGuiWidgetsState.guiInterference = 0;
     guiDrawRect(window);
-    gGuiWidgetsState.gGuiInterference = interference;
+    gGuiWidgetsState.guiInterference = interference;
 }
 
 void guiDrawRaster(GuiWindow *window) {

@@ -213,7 +213,7 @@ void guiDrawNumeric(GuiWindow *window) {
     look.Put(font);
     look.Put(window->colour);
     look.Put(window->flags & (GuiFlag::Hot | GuiFlag::Held));
-    look.Put(window == gGuiWidgetsState.gGuiRoot);
+    look.Put(window == gGuiWidgetsState.guiRoot);
     if (!guiDrawsAgain(window, look) || !placed) return;
     char text[16];
     guiIntText(text, sizeof text, "", value, "");

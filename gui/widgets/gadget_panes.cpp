@@ -39,7 +39,7 @@
 namespace {
 
 const char *ByLanguage(const char *const texts[3]) {
-    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 double DistanceMetres(const SceneItem *a, const SceneItem *b) {
@@ -226,14 +226,14 @@ void guiDrawOverlay(GuiWindow *window) {
 namespace {
 
 void ViewPane(GuiWindow *window, void (*render)(P3DPane *), bool mainView) {
-    if (gGuiWidgetsState.gGuiViewSuspended) return;
+    if (gGuiWidgetsState.guiViewSuspended) return;
     ClipRect r;
     if (!guiGadgetRect(window, &r)) return;
     // The station's own view also shows the objectives panel in place of
     // the scene, the briefing's film and the typed feed over it; a main view
     // pane beside it (the weapons station's camera window) shows its scene.
-    const bool stationView = mainView ? guiIsStationView(window) : window == gGuiWidgetsState.gGuiMainView;
-    if (stationView && gGuiWidgetsState.gObjectivesOpen) {
+    const bool stationView = mainView ? guiIsStationView(window) : window == gGuiWidgetsState.guiMainView;
+    if (stationView && gGuiWidgetsState.objectivesOpen) {
         guiDrawObjectiveList(window);
         if (!mainView) guiDrawFrame(guiScreen(), GuiColour::Highlight, r.left, r.top, r.right, r.bottom);
         return;
@@ -247,9 +247,9 @@ void ViewPane(GuiWindow *window, void (*render)(P3DPane *), bool mainView) {
     if (stationView) {
         if (gScriptInterpState.briefingOpen) dunDrawBriefingVideo(window->rect);
         if (mainView) guiDrawCockpitOverlay();
-        if (gGuiSharedState.gFeedShowing) {
+        if (gGuiSharedState.feedShowing) {
             const int x0 = r.left, y0 = r.top, w = window->w;
-            if (gGuiSharedState.gFeedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
+            if (gGuiSharedState.feedAltPlacement) guiDrawTextFeed(x0 + 4, y0 + 10, w - 168, 80);
             else guiDrawTextFeed(x0 + 74, y0 - 4, w - 238, 94);
         }
         if (mainView) {
@@ -270,12 +270,12 @@ void guiDrawMainViewPane(GuiWindow *window) { ViewPane(window, P3DDrawViewWindow
 void guiDraw3DWire(GuiWindow *window) { ViewPane(window, P3DDrawWireViewWindow, false); }
 
 void guiDrawRemoteLabel(GuiWindow *window) {
-    if (gGuiSharedState.gFeedShowing || !gGuiWidgetsState.gGuiRemoteLink) return;
+    if (gGuiSharedState.feedShowing || !gGuiWidgetsState.guiRemoteLink) return;
     const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont")));
     const char *name = ShipName(gWorldFlightState.dunRemoteLinked);
     if (!font || !window) return;
     char text[96];
-    std::snprintf(text, sizeof text, gCoreState.options.gLanguage == 2 ? "FES - '%s'" : "REM - '%s'", name ? name : "");
+    std::snprintf(text, sizeof text, gCoreState.options.language == 2 ? "FES - '%s'" : "REM - '%s'", name ? name : "");
     ClipRect r = {window->rect[0], window->rect[1], window->rect[2], window->rect[3]};
     const int w = guiTextWidth(text, font);
     guiDrawFontText(guiScreen(), (r.left + r.right) / 2 - w / 2, r.top + 15, text, font, &r);

@@ -41,7 +41,7 @@
 namespace {
 
 const char *ByLanguage(const char *const texts[3]) {
-    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 const BitmapFont *WindowFont(const GuiWindow *window) {
@@ -136,7 +136,7 @@ void guiDrawContactRow(GuiWindow *window) {
     bool filled = false, missile = false;
     const BitmapFont *font = nullptr;
     int v = 0, second = 0;
-    const int language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    const int language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     const char *label = "";
     if (shown && contact) {
         colour = guiSideColour(contact->side, false);
@@ -230,7 +230,7 @@ void guiDrawRepairTeam(GuiWindow *window) {
     if (!c) {
         Text(s, x, y, ByLanguage(kReady), font, GuiColour::Band64, r);
     } else {
-        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+        const char *name = c->names[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
         Text(s, x, y, name ? name : c->names[0], font, GuiColour::Band64, r);
         std::snprintf(line, sizeof line, ByLanguage(kDamage), int((1.0f - c->health) * 100.0f));
         Text(s, x, y + 10, line, font, GuiColour::Band64, r);
@@ -245,7 +245,7 @@ void guiDrawComponentList(GuiWindow *window) {
     if (!ReadoutStart(window, &r)) return;
     Surface *s = ReadoutCleared(r);
     // While the feed types, it takes the list's place.
-    if (gGuiSharedState.gFeedShowing) {
+    if (gGuiSharedState.feedShowing) {
         guiDrawTextFeed(r.left + 4, r.top + 10, 360, 80);
         return;
     }
@@ -262,9 +262,9 @@ void guiDrawComponentList(GuiWindow *window) {
         std::snprintf(number, sizeof number, "%i", i + 1);
         const int colour = HealthColour(c->health);
         Text(s, r.left + 3, top + font->lineHeight, number, font, colour, line);
-        const char *name = c->names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+        const char *name = c->names[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
         Text(s, r.left + 24, top + font->lineHeight, name ? name : c->names[0], font, colour, line);
-        if (c == gGuiWidgetsState.gGuiEngFocus)
+        if (c == gGuiWidgetsState.guiEngFocus)
             guiDrawFrame(s, GuiColour::Highlight, r.left + 1, top, r.right - 1, top + row - 1);
     }
     guiInterfere(window);
@@ -334,13 +334,13 @@ void guiDrawSystemButton(GuiWindow *window) {
     ClipRect r;
     if (!ReadoutStart(window, &r)) return;
     const int index = int(window->value);
-    window->state = index >= 0 && index < 16 && (gGuiWidgetsState.gGuiEngViewMask & (1u << index)) ? 1 : 0;
+    window->state = index >= 0 && index < 16 && (gGuiWidgetsState.guiEngViewMask & (1u << index)) ? 1 : 0;
     guiDrawButton(window);
     if (window->state) guiDrawFrame(guiScreen(), GuiColour::Band64, r.left, r.top, r.right, r.bottom);
 }
 
 void guiDrawTeamButton(GuiWindow *window) {
-    window->x = int16_t((gGuiWidgetsState.gGuiEngTeam - 1) * 98 + 50);
+    window->x = int16_t((gGuiWidgetsState.guiEngTeam - 1) * 98 + 50);
     guiReload(window);
     guiDrawButton(window);
 }
@@ -381,13 +381,13 @@ int guiRefreshSaveList() {
     char titles[kGuiSaveListMax][kSaveTitleBytes] = {};
     const int n = dunListSaveGames(gScriptMissionState.careerMission, gScriptCareer.careerState.word[StateWord::Slot],
                                    ids, titles, kGuiSaveListMax);
-    gGuiWidgetsState.gGuiSaveCount = std::clamp(n, 0, kGuiSaveListMax);
-    for (int i = 0; i < gGuiWidgetsState.gGuiSaveCount; ++i) {
-        gGuiWidgetsState.gGuiSaveIds[i] = ids[i];
-        std::snprintf(gGuiWidgetsState.gGuiSaveNames[i], kGuiSaveNameBytes, "%s", titles[i]);
+    gGuiWidgetsState.guiSaveCount = std::clamp(n, 0, kGuiSaveListMax);
+    for (int i = 0; i < gGuiWidgetsState.guiSaveCount; ++i) {
+        gGuiWidgetsState.guiSaveIds[i] = ids[i];
+        std::snprintf(gGuiWidgetsState.guiSaveNames[i], kGuiSaveNameBytes, "%s", titles[i]);
     }
-    gGuiWidgetsState.gGuiSaveChosen = -1;
-    return gGuiWidgetsState.gGuiSaveCount;
+    gGuiWidgetsState.guiSaveChosen = -1;
+    return gGuiWidgetsState.guiSaveCount;
 }
 
 void guiDrawSaveList(GuiWindow *window) {
@@ -397,12 +397,12 @@ void guiDrawSaveList(GuiWindow *window) {
     Surface *s = guiScreen();
     if (r.right - r.left >= 2 && r.bottom - r.top >= 2)
         FillRect(s, 0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-    if (gGuiWidgetsState.gGuiSaveCount <= 0) {
-        gGuiWidgetsState.gGuiSaveListOpen = 0;
-        gGuiWidgetsState.gGuiSaveListShown = 0;
+    if (gGuiWidgetsState.guiSaveCount <= 0) {
+        gGuiWidgetsState.guiSaveListOpen = 0;
+        gGuiWidgetsState.guiSaveListShown = 0;
         return;
     }
-    gGuiWidgetsState.gGuiSaveListShown = 1;
+    gGuiWidgetsState.guiSaveListShown = 1;
     const BitmapFont *font = WindowFont(window);
     const BitmapFont *highlight = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("HFont")));
     if (!highlight) highlight = font;
@@ -410,19 +410,19 @@ void guiDrawSaveList(GuiWindow *window) {
     const int lh = font->lineHeight;
     Text(s, r.left + 2 * lh + 12, r.top + lh + 20, ByLanguage(kTitle), highlight, 255, r);
     FillRect(s, GuiColour::Strip, r.left + 10, r.top + 50, r.right - 10, r.top + 51);
-    const int count = std::min(gGuiWidgetsState.gGuiSaveCount, kGuiSaveListMax);
+    const int count = std::min(gGuiWidgetsState.guiSaveCount, kGuiSaveListMax);
     const int box = lh < 8 ? 5 : lh - 2;
     const int boxX = r.left + 2 * lh + 15;
     const int spacing = guiListRowPitch(window->h, count, lh);
     for (int i = 0; i < count; ++i) {
         const int base = r.top + lh + 65 + i * (lh + spacing);
-        const char *name = gGuiWidgetsState.gGuiSaveNames[i];
+        const char *name = gGuiWidgetsState.guiSaveNames[i];
         const int nameX = boxX + box + 4;
         const int end = nameX + guiTextWidth(name, font);
-        if (gPlatformState.gMouse.x >= boxX && gPlatformState.gMouse.x <= end && gPlatformState.gMouse.y > base - lh &&
-            gPlatformState.gMouse.y <= base)
-            gGuiWidgetsState.gGuiSaveChosen = int16_t(i);
-        const bool chosen = gGuiWidgetsState.gGuiSaveChosen == i;
+        if (gPlatformState.mouse.x >= boxX && gPlatformState.mouse.x <= end && gPlatformState.mouse.y > base - lh &&
+            gPlatformState.mouse.y <= base)
+            gGuiWidgetsState.guiSaveChosen = int16_t(i);
+        const bool chosen = gGuiWidgetsState.guiSaveChosen == i;
         guiDrawFrame(s, 62, boxX, base - box, boxX + box, base);
         if (box > 2) FillRect(s, chosen ? GuiColour::Selected : 55, boxX + 1, base - box + 1, boxX + box - 1, base - 1);
         Text(s, nameX, base, name, chosen ? highlight : font, 255, r);

@@ -89,8 +89,8 @@ void guiNoteDrawnPlace(int x0, int y0, int x1, int y1) { Note(nullptr, x0, y0, x
 
 bool guiMayKeep(const GuiWindow *window) {
     const GuiWidgetsState &g = gGuiWidgetsState;
-    const bool pooled = window >= g.gGuiWindows && window < g.gGuiWindows + kGuiWindowCount;
-    return g.lookWindow == window && pooled && !gCoreState.options.CardMode && !gPlatformState.gInFrontEnd;
+    const bool pooled = window >= g.guiWindows && window < g.guiWindows + kGuiWindowCount;
+    return g.lookWindow == window && pooled && !gCoreState.options.CardMode && !gPlatformState.inFrontEnd;
 }
 
 bool guiDrawsAgain(GuiWindow *window, const GuiLook &look) {
@@ -99,18 +99,18 @@ bool guiDrawsAgain(GuiWindow *window, const GuiLook &look) {
         guiReload(window);
         return true;
     }
-    GuiLookRecord &last = g.looks[window - g.gGuiWindows];
+    GuiLookRecord &last = g.looks[window - g.guiWindows];
     const uint32_t palette = PaletteGeneration();
     if (last.size != look.size || last.paletteGeneration != palette ||
         std::memcmp(last.bytes, look.bytes, size_t(look.size)) != 0) {
         std::memcpy(last.bytes, look.bytes, size_t(look.size));
         last.size = int16_t(look.size);
         last.paletteGeneration = palette;
-        last.pending = uint8_t(g.gGuiRedrawReload);
+        last.pending = uint8_t(g.guiRedrawReload);
     }
     // Interference jitters the read-out every frame it lasts.
-    const bool jitters = g.gGuiInterference > 0 && !(window->flags & GuiFlag::NoInterference);
-    if (g.lookAsked || jitters || DrawnOver(window)) last.pending = uint8_t(g.gGuiRedrawReload);
+    const bool jitters = g.guiInterference > 0 && !(window->flags & GuiFlag::NoInterference);
+    if (g.lookAsked || jitters || DrawnOver(window)) last.pending = uint8_t(g.guiRedrawReload);
     window->redraw = kGuiLookAgain;
     if (last.pending == 0) {
         g.lookKept = true;

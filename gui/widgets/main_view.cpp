@@ -23,8 +23,8 @@ namespace {
 
 void Blank(GuiWindow *window) {
     if (Surface *s = guiScreen()) FillRect(s, 0, window->rect[0], window->rect[1], window->rect[2], window->rect[3]);
-    if (gGuiWidgetsState.gGuiBlankFrames > 0) --gGuiWidgetsState.gGuiBlankFrames;
-    if (gGuiWidgetsState.gGuiBlankFrames == 0) {
+    if (gGuiWidgetsState.guiBlankFrames > 0) --gGuiWidgetsState.guiBlankFrames;
+    if (gGuiWidgetsState.guiBlankFrames == 0) {
         GuiWidgetsState &w = gGuiWidgetsState;
         if (!w.blankPaletteLooked) {
             w.blankPalette = static_cast<ResourceHandle *>(GetScriptSymbolValue("BRFPalette"));
@@ -58,8 +58,8 @@ const MainViewRoutines kMainViewRoutines = {
 
 void MainViewDraw(GuiWindow *window) {
     if (!window) return;
-    const MainViewRoutines &r = gGuiWidgetsState.gMainViewRoutines;
-    if (gGuiWidgetsState.gGuiBlankFrames > 0) {
+    const MainViewRoutines &r = gGuiWidgetsState.mainViewRoutines;
+    if (gGuiWidgetsState.guiBlankFrames > 0) {
         r.blank(window);
         guiMarkOverlapping(window);
         return;
@@ -68,7 +68,7 @@ void MainViewDraw(GuiWindow *window) {
         // A pane beside the station's own view (the weapons station's
         // camera window) shows the weapon mounts, or the scene: the HUD, the
         // feed and the full-window displays are that view's.
-        if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.gGuiWeaponsHardpointView) {
+        if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.guiWeaponsHardpointView) {
             r.hardpoints(window);
             guiMarkOverlapping(window);
         } else {
@@ -76,24 +76,24 @@ void MainViewDraw(GuiWindow *window) {
         }
         return;
     }
-    if (gGuiWidgetsState.gDocViewerOpen) {
+    if (gGuiWidgetsState.docViewerOpen) {
         r.document(window);
         guiMarkOverlapping(window);
         return;
     }
-    if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.gGuiWeaponsHardpointView) {
+    if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.guiWeaponsHardpointView) {
         r.hardpoints(window);
         r.remoteLabel(window);
         guiMarkOverlapping(window);
         return;
     }
-    if (gGuiWidgetsState.gObjectivesOpen) {
+    if (gGuiWidgetsState.objectivesOpen) {
         // The pane shows the objectives list in place of the scene.
         r.objectives(window);
         guiMarkOverlapping(window);
         return;
     }
-    if (!gGuiWidgetsState.gLocalSpaceOpen) {
+    if (!gGuiWidgetsState.localSpaceOpen) {
         r.pane(window);
         r.remoteLabel(window);
         return;
@@ -104,7 +104,7 @@ void MainViewDraw(GuiWindow *window) {
 }
 
 void LSpaceViewerShow() {
-    gGuiWidgetsState.gLocalSpaceOpen = 1;
+    gGuiWidgetsState.localSpaceOpen = 1;
     SceneItem *target = gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim
                             ? gWorldObjectsState.dunPlayerShip->sim->goal
                             : nullptr;

@@ -22,7 +22,7 @@ extern const MainViewRoutines kMainViewRoutines;
 
 // The table in use and the frames still to show blank (set around screen
 // changes; when the count ends the briefing palette ("BRFPalette") becomes
-// current) are the room's record's, gMainViewRoutines and gGuiBlankFrames.
+// current) are the room's record's, mainViewRoutines and guiBlankFrames.
 
 // The draw routine of the cockpit screens' main view windows.
 void MainViewDraw(GuiWindow *window);

@@ -10,6 +10,6 @@ void ResetGuiWidgetsState() {
     GuiWidgetsState &w = gGuiWidgetsState;
     if (w.docFilm) VideoClose(w.docFilm);
     if (w.pulseClip) VideoClose(w.pulseClip);
-    std::free(w.gDocViewer.page);
+    std::free(w.docViewer.page);
     w = GuiWidgetsState{};
 }

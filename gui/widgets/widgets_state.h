@@ -54,27 +54,27 @@ struct GuiDrawnPlaces {
 
 struct GuiWidgetsState {
     // ---- The window pool and the pass (window.cpp)
-    GuiWindow gGuiWindows[kGuiWindowCount] = {};
-    int32_t gGuiAllocCount = 0;  // allocations since the reset (statistics)
-    GuiWindow *gGuiLastCreated = nullptr;
-    GuiWindow *gGuiHotWindow = nullptr;  // under the mouse, or being held
-    GuiWindow *gGuiRoot = nullptr;       // the current screen's root window
-    int32_t gGuiLastMouseX = 0, gGuiLastMouseY = 0;
-    uint16_t gGuiRedrawReload = 1;      // 1, or 2 when the display flips two buffers
-    uint8_t gGuiFullRedraw = 0;         // a full redraw is requested
-    GuiWindow *gGuiUpdating = nullptr;  // the window whose routine runs
-    ClipRect gGuiClip = {};             // that window's rectangle
-    int32_t gGuiInterference = 0;       // centiseconds, 0..300
-    uint8_t gGuiCentreMode = 0;         // CANCEL_RES_ADJ: centre instead of scale
+    GuiWindow guiWindows[kGuiWindowCount] = {};
+    int32_t guiAllocCount = 0;  // allocations since the reset (statistics)
+    GuiWindow *guiLastCreated = nullptr;
+    GuiWindow *guiHotWindow = nullptr;  // under the mouse, or being held
+    GuiWindow *guiRoot = nullptr;       // the current screen's root window
+    int32_t guiLastMouseX = 0, guiLastMouseY = 0;
+    uint16_t guiRedrawReload = 1;      // 1, or 2 when the display flips two buffers
+    uint8_t guiFullRedraw = 0;         // a full redraw is requested
+    GuiWindow *guiUpdating = nullptr;  // the window whose routine runs
+    ClipRect guiClip = {};             // that window's rectangle
+    int32_t guiInterference = 0;       // centiseconds, 0..300
+    uint8_t guiCentreMode = 0;         // CANCEL_RES_ADJ: centre instead of scale
     // Set while the language's GUI script runs: windows are scaled to the mode.
-    uint8_t gGuiScriptLoading = 0;
+    uint8_t guiScriptLoading = 0;
     // State of the cockpit shell and the key handler that the pass reads (the
-    // full-screen view, gGuiFullScreen, is the 3D view's: present/views.h).
-    uint8_t gGuiHelpMode = 0;           // help mode: a click opens the window's help note
-    GuiWindow *gGuiMainView = nullptr;  // the main 3D view window of the full-screen view
-    uint8_t gGuiComArmOpen = 0;         // the comms arm is open
-    uint8_t gGuiSaveListOpen = 0;       // the checkpoint chooser is open
-    uint8_t gGuiViewSuspended = 0;      // 3D view output is suspended
+    // full-screen view, guiFullScreen, is the 3D view's: present/views.h).
+    uint8_t guiHelpMode = 0;           // help mode: a click opens the window's help note
+    GuiWindow *guiMainView = nullptr;  // the main 3D view window of the full-screen view
+    uint8_t guiComArmOpen = 0;         // the comms arm is open
+    uint8_t guiSaveListOpen = 0;       // the checkpoint chooser is open
+    uint8_t guiViewSuspended = 0;      // 3D view output is suspended
     // The pool's next record to try.
     int freeCursor = 0;
 
@@ -96,40 +96,40 @@ struct GuiWidgetsState {
     uint8_t lookPaletteCopy[1024] = {};
 
     // ---- What the panes and read-outs read (gadget_panes.cpp, gadget_readouts.cpp)
-    GuiWindow *gGuiProfileWindow = nullptr;  // the frame profiler's window (WIN_PROFILE)
-    void *gGuiNavTarget = nullptr;           // the main view card's target (a SceneItem)
-    uint8_t gGuiNavCardOn = 0;               // the main view shows the navigation card
-    uint8_t gGuiWeaponsHardpointView = 0;    // the weapons station shows its hardpoints
-    uint8_t gGuiRemoteLink = 0;              // a remote link is up (its object is dunRemoteLinked)
-    EngComponent *gGuiEngFocus = nullptr;    // the component the engineering station shows
-    uint16_t gGuiEngViewMask = 0x3F;         // the engineering view filter
-    int16_t gGuiEngTeam = 1;                 // the selected repair team, from 1
+    GuiWindow *guiProfileWindow = nullptr;  // the frame profiler's window (WIN_PROFILE)
+    void *guiNavTarget = nullptr;           // the main view card's target (a SceneItem)
+    uint8_t guiNavCardOn = 0;               // the main view shows the navigation card
+    uint8_t guiWeaponsHardpointView = 0;    // the weapons station shows its hardpoints
+    uint8_t guiRemoteLink = 0;              // a remote link is up (its object is dunRemoteLinked)
+    EngComponent *guiEngFocus = nullptr;    // the component the engineering station shows
+    uint16_t guiEngViewMask = 0x3F;         // the engineering view filter
+    int16_t guiEngTeam = 1;                 // the selected repair team, from 1
     // The checkpoint chooser's list, its chosen row (-1 none) and whether it
     // shows; the checkpoint chosen in it (-1 none).
-    char gGuiSaveNames[kGuiSaveListMax][kGuiSaveNameBytes] = {};
-    int32_t gGuiSaveIds[kGuiSaveListMax] = {};
-    int gGuiSaveCount = 0;
-    int16_t gGuiSaveChosen = -1;
-    uint8_t gGuiSaveListShown = 0;
-    int16_t gGuiChosenCheckpoint = -1;
+    char guiSaveNames[kGuiSaveListMax][kGuiSaveNameBytes] = {};
+    int32_t guiSaveIds[kGuiSaveListMax] = {};
+    int guiSaveCount = 0;
+    int16_t guiSaveChosen = -1;
+    uint8_t guiSaveListShown = 0;
+    int16_t guiChosenCheckpoint = -1;
     // The pulse button's film, opened at its first draw.
     Smack *pulseClip = nullptr;
 
     // ---- The document viewer (docviewer.cpp)
-    DocViewer gDocViewer = {};
+    DocViewer docViewer = {};
     // The holding states that stop the simulation, which the main view
     // shows in the scene's place: the document viewer, the objectives panel
     // and the local-space viewer.
-    uint8_t gDocViewerOpen = 0;
-    uint8_t gObjectivesOpen = 0;
-    uint8_t gLocalSpaceOpen = 0;
+    uint8_t docViewerOpen = 0;
+    uint8_t objectivesOpen = 0;
+    uint8_t localSpaceOpen = 0;
     Surface *docSurface = nullptr;        // the surface the draw pass draws into
     const BitmapFont *docFont = nullptr;  // the current font
     Smack *docFilm = nullptr;             // the film shown in the window
 
     // ---- The main view (main_view.cpp)
-    MainViewRoutines gMainViewRoutines = kMainViewRoutines;
-    uint16_t gGuiBlankFrames = 0;
+    MainViewRoutines mainViewRoutines = kMainViewRoutines;
+    uint16_t guiBlankFrames = 0;
     // The briefing palette, looked up at the first blank frame's end.
     bool blankPaletteLooked = false;
     ResourceHandle *blankPalette = nullptr;
@@ -149,4 +149,4 @@ extern GuiWidgetsState gGuiWidgetsState;
 void ResetGuiWidgetsState();
 
 // Reloads the window's countdown.
-inline void guiReload(GuiWindow *window) { window->redraw = gGuiWidgetsState.gGuiRedrawReload; }
+inline void guiReload(GuiWindow *window) { window->redraw = gGuiWidgetsState.guiRedrawReload; }

@@ -37,56 +37,54 @@ bool IsViewDraw(GuiDrawProc draw) {
 
 void AppendToScreen(GuiWindow *window) {
     window->next = nullptr;
-    GuiWindow **link = &gGuiSharedState.gGuiScreen->windows;
+    GuiWindow **link = &gGuiSharedState.guiScreen->windows;
     while (*link) link = &(*link)->next;
     *link = window;
-    gGuiWidgetsState.gGuiLastCreated = window;
+    gGuiWidgetsState.guiLastCreated = window;
 }
 
 int16_t Clamp16(int v) { return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 }  // namespace
 
-GuiWindow *guiRootWindow() { return gGuiWidgetsState.gGuiRoot; }
+GuiWindow *guiRootWindow() { return gGuiWidgetsState.guiRoot; }
 
 // Ship damage shakes the cockpit's windows for a while.
-void guiSetInterference(int32_t value) {
-    gGuiWidgetsState.gGuiInterference = value < 0 ? 0 : value > 300 ? 300 : value;
-}
+void guiSetInterference(int32_t value) { gGuiWidgetsState.guiInterference = value < 0 ? 0 : value > 300 ? 300 : value; }
 
 uint32_t guiWindowFlags(const GuiWindow *window) { return window ? window->flags : 0; }
 
 Surface *guiScreen() { return gPlatformState.TheDisplayMode.screen; }
 
 void guiResetWindows() {
-    for (GuiWindow &w : gGuiWidgetsState.gGuiWindows) w.flags &= ~GuiFlag::InUse;
+    for (GuiWindow &w : gGuiWidgetsState.guiWindows) w.flags &= ~GuiFlag::InUse;
     gGuiWidgetsState.freeCursor = 0;
-    gGuiWidgetsState.gGuiAllocCount = 0;
+    gGuiWidgetsState.guiAllocCount = 0;
     guiResetScreens();
-    gGuiSharedState.gGuiNullScreen = GuiScreen{};
-    gGuiSharedState.gGuiNullScreen.name = "Null";
-    gGuiSharedState.gGuiNullScreen.panel = kGuiNoPanel;
-    gGuiSharedState.gGuiScreen = &gGuiSharedState.gGuiNullScreen;
-    gGuiWidgetsState.gGuiHotWindow = nullptr;
-    gGuiWidgetsState.gGuiRoot = nullptr;
-    gGuiWidgetsState.gGuiLastCreated = nullptr;
-    gGuiWidgetsState.gGuiUpdating = nullptr;
+    gGuiSharedState.guiNullScreen = GuiScreen{};
+    gGuiSharedState.guiNullScreen.name = "Null";
+    gGuiSharedState.guiNullScreen.panel = kGuiNoPanel;
+    gGuiSharedState.guiScreen = &gGuiSharedState.guiNullScreen;
+    gGuiWidgetsState.guiHotWindow = nullptr;
+    gGuiWidgetsState.guiRoot = nullptr;
+    gGuiWidgetsState.guiLastCreated = nullptr;
+    gGuiWidgetsState.guiUpdating = nullptr;
     // A window drawn once is in the shown buffer only when nothing flips; with
     // two buffers swapping it must be drawn into each.
-    gGuiWidgetsState.gGuiRedrawReload = DisplayFlipsTwoBuffers() ? 2 : 1;
+    gGuiWidgetsState.guiRedrawReload = DisplayFlipsTwoBuffers() ? 2 : 1;
 }
 
 GuiWindow *guiAllocWindow() {
-    ++gGuiWidgetsState.gGuiAllocCount;
+    ++gGuiWidgetsState.guiAllocCount;
     const int start = gGuiWidgetsState.freeCursor;
     int i = start;
     do {
         i = (i + 1) % kGuiWindowCount;
-        if (!(gGuiWidgetsState.gGuiWindows[i].flags & GuiFlag::InUse)) {
+        if (!(gGuiWidgetsState.guiWindows[i].flags & GuiFlag::InUse)) {
             gGuiWidgetsState.freeCursor = i;
-            gGuiWidgetsState.gGuiWindows[i].flags = GuiFlag::InUse;
-            gGuiSharedState.gGuiWindowOrigins[i] = GuiWindowOrigin{};
-            return &gGuiWidgetsState.gGuiWindows[i];
+            gGuiWidgetsState.guiWindows[i].flags = GuiFlag::InUse;
+            gGuiSharedState.guiWindowOrigins[i] = GuiWindowOrigin{};
+            return &gGuiWidgetsState.guiWindows[i];
         }
     } while (i != start);
     dunFatalError("Run out of Window Handles");
@@ -97,21 +95,21 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
     GuiWindow *win = guiAllocWindow();
     const int W = ScreenWidth(), H = ScreenHeight();
     if (gCoreState.options.ResolutionMode != 0) {
-        if (gGuiWidgetsState.gGuiCentreMode) {
+        if (gGuiWidgetsState.guiCentreMode) {
             if (anchor != GUI_REL && draw != guiDrawRaster && draw != guiDrawFramedButton) {
                 x = Clamp16(x + (W - 640) / 2);
                 y = Clamp16(y + (H - 480) / 2);
             }
-        } else if (gGuiWidgetsState.gGuiScriptLoading) {
+        } else if (gGuiWidgetsState.guiScriptLoading) {
             x = Clamp16((int)(x / 640.0 * W));
             y = Clamp16((int)(y / 480.0 * H));
             w = Clamp16((int)(w / 640.0 * W));
             h = Clamp16((int)(h / 480.0 * H));
         }
     }
-    if (!gGuiSharedState.gGuiScreen->root) {
-        gGuiSharedState.gGuiScreen->root = win;
-        gGuiWidgetsState.gGuiRoot = win;
+    if (!gGuiSharedState.guiScreen->root) {
+        gGuiSharedState.guiScreen->root = win;
+        gGuiWidgetsState.guiRoot = win;
     }
     win->port = update ? dunMsgNewReceiver() : 0;
     win->update = update;
@@ -119,7 +117,7 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
     win->relTarget = nullptr;
     if (anchor == GUI_REL) {
         win->parent = nullptr;
-        win->relTarget = parent ? parent : gGuiWidgetsState.gGuiLastCreated;
+        win->relTarget = parent ? parent : gGuiWidgetsState.guiLastCreated;
     }
     win->anchor = anchor;
     win->x = x;
@@ -146,9 +144,9 @@ GuiWindow *guiCreateWindow(uint16_t anchor, GuiWindow *parent, void *userData, G
     std::memset(win->rect, 0, sizeof win->rect);
     if (IsViewDraw(draw)) {
         std::memset(win->dirty, 0, sizeof win->dirty);
-        ++gGuiSharedState.gGuiPaneCount;
+        ++gGuiSharedState.guiPaneCount;
     }
-    win->redraw = gGuiWidgetsState.gGuiRedrawReload;
+    win->redraw = gGuiWidgetsState.guiRedrawReload;
     AppendToScreen(win);
     return win;
 }
@@ -163,7 +161,7 @@ GuiWindow *CopyInto(GuiWindow *source, GuiWindow *parent) {
     // messages and keep an id alive that the source's deletion gives back.
     if (source->port) copy->port = dunMsgNewReceiver();
     if (parent) copy->parent = parent;
-    if (IsViewDraw(copy->draw)) ++gGuiSharedState.gGuiPaneCount;
+    if (IsViewDraw(copy->draw)) ++gGuiSharedState.guiPaneCount;
     AppendToScreen(copy);
     return copy;
 }
@@ -181,11 +179,11 @@ GuiWindow *guiCloneWindow(GuiScreen *screen, GuiWindow *window) {
     return copy;
 }
 
-void guiMarkRedraw() { gGuiWidgetsState.gGuiFullRedraw = 1; }
+void guiMarkRedraw() { gGuiWidgetsState.guiFullRedraw = 1; }
 
 void guiRedrawWithChildren(GuiWindow *window) {
     guiReload(window);
-    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
+    for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next)
         if (w->parent == window) guiReload(w);
 }
 
@@ -198,7 +196,7 @@ void guiMarkOverlapping(GuiWindow *window) {
     // every frame, and the list's records are met cold.
     guiReload(window);
     bool after = false;
-    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
+    for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next) {
         if (w == window) {
             after = true;
             continue;
@@ -212,7 +210,7 @@ GuiWindow *guiFindWindowUnder(GuiWindow *window) {
     const int cy = (window->rect[1] + window->rect[3]) / 2 - 1;
     const int16_t box[4] = {(int16_t)cx, (int16_t)cy, (int16_t)(cx + 2), (int16_t)(cy + 2)};
     GuiWindow *found = nullptr;
-    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
+    for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next)
         if (w != window && guiRectsOverlap(w->rect, box)) found = w;
     return found;
 }
@@ -220,7 +218,7 @@ GuiWindow *guiFindWindowUnder(GuiWindow *window) {
 void guiCloseWindowAfter(GuiWindow *window, uint32_t delay) {
     if (!window) return;
     dunMsgPost(window->port, window->port, delay, kGuiCloseMessage, 0, nullptr);
-    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
+    for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next)
         if (w->parent == window) dunMsgPost(window->port, w->port, delay, kGuiCloseMessage, 0, nullptr);
 }
 
@@ -244,7 +242,7 @@ bool guiWindowRect(GuiWindow *window, int *outX, int *outY) {
         // A chain of parents longer than the pool can only be a loop.
         int guard = kGuiWindowCount;
         for (const GuiWindow *w = window; w && guard-- > 0; w = w->parent) {
-            const GuiWindow *ref = w->parent ? w->parent : gGuiWidgetsState.gGuiRoot;
+            const GuiWindow *ref = w->parent ? w->parent : gGuiWidgetsState.guiRoot;
             const int pw = ref ? ref->w : 0, ph = ref ? ref->h : 0;
             switch (w->anchor) {
             case GUI_TOP_L:
@@ -310,7 +308,7 @@ uint8_t guiNeverHit(GuiWindow *, int, int) { return 0; }
 
 GuiWindow *guiLiveWindow(void *value) {
     auto *w = static_cast<GuiWindow *>(value);
-    if (w < gGuiWidgetsState.gGuiWindows || w >= gGuiWidgetsState.gGuiWindows + kGuiWindowCount ||
+    if (w < gGuiWidgetsState.guiWindows || w >= gGuiWidgetsState.guiWindows + kGuiWindowCount ||
         !(w->flags & GuiFlag::InUse))
         return nullptr;
     return w;
@@ -322,7 +320,7 @@ SceneItem *guiViewCamera(const GuiWindow *window) {
 }
 
 bool guiIsStationView(const GuiWindow *window) {
-    const GuiWindow *main = gGuiSharedState.gGuiScreen ? gGuiSharedState.gGuiScreen->viewWindow : nullptr;
+    const GuiWindow *main = gGuiSharedState.guiScreen ? gGuiSharedState.guiScreen->viewWindow : nullptr;
     return !main || window == main;
 }
 
@@ -332,9 +330,9 @@ void guiRunViewPane(GuiWindow *window, void (*routine)(P3DPane *pane)) {
                     window->userPtr, window->dirty,   window->image,   window->imageAlt};
     // A second pane running the HUD pass would draw its texts again and
     // step its animations twice in a frame.
-    gPresentState.gViewNoHud = guiIsStationView(window) ? 0 : 1;
+    gPresentState.viewNoHud = guiIsStationView(window) ? 0 : 1;
     routine(&pane);
-    gPresentState.gViewNoHud = 0;
+    gPresentState.viewNoHud = 0;
     window->image = pane.image;
     window->imageAlt = pane.imageAlt;
 }

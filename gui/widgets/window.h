@@ -128,8 +128,8 @@ constexpr int kGuiHelpTexts = 512;
 // confirmation screen) reads the slots STRING fills: a table of its own
 // would never be filled.
 static_assert(kGuiHelpTexts == kTextSlots);
-// Left presses the GUI pass gave to windows this frame (gGuiClicksTaken in
-// frame gGuiClickFrame, the shared record's): the mouse button's key words
+// Left presses the GUI pass gave to windows this frame (guiClicksTaken in
+// frame guiClickFrame, the shared record's): the mouse button's key words
 // of those presses are the windows', not the key handlers'.
 
 // ---- Operations --------------------------------------------------------------

@@ -240,15 +240,15 @@ bool Live(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse); }
 // object it shows. A camera that was freed, or is no longer the player's,
 // says nothing; the label is spent either way, for the routines to set anew.
 void TakeViewLabel() {
-    const SceneItem *camera = gPresentState.gViewLabelCamera;
-    if (camera && camera == gWorldObjectsState.dunPlayerCamera && Live(camera) && gPresentState.gViewLabel &&
-        gPresentState.gViewLabel[0]) {
-        gHud.HudCaption = gPresentState.gViewLabel;
-        gHud.HudCaptionObject = gPresentState.gViewLabelObject;
+    const SceneItem *camera = gPresentState.viewLabelCamera;
+    if (camera && camera == gWorldObjectsState.dunPlayerCamera && Live(camera) && gPresentState.viewLabel &&
+        gPresentState.viewLabel[0]) {
+        gHud.HudCaption = gPresentState.viewLabel;
+        gHud.HudCaptionObject = gPresentState.viewLabelObject;
     }
-    gPresentState.gViewLabel = kPresentNoText;
-    gPresentState.gViewLabelCamera = nullptr;
-    gPresentState.gViewLabelObject = nullptr;
+    gPresentState.viewLabel = kPresentNoText;
+    gPresentState.viewLabelCamera = nullptr;
+    gPresentState.viewLabelObject = nullptr;
 }
 
 const char *ShipName(const SceneItem *o) {
@@ -274,17 +274,17 @@ void hudDrawCaption() {
         return;
     }
     // The zoomed view names itself.
-    if (gGuiCockpitState.gZoomValue != 0.0f) gHud.HudCaption = ScriptTextSlot(37);
-    if (gPresentState.gGuiFullScreen && gHud.HudCaption && gHud.HudCaption[0] && !gGuiSharedState.gFeedShowing &&
+    if (gGuiCockpitState.zoomValue != 0.0f) gHud.HudCaption = ScriptTextSlot(37);
+    if (gPresentState.guiFullScreen && gHud.HudCaption && gHud.HudCaption[0] && !gGuiSharedState.feedShowing &&
         !gCoreState.options.optNoHud) {
         char text[160];
-        if (gPresentState.gCinematicView) {
+        if (gPresentState.cinematicView) {
             // The director names the event's object.
             static const char *const kDirector[3] = {"DIRECTOR - %s - %s", "DIRECTEUR - %s - %s", "REGIE - %s - %s"};
-            const char *shipName = ShipName(gPresentState.gCinematicSubject);
+            const char *shipName = ShipName(gPresentState.cinematicSubject);
             std::snprintf(text, sizeof text,
-                          kDirector[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
-                          gHud.HudCaption, shipName ? shipName : "---");
+                          kDirector[gCoreState.options.language < 3 ? gCoreState.options.language : 0], gHud.HudCaption,
+                          shipName ? shipName : "---");
         } else if (const char *shipName = ShipName(gHud.HudCaptionObject)) {
             std::snprintf(text, sizeof text, "%s - %s", gHud.HudCaption, shipName);
         } else {
@@ -295,15 +295,15 @@ void hudDrawCaption() {
         gHud.hudCaptionShown = 1;
         // The director's event at the first debug level: its kind and the
         // hold left.
-        if (gPresentState.gCinematicView && gHud.HudDebugLevel == 1) {
+        if (gPresentState.cinematicView && gHud.HudDebugLevel == 1) {
             static const char *const kEvents[kCameraEventRows] = {
                 "D_DOCKING",   "D_UNDOCKING",   "D_DETACH",      "D_FIRE_BEAM", "D_FIRE_MISSILE",
                 "D_EXPLODING", "D_ORDERCHANGE", "D_STATECHANGE", "D_ENTER_LDS", "D_LEAVE_LDS",
                 "D_ENTER_LP",  "D_EMERGE_LP",   "D_SCRIPTED"};
-            const char *kind = gPresentState.gEventRow >= 0 && gPresentState.gEventRow < kCameraEventRows
-                                   ? kEvents[gPresentState.gEventRow]
+            const char *kind = gPresentState.eventRow >= 0 && gPresentState.eventRow < kCameraEventRows
+                                   ? kEvents[gPresentState.eventRow]
                                    : "D_LAST";
-            std::snprintf(text, sizeof text, "%s - %i", kind, int(gPresentState.gCinematicHold));
+            std::snprintf(text, sizeof text, "%s - %i", kind, int(gPresentState.cinematicHold));
             DrawHudText(cx, gPresentState.HudViewRect.top + 28, text);
         }
     }

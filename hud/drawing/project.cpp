@@ -93,7 +93,7 @@ void hudProjectPoints(HUD *hud) {
 int hudDrawDefault(HUD *hud) {
     gHud.HudBox[0] = gHud.HudBox[1] = 32767;
     gHud.HudBox[2] = gHud.HudBox[3] = -32767;
-    if (gGuiWidgetsState.gGuiInterference > 0) {
+    if (gGuiWidgetsState.guiInterference > 0) {
         hudDrawDistorted(hud);
         return 0;
     }
@@ -129,12 +129,11 @@ void hudProjectInView() {
     if (!gCoreState.frame.dunFrozen && hud->perFrame) hud->perFrame(hud);
     if (hud->flags & HudFlag::Hidden) return;
     float factor = gPresentState.HudProjectScale;
-    if ((hud->flags & HudFlag::WeaponZoom) && gPresentState.gP3D.zoomFactor > 1) {
+    if ((hud->flags & HudFlag::WeaponZoom) && gPresentState.p3d.zoomFactor > 1) {
         // The zoomed view's field of view widened back by the zoom: the
         // sphere keeps its size while the view zooms.
         const float half = float(gPresentState.HudViewRect.bottom - gPresentState.HudViewRect.top) / 2;
-        const float t =
-            std::tan(gPresentState.gP3D.fieldOfView * gPresentState.gP3D.zoomFactor / 2 * 3.14159265f / 180);
+        const float t = std::tan(gPresentState.p3d.fieldOfView * gPresentState.p3d.zoomFactor / 2 * 3.14159265f / 180);
         if (t > 0 && std::isfinite(t)) factor = half / t;
     }
     hud->farDepth = -1e11f;

@@ -19,7 +19,7 @@
 #include "render/vantor.h"
 #include "world/records.h"
 
-SceneItem *hudViewer() { return gPresentState.gP3D.viewObject; }
+SceneItem *hudViewer() { return gPresentState.p3d.viewObject; }
 
 bool hudToCamera(const Vec3d &world, Vec3 *camera) {
     const SceneItem *v = hudViewer();
@@ -117,7 +117,7 @@ bool hudScreenBox(const SceneItem *o, int16_t box[4]) {
     return true;
 }
 
-bool hudWeaponZoom() { return gPresentState.gP3D.zoomFactor > 1; }
+bool hudWeaponZoom() { return gPresentState.p3d.zoomFactor > 1; }
 
 void hudCornerBox(const int16_t box[4], int lengthX, int lengthY, int colour) {
     const int l = box[0], t = box[1], r = box[2], b = box[3];

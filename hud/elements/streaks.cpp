@@ -70,7 +70,7 @@ void hudInitSpeedStreaks(HUD *hud, SceneItem *target, uint32_t parameter) {
 }
 
 void hudDrawStreaks(HUD *) {
-    if (gHud.HudFlatView || gPresentState.gGuiFullScreen) return;
+    if (gHud.HudFlatView || gPresentState.guiFullScreen) return;
     const SceneItem *ship = gWorldObjectsState.dunControlledObject;
     const SceneItem *viewer = hudViewer();
     if (!ship || !ship->sim || !viewer || !viewer->sim) return;

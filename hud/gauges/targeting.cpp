@@ -125,7 +125,7 @@ void DrawContact(const Contact &c) {
     if (!o || !o->sim) return;
     const bool selected = &c == gAiState.dunCurrentContact;
     // b. Colour, the highlighted object's blink and the side's flash.
-    if (o == gWorldFlightState.dunCrossHairObject && gWorldSharedState.gMissionClock % 40 > 20) return;
+    if (o == gWorldFlightState.dunCrossHairObject && gWorldSharedState.missionClock % 40 > 20) return;
     int colour = hudContactColour(c.side);
     if (c.sideTimer > 0 && c.sideTimer % 20 > 10) colour -= 7;
     // d. Where it is on screen.
@@ -170,7 +170,7 @@ void DrawContact(const Contact &c) {
         hudLine(mx, box[3], mx, box[3] - 3, colour);
         hudLine(box[0], my, box[0] + 3, my, colour);
         hudLine(box[2], my, box[2] - 3, my, colour);
-        if (!gHud.HudFlatView && !gGuiCockpitState.gGuiWeaponsView) {
+        if (!gHud.HudFlatView && !gGuiCockpitState.guiWeaponsView) {
             const int half = std::clamp((box[2] - box[0]) / 2, 18, 40);
             const int cx = hudPixel(x), cy = hudPixel(y);
             hudLine(cx - half, cy - half, cx + half, cy + half, colour);
@@ -247,8 +247,8 @@ void hudInitTargetingHud(HUD *hud, SceneItem *target, uint32_t parameter) {
 }
 
 void hudDrawTargeting(HUD *) {
-    if (gPresentState.gGuiFullScreen) return;
-    const int n = gGuiWidgetsState.gGuiInterference;
+    if (gPresentState.guiFullScreen) return;
+    const int n = gGuiWidgetsState.guiInterference;
     if (n > 0 && dunRand15() % 500 < n) return;
     for (const Contact &c : gAiState.dunContacts)
         if ((c.flags & ContactFlag::InUse) && (c.flags & ContactFlag::Listed)) DrawContact(c);

@@ -468,7 +468,7 @@ void NavMapBuildOrbitRing(float x, float y, float z, float radius) {
 
 void NavMapLayoutBodies() {
     const bool first = !gHud.lanesBuilt;
-    NavMapBuildLanes(gWorldSharedState.gCurrentMission);
+    NavMapBuildLanes(gWorldSharedState.currentMission);
     if (first) NavMapSplitBodyNames();
 }
 

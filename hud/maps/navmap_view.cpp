@@ -242,7 +242,7 @@ void DrawBodies(const View &v) {
 }
 
 const char *ByLanguage(const char *const texts[3]) {
-    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 void DrawTexts(const View &v) {
@@ -396,23 +396,23 @@ bool NavMapMouseHeld(float *mx, float *my) {
     GuiWindow *w = gHud.navMap.mapWindow;
     if (!w || !(w->flags & GuiFlag::Held)) return false;
     const float width = float(w->rect[2] - w->rect[0] + 1), height = float(w->rect[3] - w->rect[1] + 1);
-    *mx = (float(gPlatformState.gMouse.x) - w->rect[0]) / width - 0.5f;
-    *my = (float(gPlatformState.gMouse.y) - w->rect[1]) / height - 0.5f;
+    *mx = (float(gPlatformState.mouse.x) - w->rect[0]) / width - 0.5f;
+    *my = (float(gPlatformState.mouse.y) - w->rect[1]) / height - 0.5f;
     return true;
 }
 
 void NavMapMouseDown(GuiWindow *w) {
     if (!w) return;
     const float width = float(w->rect[2] - w->rect[0] + 1), height = float(w->rect[3] - w->rect[1] + 1);
-    gHud.navMap.pressX = (float(gPlatformState.gMouse.x) - w->rect[0]) / width - 0.5f;
-    gHud.navMap.pressY = (float(gPlatformState.gMouse.y) - w->rect[1]) / height - 0.5f;
+    gHud.navMap.pressX = (float(gPlatformState.mouse.x) - w->rect[0]) / width - 0.5f;
+    gHud.navMap.pressY = (float(gPlatformState.mouse.y) - w->rect[1]) / height - 0.5f;
     gHud.navMap.pressYaw = gHud.navMap.camera.yaw;
     gHud.navMap.pressHeight = gHud.navMap.camera.height;
 }
 
 void NavMapPress(GuiWindow *w) {
     NavMapMouseDown(w);
-    const float x = float(gPlatformState.gMouse.x), y = float(gPlatformState.gMouse.y);
+    const float x = float(gPlatformState.mouse.x), y = float(gPlatformState.mouse.y);
     if (gWorldUniverseState.dunStarMap.mode == 'G') {
         if (StarRecord *s = NavMapPickStar(x, y)) {
             gHud.navMap.focusStar = gWorldUniverseState.dunStarMap.selectedStar = s;
@@ -446,9 +446,9 @@ void NavMapOpenClose(int) {
     } else {
         guiCloseComArm();
         if (gScriptInterpState.briefingOpen || gScriptMissionState.scriptPause) ResetMissionFlags();
-        gGuiWidgetsState.gDocViewerOpen = 0;
-        gGuiWidgetsState.gLocalSpaceOpen = 0;
-        gGuiWidgetsState.gObjectivesOpen = 0;
+        gGuiWidgetsState.docViewerOpen = 0;
+        gGuiWidgetsState.localSpaceOpen = 0;
+        gGuiWidgetsState.objectivesOpen = 0;
         gHud.starMapOpen = 1;
         const bool solar = gWorldUniverseState.dunStarMap.mode == 'T' || gWorldUniverseState.dunStarMap.mode == 'S';
         gHud.solarMapOpen = solar;
@@ -515,7 +515,7 @@ void ToggleFilter(GuiWindow *w, int i) {
     }
 }
 
-void Capsule(GuiWindow *) { gGuiCockpitState.gGuiSystemJumpRequest = 1; }
+void Capsule(GuiWindow *) { gGuiCockpitState.guiSystemJumpRequest = 1; }
 
 }  // namespace
 
@@ -555,8 +555,7 @@ void NavMapScreenBuild() {
     }
     for (const char *name : {"NavBox2", "NavBox3", "NavBox4"}) Show(guiFindWindow(name), &gHud.galaxyMapOpen);
     for (const char *name : {"NavBox10", "NavBox11", "NavBox12"}) Show(guiFindWindow(name), &gHud.solarMapOpen);
-    if (gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->paneCount > 0)
-        --gGuiSharedState.gGuiScreen->paneCount;
+    if (gGuiSharedState.guiScreen && gGuiSharedState.guiScreen->paneCount > 0) --gGuiSharedState.guiScreen->paneCount;
 }
 
 void NavMapRegisterScreen() { guiRegisterScreen("Debug", NavMapScreenBuild, guiCockpitKeyHandler); }

@@ -119,7 +119,7 @@ void DrawSymbol(HudSymbol &symbol, int colour) {
     node.shape = plan;
     node.colour = uint16_t(colour);
     // The engineering station's display options choose what is drawn.
-    node.mask = gPresentState.gWireframeView.filter;
+    node.mask = gPresentState.wireframeView.filter;
     WireframeDraw(&node, 0, 0, 2.0f, -1, colour);
 }
 
@@ -132,7 +132,7 @@ void hudForgetCockpitSymbols() {
     }
 }
 
-bool hudSightSwitchOn() { return gGuiCockpitState.gWepForwardTrack != 0; }
+bool hudSightSwitchOn() { return gGuiCockpitState.wepForwardTrack != 0; }
 
 bool hudWeaponSight(HudSightMark *mark) {
     SceneItem *ship = gWorldObjectsState.dunControlledObject;
@@ -226,8 +226,8 @@ void hudDrawCockpitMarks() {
         Cross(cx, cy, c);
     } else {
         c = gAiState.dunTargetingMode == 7 ? 97 : hudContactColour(gAiState.dunCurrentContact->side);
-        if (gGuiSharedState.gSightIcon && hudSurface())
-            DrawSpriteB(hudSurface(), AsSurface(gGuiSharedState.gSightIcon), c, cx, cy, gGuiSharedState.gSightSprite);
+        if (gGuiSharedState.sightIcon && hudSurface())
+            DrawSpriteB(hudSurface(), AsSurface(gGuiSharedState.sightIcon), c, cx, cy, gGuiSharedState.sightSprite);
         const float dx = gHud.hudSelectedMarkX, dy = gHud.hudSelectedMarkY;
         const float length = VecLengthApprox({dx, dy, 0});
         if (length > 15 && std::isfinite(length)) {
@@ -240,8 +240,8 @@ void hudDrawCockpitMarks() {
     int lx, ly;
     if (hudLeadMarker(&lx, &ly)) Diamond(lx, ly, c);
     // 5. The zoomed view's symbol.
-    if (gPresentState.gP3D.zoomFactor > 1.1f)
-        DrawSymbol(gHud.zoomSymbol, hudZoomSymbolColour(markColour, gPresentState.gP3D.zoomFactor));
+    if (gPresentState.p3d.zoomFactor > 1.1f)
+        DrawSymbol(gHud.zoomSymbol, hudZoomSymbolColour(markColour, gPresentState.p3d.zoomFactor));
     // 6. The fighter's symbol in the pilot's own view.
     const ShipInfo *info = Controlled() ? Controlled()->shipInfo : nullptr;
     if (info && (info->typeCode == 7 || info->typeCode == 8) && gWorldObjectsState.dunPlayerCamera &&
@@ -249,8 +249,8 @@ void hudDrawCockpitMarks() {
         DrawSymbol(gHud.fighterSymbol, markColour);
     // 7. The first radar sphere of the cockpit at the bottom right of the
     // full-screen view.
-    if (gPresentState.gGuiFullScreen && gHud.hudOrbSpheres[0]) {
-        vt_pixelmap *pm = gPresentState.gP3D.colourTarget;
+    if (gPresentState.guiFullScreen && gHud.hudOrbSpheres[0]) {
+        vt_pixelmap *pm = gPresentState.p3d.colourTarget;
         const int dx = R + 4 - 79 - (R + 4 + 1) / 2, dy = B + 4 - 71 - (B + 4 + 1) / 2;
         if (pm) {
             pm->origin_x = int16_t(pm->origin_x + dx);

@@ -54,7 +54,7 @@ const char *Store(const char *text) {
 }
 
 const char *VerbOf(int kind) {
-    uint16_t language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    uint16_t language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     return kKinds[kind].verb[language];
 }
 
@@ -86,7 +86,7 @@ void MissionLogAdd(SceneItem *subject, SceneItem *object, int kind, const char *
     MissionLogEntry &e = gHud.missionLog[gHud.missionLogCount];
     e = MissionLogEntry{};
     e.kind = uint16_t(kind);
-    e.time = uint32_t(gWorldSharedState.gMissionClock);
+    e.time = uint32_t(gWorldSharedState.missionClock);
     e.subject = subjectName ? subjectName : " ";
     e.object = objectName ? objectName : " ";
     const int minutes = int(e.time / 6000), seconds = int(e.time / 100 % 60);
@@ -121,9 +121,9 @@ void MissionLogAddText(int32_t time, const char *text) {
         e.text = line;
         e.subject = e.object = " ";
         e.colourSet = 0;
-        if (gGuiSharedState.gFeedSubtitles) guiPostFeedText(line, 0);
+        if (gGuiSharedState.feedSubtitles) guiPostFeedText(line, 0);
         ++gHud.missionLogCount;
-    } else if (gGuiSharedState.gFeedSubtitles) {
+    } else if (gGuiSharedState.feedSubtitles) {
         guiPostFeedText(text, 0);
     }
 }

@@ -59,7 +59,7 @@
 namespace {
 
 const char *ByLanguage(const char *const (&texts)[3]) {
-    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 void Centred(int y, const char *text, int colour = -1) {
@@ -97,7 +97,7 @@ struct TopRows {
 // The speaker's box over the view without panels while a dialogue line
 // plays; false when it is not shown.
 bool SpeakerBox(int box[4]) {
-    if (!gPresentState.gGuiFullScreen || !gPlatformState.TheDisplayMode.screen || !dunIsDialoguePlaying(nullptr))
+    if (!gPresentState.guiFullScreen || !gPlatformState.TheDisplayMode.screen || !dunIsDialoguePlaying(nullptr))
         return false;
     box[0] = gPlatformState.TheDisplayMode.screen->width - kSpeakerBoxRight, box[1] = kSpeakerBoxTop;
     box[2] = box[0] + kSpeakerBoxWidth - 1, box[3] = kSpeakerBoxTop + kSpeakerBoxHeight - 1;
@@ -115,7 +115,7 @@ void TakeFeedPlace(HudTakenPlaces &taken) {
 
 void DrawMissionClock() {
     char text[32];
-    const int t = gWorldSharedState.gMissionClock;
+    const int t = gWorldSharedState.missionClock;
     if (t >= 0) {
         // "T: %i:%02i" written without the general formatter: the clock is
         // drawn every frame.
@@ -132,7 +132,7 @@ void DrawLateralThrust(TopRows &rows) {
     const Sim *s = Controlled();
     if (!s || !((s->flags & SimFlag::NoDriftDamping) || gWorldFlightState.dunStrafing)) return;
     static const char *const kLateral[3] = {"LATERAL THR", "PROP LAT\xC9RAUX", "LATERAL TRBW"};
-    Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16), ByLanguage(kLateral)), ByLanguage(kLateral));
+    Centred(rows.Take(Top() + (gPresentState.guiFullScreen ? 28 : 16), ByLanguage(kLateral)), ByLanguage(kLateral));
 }
 
 // A script text with one value in place of its "%s" or "%i".
@@ -142,7 +142,7 @@ bool ScriptPromptShown() { return gScriptDialogueState.scriptPrompt.slot > 0; }
 
 void DrawDocking(TopRows &rows) {
     SceneItem *partner = hudDockingPartner();
-    if (!partner || gGuiSharedState.gFeedShowing || ScriptPromptShown()) return;
+    if (!partner || gGuiSharedState.feedShowing || ScriptPromptShown()) return;
     char text[160];
     SlotText(63, hudReadoutName(partner), text, sizeof text);
     if (text[0]) Centred(rows.Take(Top() + 28, text), text);
@@ -152,11 +152,11 @@ void DrawDocking(TopRows &rows) {
 // station, its name comes back on the message line every three seconds.
 void StationHint() {
     const Sim *s = Controlled();
-    const bool away = gWorldSharedState.StationId != 2 || gPresentState.gGuiFullScreen;
-    if (!away || gGuiCockpitState.gSelectedProgramText <= 0 || !s || !(s->flags & SimFlag::Autopilot)) return;
+    const bool away = gWorldSharedState.StationId != 2 || gPresentState.guiFullScreen;
+    if (!away || gGuiCockpitState.selectedProgramText <= 0 || !s || !(s->flags & SimFlag::Autopilot)) return;
     gHud.hudHintCountdown -= std::max(0, int(gCoreState.frame.dunFrameStep));
     if (gHud.hudHintCountdown > 0) return;
-    const char *hint = ScriptTextSlot(gGuiCockpitState.gSelectedProgramText);
+    const char *hint = ScriptTextSlot(gGuiCockpitState.selectedProgramText);
     if (hint && hint[0]) guiDisplayMessage(hint, 200);
     gHud.hudHintCountdown = 300;
 }
@@ -178,7 +178,7 @@ void DrawBottomLine(int *highest, int *rightEnd) {
     const EngComponent *emergency = gWorldDamageState.dunEmergencyInUse && gWorldObjectsState.dunControlledObject
                                         ? dunFindComponentByName(gWorldObjectsState.dunControlledObject, "EMERG ACC")
                                         : nullptr;
-    if (emergency && emergency->value > 0.0f && hudEmergencyBlinkOn(gWorldSharedState.gMissionClock)) {
+    if (emergency && emergency->value > 0.0f && hudEmergencyBlinkOn(gWorldSharedState.missionClock)) {
         // In the frames it shows it is the only line.
         static const char *const kEmergency[3] = {"ON EMERGENCY POWER: %i SECONDS LEFT",
                                                   "SYST\xC8MES DE SECOURS RESTE %i SECONDES",
@@ -188,16 +188,15 @@ void DrawBottomLine(int *highest, int *rightEnd) {
         return;
     }
     bool waypoints = false;
-    if (gWorldSharedState.gWaypointCount > 0 &&
-        gWorldSharedState.gWaypointCount != gWorldSharedState.dunWaypointTotal) {
+    if (gWorldSharedState.waypointCount > 0 && gWorldSharedState.waypointCount != gWorldSharedState.dunWaypointTotal) {
         static const char *const kWay[3] = {"Waypoints left: %i", "Points de passage restants: %i",
                                             "verbleibende Koordinaten: %i"};
-        std::snprintf(text, sizeof text, ByLanguage(kWay), gWorldSharedState.gWaypointCount);
+        std::snprintf(text, sizeof text, ByLanguage(kWay), gWorldSharedState.waypointCount);
         line(y, text);
         waypoints = true;
     }
-    if (gScriptMissionState.targetTime != 0 && !gGuiSharedState.gFeedShowing) {
-        hudTimeLeftText(text, sizeof text, gScriptMissionState.targetTime, gWorldSharedState.gMissionClock);
+    if (gScriptMissionState.targetTime != 0 && !gGuiSharedState.feedShowing) {
+        hudTimeLeftText(text, sizeof text, gScriptMissionState.targetTime, gWorldSharedState.missionClock);
         line(waypoints ? y - 12 : y, text);
     }
     const SceneItem *source = gScriptMissionState.ftlSource;
@@ -233,11 +232,11 @@ void TextClear(HudTakenPlaces &taken, int x, int y, const char *text) {
 void DrawWingPanel(HudTakenPlaces &taken) {
     const int x = gPresentState.HudViewRect.left + 86;
     const int step = std::max(0, int(gCoreState.frame.dunFrameStep));
-    const bool confirming = gAiState.dunWingDisplayTimer > 0 || gGuiCockpitState.gWingStatusTimer > 0;
-    if (gGuiCockpitState.gWingMenuOpen) {
+    const bool confirming = gAiState.dunWingDisplayTimer > 0 || gGuiCockpitState.wingStatusTimer > 0;
+    if (gGuiCockpitState.wingMenuOpen) {
         const char *prompt = ScriptTextSlot(19);
         if (prompt && prompt[0]) TextClear(taken, x, Top() + 41, prompt);
-    } else if (gGuiCockpitState.gWingSingleSelect) {
+    } else if (gGuiCockpitState.wingSingleSelect) {
         if (const char *list = dunai_ListWing()) TextClear(taken, x, Top() + 41, list);
     } else if (confirming) {
         std::string lines;
@@ -245,7 +244,7 @@ void DrawWingPanel(HudTakenPlaces &taken) {
         if (!lines.empty()) TextClear(taken, x, Top() + 53, lines.c_str());
     }
     gAiState.dunWingDisplayTimer = std::max(0, gAiState.dunWingDisplayTimer - step);
-    gGuiCockpitState.gWingStatusTimer = std::max(0, gGuiCockpitState.gWingStatusTimer - step);
+    gGuiCockpitState.wingStatusTimer = std::max(0, gGuiCockpitState.wingStatusTimer - step);
 }
 
 // The missile's name shows while its contact entry knows its side.
@@ -287,7 +286,7 @@ void DrawMissileList(int bottomHighest, int bottomRightEnd) {
 
 void DrawWarheadFuel(TopRows &rows) {
     const SceneItem *remote = gWorldFlightState.dunRemoteLinked;
-    if (!remote || !remote->sim || remote->simulator != dunSimWarhead || gGuiSharedState.gFeedShowing) return;
+    if (!remote || !remote->sim || remote->simulator != dunSimWarhead || gGuiSharedState.feedShowing) return;
     char value[16], text[128];
     std::snprintf(value, sizeof value, "%i", ClampToInt(remote->sim->fuel));
     SlotText(81, value, text, sizeof text);
@@ -298,11 +297,11 @@ void DrawWarheadFuel(TopRows &rows) {
 void DrawScriptTexts(TopRows &rows) {
     char text[256];
     dunHudStringText(text, sizeof text);
-    if (text[0]) Centred(rows.Take(Top() + (gPresentState.gGuiFullScreen ? 28 : 16), text), text);
-    if (gGuiSharedState.gFeedShowing) return;
+    if (text[0]) Centred(rows.Take(Top() + (gPresentState.guiFullScreen ? 28 : 16), text), text);
+    if (gGuiSharedState.feedShowing) return;
     dunPromptText(text, sizeof text);
     if (!text[0]) return;
-    int y = Top() + (gPresentState.gGuiFullScreen ? 40 : 28);
+    int y = Top() + (gPresentState.guiFullScreen ? 40 : 28);
     if (hudDockingPartner()) y += 12;
     const int width = hudOverlayTextWidth(text),
               view = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left;
@@ -320,7 +319,7 @@ void DrawScriptTexts(TopRows &rows) {
     const ClipRect clip = {gPresentState.HudViewRect.left, int16_t(y - 14), int16_t(right), int16_t(y)};
     hudOverlayText(gPresentState.HudViewRect.left - gHud.hudPromptOffset, y, text, 255, &clip);
     hudOverlayText(gPresentState.HudViewRect.left - gHud.hudPromptOffset + width + 15, y, text, 255, &clip);
-    gHud.hudPromptOffset = hudMarqueeAfter(gHud.hudPromptOffset, width, gCoreState.frame.gRawStep);
+    gHud.hudPromptOffset = hudMarqueeAfter(gHud.hudPromptOffset, width, gCoreState.frame.rawStep);
 }
 
 // A fighter's heading and pitch tapes toward the selected contact.
@@ -355,7 +354,7 @@ bool DrawWarning(HudTakenPlaces &taken) {
     const Sim *s = Controlled();
     const char *text = nullptr;
     const bool blink = gCoreState.frame.dunGameClock % 200 > 100;
-    if (!gWorldSharedState.dunMissionSuccess || gWorldSharedState.gCurrentMission == 99) {
+    if (!gWorldSharedState.dunMissionSuccess || gWorldSharedState.currentMission == 99) {
         static const char *const kInhibit[3] = {"LDS INHIBIT", "LDS-IMPOSSIBLE", "LDS BLOCKIERT"};
         if (s && (s->flags & SimFlag::Shielded)) text = "SHIELD";
         else if (s && (s->flags & SimFlag::LdsBlocked) && blink) text = ByLanguage(kInhibit);
@@ -541,7 +540,7 @@ void hudDrawCockpitOverlay() {
     // 1. The caption; 2, 3. the debug read-outs.
     hudDrawCaption();
     hudDrawDebugReadouts();
-    if (gPresentState.gCinematicView) {
+    if (gPresentState.cinematicView) {
         gHud.hudMissileCount = 0;
         return;
     }
@@ -555,7 +554,7 @@ void hudDrawCockpitOverlay() {
     if (gHud.HudSightRecord.captionY) rows.Take(gHud.HudSightRecord.captionY);
     gHud.HudSightRecord.captionY = 0;
     hudDrawCockpitMarks();
-    if (gPresentState.gGuiFullScreen && !gWorldFlightState.dunRemoteLinked) {
+    if (gPresentState.guiFullScreen && !gWorldFlightState.dunRemoteLinked) {
         const bool wide = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left > 640;
         hudDrawPowerTriangle(24.0f, gPresentState.HudViewRect.right - 142 - (wide ? 40 : 0), Bottom() - 32);
     }

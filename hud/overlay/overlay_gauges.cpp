@@ -45,7 +45,7 @@
 namespace {
 
 const char *ByLanguage(const char *const (&texts)[3]) {
-    return texts[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0];
+    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
 }
 
 Sim *Controlled() {
@@ -115,7 +115,7 @@ void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeS
         const ClipRect view = {gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
                                gPresentState.HudViewRect.right, gPresentState.HudViewRect.bottom};
         for (int i = 0; i < 5; ++i) {
-            const Raster *icon = gGuiSharedState.gAutopilotIcons[(bits >> i & 1) ? 5 + i : i];
+            const Raster *icon = gGuiSharedState.autopilotIcons[(bits >> i & 1) ? 5 + i : i];
             if (icon) BlitSpriteClipped(screen, AsSurface(icon), &view, right - 100 + 19 * i, t + 8);
         }
     }
@@ -182,7 +182,7 @@ void hudDrawGauges(int ldsRowsDown, HudTakenPlaces &taken) {
         std::snprintf(text, sizeof text, "TIME x%i", ClampToInt(gCoreState.frame.dunTimeScale));
         hudOverlayText(left + 8, bottom - 6, text);
     }
-    if (gPresentState.gGuiFullScreen && s) {
+    if (gPresentState.guiFullScreen && s) {
         // The drive's name without its "Mode:" and the two accelerators.
         const int slot = (s->flags & SimFlag::Lds) ? 50 : s->flightMode == 0 ? 51 : 52;
         const char *label = hudTextFrom(ScriptTextSlot(slot), 5);
@@ -196,7 +196,7 @@ void hudDrawGauges(int ldsRowsDown, HudTakenPlaces &taken) {
     if (hudAmmunition(s, &count, &colour)) {
         char text[16];
         std::snprintf(text, sizeof text, "%i", count);
-        hudOverlayText(left + 14, bottom - 38 - (gPresentState.gGuiFullScreen ? 7 : 0), text, colour);
+        hudOverlayText(left + 14, bottom - 38 - (gPresentState.guiFullScreen ? 7 : 0), text, colour);
     }
     float value, maximum;
     if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim &&
@@ -305,5 +305,5 @@ void hudDrawThrottle() {
     hudDrawLine(x, my, x + 5, my - 5, c);
     hudDrawLine(x, my, x + 5, my + 5, c);
     hudDrawLine(x + 5, my - 5, x + 5, my + 5, c);
-    hudThrottleDragStep(s, gPlatformState.gMouse.x, gPlatformState.gMouse.y, gPlatformState.gMouse.keyFlags & 1);
+    hudThrottleDragStep(s, gPlatformState.mouse.x, gPlatformState.mouse.y, gPlatformState.mouse.keyFlags & 1);
 }

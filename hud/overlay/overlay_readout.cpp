@@ -32,17 +32,17 @@
 namespace {
 
 void MinMaxText(char *out, size_t size) {
-    std::snprintf(out, size, "MINMAX: %.1f %.1f", double(gPresentState.gP3D.detailHigh),
-                  double(gPresentState.gP3D.detailLow));
+    std::snprintf(out, size, "MINMAX: %.1f %.1f", double(gPresentState.p3d.detailHigh),
+                  double(gPresentState.p3d.detailLow));
 }
 
-void RateText(char *out, size_t size) { std::snprintf(out, size, "%.1f", double(gPresentState.gP3D.rateMean)); }
+void RateText(char *out, size_t size) { std::snprintf(out, size, "%.1f", double(gPresentState.p3d.rateMean)); }
 
 void LevelOne() {
     const int x0 = gPresentState.HudViewRect.left + 48, top = gPresentState.HudViewRect.top,
               right = gPresentState.HudViewRect.right;
     char text[256];
-    if (gCoreState.options.optNoSlab && !gPresentState.gCinematicView) {
+    if (gCoreState.options.optNoSlab && !gPresentState.cinematicView) {
         text[0] = 0;
         ReadScriptSourceLine(text, sizeof text);
         hudOverlayText(x0, top + 16, text);
@@ -132,8 +132,8 @@ void ShipReadout() {
     // The second column: the mouse and the frame figures.
     const int x2 = (gPresentState.HudViewRect.left + gPresentState.HudViewRect.right) * 3 / 4 + 4;
     int y2 = gPresentState.HudViewRect.top + 28;
-    std::snprintf(line, sizeof line, "X %i Y %i Z %i B %i", int(gPlatformState.gMouse.x), int(gPlatformState.gMouse.y),
-                  int(gPlatformState.gMouse.wheel), int(gPlatformState.gMouse.keyFlags));
+    std::snprintf(line, sizeof line, "X %i Y %i Z %i B %i", int(gPlatformState.mouse.x), int(gPlatformState.mouse.y),
+                  int(gPlatformState.mouse.wheel), int(gPlatformState.mouse.keyFlags));
     hudOverlayText(x2, y2, line, colour);
     y2 += 10;
     MinMaxText(line, sizeof line);

@@ -98,7 +98,7 @@ void CopyToActor(vt_actor *actor, const Mat4 &m) {
 
 const AnimatedEffectRow *RowOf(const TDP *root) {
     const uint32_t row = root ? root->presentWord[0] : 0;
-    return row < 2 ? &gPresentEffectsState.gAnimatedEffects[row] : nullptr;
+    return row < 2 ? &gPresentEffectsState.animatedEffects[row] : nullptr;
 }
 
 }  // namespace
@@ -148,17 +148,17 @@ vt_model *P3DBuildExplosionQuad(float side) {
 }
 
 void P3DBuildEffectModels(vt_material *colour) {
-    std::memset(gPresentEffectsState.gBeamModels, 0, sizeof gPresentEffectsState.gBeamModels);
+    std::memset(gPresentEffectsState.beamModels, 0, sizeof gPresentEffectsState.beamModels);
     const bool eight = gCoreState.options.PixelDepth == 8;
     const uint32_t flag = colour && !eight ? 1 : 0;
     for (int set = 0; set < kBeamSets; ++set)
         for (int variant = 0; variant < kBeamVariants; ++variant)
             for (int copy = 0; copy < (eight ? 1 : kBeamCopies); ++copy) {
                 const BeamSet &b = kBeamSetTable[set];
-                gPresentEffectsState.gBeamModels[set][variant][copy] =
+                gPresentEffectsState.beamModels[set][variant][copy] =
                     P3DBuildPlasmaBeam(b.blobs, b.layers, b.width, flag);
             }
-    gPresentEffectsState.gExplosionQuad = P3DBuildExplosionQuad(10000);
+    gPresentEffectsState.explosionQuad = P3DBuildExplosionQuad(10000);
 }
 
 // A weapon's visual kind counts from 0, the plain beam cannon's: kind 0 is
@@ -166,7 +166,7 @@ void P3DBuildEffectModels(vt_material *colour) {
 vt_model *P3DBeamModel(int kind, int variant) {
     if (kind < 0 || kind >= kBeamSets || variant < 0 || variant >= kBeamVariants) return nullptr;
     const int copy = gCoreState.options.PixelDepth == 8 ? 0 : dunRand15() % kBeamCopies;
-    return gPresentEffectsState.gBeamModels[kind][variant][copy];
+    return gPresentEffectsState.beamModels[kind][variant][copy];
 }
 
 float P3DBoltLength(const SceneItem *bolt) {
@@ -207,7 +207,7 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
     Sim *sim = bolt->sim;
     root->local = sim->matrix;
     root->worldPosition = {sim->matrix.m[12], sim->matrix.m[13], sim->matrix.m[14]};
-    if (const SceneItem *viewer = gPresentState.gP3D.viewObject; viewer && viewer->sim) {
+    if (const SceneItem *viewer = gPresentState.p3d.viewObject; viewer && viewer->sim) {
         const Vec3 d = {float(sim->position.x - viewer->sim->position.x),
                         float(sim->position.y - viewer->sim->position.y),
                         float(sim->position.z - viewer->sim->position.z)};
@@ -239,7 +239,7 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
         // its middle and is held short of the viewer; one nearer than that
         // draws nothing.
         bool shown = true;
-        if (const SceneItem *viewer = gPresentState.gP3D.viewObject; viewer && viewer->sim) {
+        if (const SceneItem *viewer = gPresentState.p3d.viewObject; viewer && viewer->sim) {
             const Vec3 forward = {world.m[8], world.m[9], world.m[10]};
             Vec3 seen;
             MatTransformPoint(seen, forward, viewer->sim->matrix);
@@ -261,8 +261,8 @@ void P3DUpdateBoltTrail(SceneItem *bolt) {
 
 void P3DSetupAnimatedEffect(SceneItem *item, int16_t row) {
     TDP *root = Root(item);
-    if (!root || row < 0 || row > 1 || !gPresentEffectsState.gExplosionQuad) return;
-    AnimatedEffectRow &r = gPresentEffectsState.gAnimatedEffects[row];
+    if (!root || row < 0 || row > 1 || !gPresentEffectsState.explosionQuad) return;
+    AnimatedEffectRow &r = gPresentEffectsState.animatedEffects[row];
     vt_material *m = VtMaterialFind(r.material);
     if (!m) return;
     item->avatar->effectCounter = 0;
@@ -275,13 +275,13 @@ void P3DSetupAnimatedEffect(SceneItem *item, int16_t row) {
     m->map_transform.m[1][1] = r.step;
     VtMaterialUpdate(m, VT_MATU_ALL);
     root->presentWord[0] = uint32_t(row);
-    root->model = gPresentEffectsState.gExplosionQuad;
-    if (root->actor) root->actor->model = gPresentEffectsState.gExplosionQuad;
-    for (int f = 0; f < gPresentEffectsState.gExplosionQuad->nfaces; ++f)
-        gPresentEffectsState.gExplosionQuad->faces[f].material = m;
-    gPresentEffectsState.gExplosionQuad->flags |= VT_MODF_CUSTOM;
-    gPresentEffectsState.gExplosionQuad->custom = P3DRenderAnimatedEffect;
-    VtModelUpdate(gPresentEffectsState.gExplosionQuad, VT_MODU_ALL);
+    root->model = gPresentEffectsState.explosionQuad;
+    if (root->actor) root->actor->model = gPresentEffectsState.explosionQuad;
+    for (int f = 0; f < gPresentEffectsState.explosionQuad->nfaces; ++f)
+        gPresentEffectsState.explosionQuad->faces[f].material = m;
+    gPresentEffectsState.explosionQuad->flags |= VT_MODF_CUSTOM;
+    gPresentEffectsState.explosionQuad->custom = P3DRenderAnimatedEffect;
+    VtModelUpdate(gPresentEffectsState.explosionQuad, VT_MODU_ALL);
 }
 
 // Every effect on the one shared quad draws its own strip: just before its
@@ -313,7 +313,7 @@ void P3DRenderAnimatedEffect(vt_actor *actor, vt_model *model, vt_material *mate
 void P3DFaceViewer(SceneItem *item) {
     if (!item || !item->avatar) return;
     Avatar *a = item->avatar;
-    const SceneItem *viewer = gPresentState.gP3D.viewObject;
+    const SceneItem *viewer = gPresentState.p3d.viewObject;
     if (viewer && viewer->sim) {
         Vec3 f = {float(viewer->sim->position.x - a->position.x), float(viewer->sim->position.y - a->position.y),
                   float(viewer->sim->position.z - a->position.z)};

@@ -36,7 +36,7 @@ void PlaceSound(SceneItem *object, int slot, int spread) {
     int32_t volume = 0, pan = 0;
     SoundPositionFromCamera(object, &volume, &pan);
     SoundPlayVaried(slot, volume, 0, pan, 0, spread);
-    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("sound", object, slot);
+    if (gPresentEffectsState.effectObserver) gPresentEffectsState.effectObserver("sound", object, slot);
 }
 
 float Radius(const SceneItem *item) {
@@ -56,8 +56,8 @@ void RingBurst(SceneItem *owner, uint16_t life, float speed) {
 
 // Where the view is seen from: the object the last view was drawn for.
 const SceneItem *Viewer() {
-    if (gPresentState.gP3D.viewObject && (gPresentState.gP3D.viewObject->flags & SceneFlag::InUse))
-        return gPresentState.gP3D.viewObject;
+    if (gPresentState.p3d.viewObject && (gPresentState.p3d.viewObject->flags & SceneFlag::InUse))
+        return gPresentState.p3d.viewObject;
     return gWorldObjectsState.dunPlayerCamera ? gWorldObjectsState.dunPlayerCamera : gWorldObjectsState.dunPlayerShip;
 }
 
@@ -115,7 +115,7 @@ void SpawnDestructionExplosion(SceneItem *wreck, const DamageRecord *direction, 
 
     const Vec3 flash = {float(at.x), float(at.y), float(at.z)};
     P3DAddLightFlash(destroyed, destroyed->receiverId, &flash, 400, 0xFFFFFF);
-    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("flash", destroyed, 400);
+    if (gPresentEffectsState.effectObserver) gPresentEffectsState.effectObserver("flash", destroyed, 400);
     const float mass = destroyed->sim ? destroyed->sim->mass : 0;
     if (float(dunRand15() % 100) < mass * 100 / 20000) {
         dunLaunchGasShell(destroyed, nullptr);

@@ -67,17 +67,17 @@ float Middleness(const vt_model *m, float y, float shrink) {
 }  // namespace
 
 void *P3DPlasmaModel() {
-    if (gPresentEffectsState.gPlasmaModel) return gPresentEffectsState.gPlasmaModel;
-    gPresentEffectsState.gPlasmaModel =
+    if (gPresentEffectsState.plasmaModel) return gPresentEffectsState.plasmaModel;
+    gPresentEffectsState.plasmaModel =
         static_cast<vt_model *>(LoadDatModel("vantor\\dat\\triball.dat", nullptr, nullptr));
-    if (gPresentEffectsState.gPlasmaModel) NormaliseModelRadius(gPresentEffectsState.gPlasmaModel, 50);
-    return gPresentEffectsState.gPlasmaModel;
+    if (gPresentEffectsState.plasmaModel) NormaliseModelRadius(gPresentEffectsState.plasmaModel, 50);
+    return gPresentEffectsState.plasmaModel;
 }
 
 void P3DSetupPlasmaBall(SceneItem *item, int low, int high, const char *name) {
     vt_model *m = ModelOf(item);
     if (item && item->avatar && item->avatar->root) item->avatar->root->flags |= TDPFlag::DrawnFromOutside;
-    PlasmaBallState &s = gPresentEffectsState.gPlasmaBall;
+    PlasmaBallState &s = gPresentEffectsState.plasmaBall;
     s.low = uint8_t(low);
     s.high = uint8_t(high);
     vt_material *material = name ? VtMaterialFind(name) : nullptr;
@@ -110,7 +110,7 @@ void P3DSetupPlasmaBall(SceneItem *item, int low, int high, const char *name) {
 void P3DJitterEffectModel(SceneItem *item, int16_t age) {
     vt_model *m = ModelOf(item);
     if (item && item->avatar && item->avatar->root) item->avatar->root->flags |= TDPFlag::DrawnFromOutside;
-    PlasmaBallState &s = gPresentEffectsState.gPlasmaBall;
+    PlasmaBallState &s = gPresentEffectsState.plasmaBall;
     if (!m || !m->vertices || m->nvertices > kMostShadedVertices) return;
     const float fade = age >= 1 && age <= 249 ? float(age) / 250 : 1.0f;
     for (int k = 0; k < 3; ++k) {
@@ -147,7 +147,7 @@ void P3DSetupGasShell(SceneItem *item, const char *name) {
     vt_material *material = name ? VtMaterialFind(name) : nullptr;
     if (material && gCoreState.options.CardMode) {
         material->flags = 0x20006;
-        if (gPresentState.gP3D.whiteAlphaMap) material->colour_map = gPresentState.gP3D.whiteAlphaMap;
+        if (gPresentState.p3d.whiteAlphaMap) material->colour_map = gPresentState.p3d.whiteAlphaMap;
         material->opacity = 255;
         VtMaterialUpdate(material, VT_MATU_ALL);
     }
@@ -178,8 +178,8 @@ void P3DSetupPlasmaVideo(SceneItem *item) {
     if (!material || !m) return;
     AllFaces(m, material);
     VtModelUpdate(m, VT_MODU_FACE_MATERIALS);
-    if (!gPresentEffectsState.gPlasmaVideo) gPresentEffectsState.gPlasmaVideo = SmackOpenByName("plasma.smk");
-    gPresentEffectsState.gPlasmaVideoTried = true;
+    if (!gPresentEffectsState.plasmaVideo) gPresentEffectsState.plasmaVideo = SmackOpenByName("plasma.smk");
+    gPresentEffectsState.plasmaVideoTried = true;
 }
 
 // The film's frame, decoded at its own size, is drawn over the material's
@@ -187,23 +187,23 @@ void P3DSetupPlasmaVideo(SceneItem *item) {
 void P3DUpdatePlasmaVideo(SceneItem *item) {
     const TDP *root = item && item->avatar ? item->avatar->root : nullptr;
     if (!root || !root->actor) return;
-    if (!gPresentEffectsState.gPlasmaVideo && !gPresentEffectsState.gPlasmaVideoTried) {
-        gPresentEffectsState.gPlasmaVideo = SmackOpenByName("plasma.smk");
-        gPresentEffectsState.gPlasmaVideoTried = true;
+    if (!gPresentEffectsState.plasmaVideo && !gPresentEffectsState.plasmaVideoTried) {
+        gPresentEffectsState.plasmaVideo = SmackOpenByName("plasma.smk");
+        gPresentEffectsState.plasmaVideoTried = true;
     }
     vt_material *material = VtMaterialFind("plasmavid");
     vt_pixelmap *map = material ? material->colour_map : nullptr;
     const bool wide = map && (map->type == VT_PMT_RGB_565 || map->type == VT_PMT_ARGB_4444);
-    if (!gPresentEffectsState.gPlasmaVideo || !map || !map->pixels || (map->type != VT_PMT_INDEX_8 && !wide)) return;
-    const int w = int(gPresentEffectsState.gPlasmaVideo->Width), h = int(gPresentEffectsState.gPlasmaVideo->Height);
+    if (!gPresentEffectsState.plasmaVideo || !map || !map->pixels || (map->type != VT_PMT_INDEX_8 && !wide)) return;
+    const int w = int(gPresentEffectsState.plasmaVideo->Width), h = int(gPresentEffectsState.plasmaVideo->Height);
     if (w <= 0 || h <= 0) return;
     static std::vector<uint8_t> frame;
     frame.assign(size_t(w) * size_t(h), 0);
-    if (!SmackNextFrameToBuffer(gPresentEffectsState.gPlasmaVideo, frame.data())) return;
+    if (!SmackNextFrameToBuffer(gPresentEffectsState.plasmaVideo, frame.data())) return;
     auto *pixels = static_cast<uint8_t *>(map->pixels);
     // A 16-bit map (an effect texture with its alpha) takes the film's
     // colours through the film's palette and keeps its own alpha.
-    const uint8_t *palette = gPresentEffectsState.gPlasmaVideo->Palette;
+    const uint8_t *palette = gPresentEffectsState.plasmaVideo->Palette;
     for (int y = 0; y < map->height; ++y)
         for (int x = 0; x < map->width; ++x) {
             const uint8_t index = frame[size_t(y * h / map->height) * size_t(w) + size_t(x * w / map->width)];
@@ -273,23 +273,22 @@ void P3DShadeModelVertices(vt_model *m, int low, int high, vt_pixelmap *, bool p
 // Each star is a small triangle facing the centre at its direction, sized
 // by the radius / 200 and coloured by its brightness.
 vt_model *P3DBuildStarShell(int count, float radius) {
-    const int n = std::min(count, int(gPresentSkyState.gStars.count));
+    const int n = std::min(count, int(gPresentSkyState.stars.count));
     if (n <= 0) return nullptr;
     vt_model *m = VtModelAllocate("StarShell", 3 * n, n);
     if (!m) return nullptr;
     m->flags |= VT_MODF_KEEP_SOURCE | VT_MODF_KEEP_SOURCE_ALT;
     const float size = radius / 200;
     for (int i = 0; i < n; ++i) {
-        Vec3 d = {gPresentSkyState.gStars.direction[i][0], gPresentSkyState.gStars.direction[i][1],
-                  gPresentSkyState.gStars.direction[i][2]};
+        Vec3 d = {gPresentSkyState.stars.direction[i][0], gPresentSkyState.stars.direction[i][1],
+                  gPresentSkyState.stars.direction[i][2]};
         VecNormalise(d);
         // Two directions across the star's.
         Vec3 a = std::fabs(d.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}, b;
         VecCross(d, a, b);
         VecNormalise(b);
         VecCross(b, d, a);
-        const int index =
-            gPresentSkyState.gStars.rampBase[i] + std::min<int>(gPresentSkyState.gStars.brightness[i], 31);
+        const int index = gPresentSkyState.stars.rampBase[i] + std::min<int>(gPresentSkyState.stars.brightness[i], 31);
         const float corners[3][2] = {{0, 1}, {0.866f, -0.5f}, {-0.866f, -0.5f}};
         for (int c = 0; c < 3; ++c) {
             vt_vertex &v = m->vertices[3 * i + c];
@@ -307,10 +306,10 @@ vt_model *P3DBuildStarShell(int count, float radius) {
 }
 
 void P3DForgetEffectModels() {
-    gPresentEffectsState.gPlasmaModel = nullptr;
-    if (gPresentEffectsState.gPlasmaVideo) SmackClose(gPresentEffectsState.gPlasmaVideo);
-    gPresentEffectsState.gPlasmaVideo = nullptr;
-    gPresentEffectsState.gPlasmaVideoTried = false;
-    gPresentEffectsState.gExplosionQuad = nullptr;
-    std::memset(gPresentEffectsState.gBeamModels, 0, sizeof gPresentEffectsState.gBeamModels);
+    gPresentEffectsState.plasmaModel = nullptr;
+    if (gPresentEffectsState.plasmaVideo) SmackClose(gPresentEffectsState.plasmaVideo);
+    gPresentEffectsState.plasmaVideo = nullptr;
+    gPresentEffectsState.plasmaVideoTried = false;
+    gPresentEffectsState.explosionQuad = nullptr;
+    std::memset(gPresentEffectsState.beamModels, 0, sizeof gPresentEffectsState.beamModels);
 }

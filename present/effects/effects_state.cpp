@@ -5,6 +5,6 @@
 constinit PresentEffectsState gPresentEffectsState;
 
 void ResetPresentEffectsState() {
-    if (gPresentEffectsState.gPlasmaVideo) SmackClose(gPresentEffectsState.gPlasmaVideo);
+    if (gPresentEffectsState.plasmaVideo) SmackClose(gPresentEffectsState.plasmaVideo);
     gPresentEffectsState = PresentEffectsState{};
 }

@@ -60,54 +60,54 @@ static_assert(kLargeParticleCount <= 256 && kSmallParticleCount <= kLargeParticl
 struct PresentEffectsState {
     // ---- The beam models and the animated effects (beams.cpp)
     // The beam models: [set 0..6][variant][copy]; at 8 bits only copy 0.
-    vt_model *gBeamModels[kBeamSets][kBeamVariants][kBeamCopies] = {};
-    vt_model *gExplosionQuad = nullptr;
-    AnimatedEffectRow gAnimatedEffects[2] = {{kAnimatedExplosion1, 12, 0, 0, 1.0f / 12},
-                                             {kAnimatedExplosion2, 29, 0, 0, 1.0f / 29}};
+    vt_model *beamModels[kBeamSets][kBeamVariants][kBeamCopies] = {};
+    vt_model *explosionQuad = nullptr;
+    AnimatedEffectRow animatedEffects[2] = {{kAnimatedExplosion1, 12, 0, 0, 1.0f / 12},
+                                            {kAnimatedExplosion2, 29, 0, 0, 1.0f / 29}};
 
     // ---- Plasma balls (effect_models.cpp)
     // The animation state shared by every ball, its model (looked up once
     // and kept), and the plasma film, opened once a run.
-    PlasmaBallState gPlasmaBall = {};
-    vt_model *gPlasmaModel = nullptr;
-    Smack *gPlasmaVideo = nullptr;
-    bool gPlasmaVideoTried = false;
+    PlasmaBallState plasmaBall = {};
+    vt_model *plasmaModel = nullptr;
+    Smack *plasmaVideo = nullptr;
+    bool plasmaVideoTried = false;
 
     // ---- The recipes' observer (explosions.cpp)
-    EffectObserver gEffectObserver = nullptr;
+    EffectObserver effectObserver = nullptr;
 
     // ---- Light tables and flares (light_tables.cpp)
-    uint8_t gFlareJitter[300] = {};
-    uint8_t gFlareIcons[kFlareIcons][kFlareIconSide * kFlareIconSide] = {};
+    uint8_t flareJitter[300] = {};
+    uint8_t flareIcons[kFlareIcons][kFlareIconSide * kFlareIconSide] = {};
 
     // ---- Nav lights (nav_lights.cpp)
     // The phase base every light written by ParticleInit takes; drawn
     // (0..89) once per preset and per new system of AddNavLight. The nav
     // lights hold still while the cockpit's view-mode word is not zero.
-    uint16_t gNavPhaseBase = 0;
-    int32_t gGuiViewModeToggle = 0;
+    uint16_t navPhaseBase = 0;
+    int32_t guiViewModeToggle = 0;
 
     // ---- Drawing the particles (particle_draw.cpp, particle_geometry.cpp)
     // Squared sprite sizes of the frame's particle pass (its fill cost), and
     // the model software systems show in the scene, made once a set-up.
-    uint32_t gParticleFillCounter = 0;
-    vt_model *gDummy = nullptr;
+    uint32_t particleFillCounter = 0;
+    vt_model *dummy = nullptr;
     // By pool slot: the large pool's, then the small pool's.
-    ParticleShown gShown[kMaxLargeParticleSystems + kMaxSmallParticleSystems] = {};
+    ParticleShown shown[kMaxLargeParticleSystems + kMaxSmallParticleSystems] = {};
     // The puff colour and size tables by age, and the ribbons' fade tables
     // (chain systems, the rest), filled at set-up by the flare shells'
     // loader.
-    uint32_t gPuffColours[96] = {};
-    float gPuffSizes[96] = {};
-    uint32_t gRibbonFade[2][96] = {};
+    uint32_t puffColours[96] = {};
+    float puffSizes[96] = {};
+    uint32_t ribbonFade[2][96] = {};
 
     // ---- The particle systems (particle_systems.cpp)
     // Per cent of the 3D card's puff points that are drawn as flares; the
     // shared cursor of the emitters that start points at hull vertices; the
     // inverse palette.
     float flareChance = 5.0f;
-    uint16_t gHullVertexCursor = 0;
-    ParticleInversePalette gInverse = {};
+    uint16_t hullVertexCursor = 0;
+    ParticleInversePalette inverse = {};
 
     bool operator==(const PresentEffectsState &) const = default;
 };

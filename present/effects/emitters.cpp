@@ -114,8 +114,8 @@ void ParticleEmit(TDP *tdp, ParticleSystem *ps, int n, const Mat4 *matrix) {
             p.pos = Plus(ps->position, {ca * ce * r, sa * ce * r, -se * r});
         } else if (ps->flags & ParticleFlag::HullVertices) {
             Vec3 v{};
-            gPresentEffectsState.gHullVertexCursor =
-                dunNextUnusedHullVertex(&v, OwnerRoot(owner), gPresentEffectsState.gHullVertexCursor);
+            gPresentEffectsState.hullVertexCursor =
+                dunNextUnusedHullVertex(&v, OwnerRoot(owner), gPresentEffectsState.hullVertexCursor);
             p.pos = Plus(Turned(ownerMatrix, v), ps->position);
         } else if (ps->flags & ParticleFlag::HullBand) {
             Vec3 v{};

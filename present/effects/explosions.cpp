@@ -146,7 +146,7 @@ void AddFlashAtObject(SceneItem *owner, const Vec3 *direction, int time, uint32_
     const Vec3d &p = owner->avatar->position;
     const Vec3 at = {float(p.x) + d.x * r, float(p.y) + d.y * r, float(p.z) + d.z * r};
     P3DAddLightFlash(owner, owner->receiverId, &at, time, colour);
-    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("flash", owner, time);
+    if (gPresentEffectsState.effectObserver) gPresentEffectsState.effectObserver("flash", owner, time);
 }
 
 void PlaceExplosion(SceneItem *owner) {
@@ -167,7 +167,7 @@ void PlaceExplosion(SceneItem *owner) {
     }
     const Vec3 at = {float(p.x) + offset.x, float(p.y) + offset.y, float(p.z) + offset.z};
     P3DAddLightFlash(owner, owner->receiverId, &at, 150, 0xFFFFFF);
-    if (gPresentEffectsState.gEffectObserver) gPresentEffectsState.gEffectObserver("flash", owner, 150);
+    if (gPresentEffectsState.effectObserver) gPresentEffectsState.effectObserver("flash", owner, 150);
 }
 
 ParticleSystem *SpawnParticleCloud(float cx, float cy, float cz, float rx, float ry, float rz, float exponent,

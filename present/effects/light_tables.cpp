@@ -97,7 +97,7 @@ void LoadFlarePictures(uint8_t *table, const uint8_t *palette, const void *) {
                 else if (t == 8) entry = Darken(level, c);
                 else entry = Glow(sums, t, level, c);
             }
-    for (uint8_t &j : gPresentEffectsState.gFlareJitter) j = uint8_t((dunRand15() % 3 + 1) * 16);
+    for (uint8_t &j : gPresentEffectsState.flareJitter) j = uint8_t((dunRand15() % 3 + 1) * 16);
     char name[64];
     for (int k = 0; k < 2; ++k) {
         std::snprintf(name, sizeof name, "vek\\resource\\art\\icons\\Flare%03ld.pcx", long(k * 4));
@@ -121,7 +121,6 @@ void GenerateFlareIcons(void *output, const void *palette, const void *colourMap
         for (int y = 0; y < kFlareIconSide; ++y)
             for (int x = 0; x < kFlareIconSide; ++x) {
                 const int level = gRes.GlowMasks[(y * kStep) * 128 + x * kStep] & 15;
-                gPresentEffectsState.gFlareIcons[t][y * kFlareIconSide + x] =
-                    level ? tables[t * 4096 + level * 256] : 0;
+                gPresentEffectsState.flareIcons[t][y * kFlareIconSide + x] = level ? tables[t * 4096 + level * 256] : 0;
             }
 }

@@ -58,7 +58,7 @@ ParticleSystem *NewSystem(SceneItem *owner, int kind, uint32_t flags) {
 void WritePreset(SceneItem *owner, const PresetLight *lights, int n, bool drawBase) {
     ParticleSystem *ps = NewSystem(owner, 0, ParticleFlag::NavLights);
     if (!ps) return;
-    if (drawBase) gPresentEffectsState.gNavPhaseBase = uint16_t(dunRand15() % 90);
+    if (drawBase) gPresentEffectsState.navPhaseBase = uint16_t(dunRand15() % 90);
     for (int i = 0; i < n; ++i) {
         const PresetLight &l = lights[i];
         ParticleInit(&ps->points[i], l.x, l.y, l.z, l.size, l.colour, l.on, l.off);
@@ -79,7 +79,7 @@ void ParticleInit(Particle *p, float x, float y, float z, float size, uint16_t c
     p->life = 1;
     p->size = size;
     p->colour = colour;
-    p->blink.phase = gPresentEffectsState.gNavPhaseBase;
+    p->blink.phase = gPresentEffectsState.navPhaseBase;
     p->blink.onTicks = on;
     p->blink.cycleTicks = int16_t(on + off);
     p->shade = 15;
@@ -101,7 +101,7 @@ void AddNavLight(SceneItem *owner, const Vec3 *offset, float size, int32_t colou
     ParticleSystem *ps = NavLightSystem(owner);
     if (ps && ps->count >= kNavLightLimit) return;
     if (!ps) {
-        gPresentEffectsState.gNavPhaseBase = uint16_t(dunRand15() % 90);
+        gPresentEffectsState.navPhaseBase = uint16_t(dunRand15() % 90);
         ps = NewSystem(owner, ParticleKind::Geometry, ParticleFlag::NavLights);
         if (!ps) return;
         Particle &glow = ps->points[0];
@@ -119,7 +119,7 @@ void AddNavLight(SceneItem *owner, const Vec3 *offset, float size, int32_t colou
     uint32_t v = uint32_t(colourBits);
     if (colourBits >= 7 && colourBits <= 15) v |= 0x40;
     p.colour = uint16_t(v & 0xFEFF);
-    p.blink.phase = uint16_t(phase + gPresentEffectsState.gNavPhaseBase);
+    p.blink.phase = uint16_t(phase + gPresentEffectsState.navPhaseBase);
     p.blink.onTicks = int16_t(on);
     p.blink.cycleTicks = int16_t(on + off);
     if (on == 0 || off == 0) {
@@ -162,7 +162,7 @@ void RemoveNavLight(TDP *tdp, int16_t index) {
 
 TDP *ParticlePresetBoltTrail(SceneItem *round, uint16_t colour) {
     if (!round || !round->avatar) return nullptr;
-    gPresentEffectsState.gNavPhaseBase = 0;
+    gPresentEffectsState.navPhaseBase = 0;
     TDP *tdp = CreateParticleSystem(round, nullptr, 0, ParticleFlag::NoBlend | ParticleFlag::NavLights, 1, 1, 1, 1.0f,
                                     0, 1.0f);
     ParticleSystem *ps = ParticleSystemOf(tdp);
@@ -179,7 +179,7 @@ TDP *ParticlePresetBoltTrail(SceneItem *round, uint16_t colour) {
 void NavLightUpdate(TDP *tdp, Mat4 *world) {
     ParticleSystem *ps = ParticleSystemOf(tdp);
     if (!ps || !world) return;
-    if (gPresentEffectsState.gGuiViewModeToggle || gCoreState.frame.dunFrozen) {
+    if (gPresentEffectsState.guiViewModeToggle || gCoreState.frame.dunFrozen) {
         ps->flags &= ~ParticleFlag::NavGeometryDone;
         return;
     }

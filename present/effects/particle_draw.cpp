@@ -48,7 +48,7 @@ struct Target {
 
 Target CurrentTarget() {
     Target t;
-    const vt_pixelmap *c = gPresentState.gP3D.colourTarget;
+    const vt_pixelmap *c = gPresentState.p3d.colourTarget;
     if (c) {
         t.baseX = c->base_x;
         t.baseY = c->base_y;
@@ -58,9 +58,9 @@ Target CurrentTarget() {
         t.width = gPlatformState.ScreenSurface.width;
         t.height = gPlatformState.ScreenSurface.height;
     }
-    t.depth = gPresentState.gP3D.depthTarget;
-    t.clip = {gPresentState.gP3D.viewRect[0], gPresentState.gP3D.viewRect[1], gPresentState.gP3D.viewRect[2],
-              gPresentState.gP3D.viewRect[3]};
+    t.depth = gPresentState.p3d.depthTarget;
+    t.clip = {gPresentState.p3d.viewRect[0], gPresentState.p3d.viewRect[1], gPresentState.p3d.viewRect[2],
+              gPresentState.p3d.viewRect[3]};
     if (t.clip.right <= t.clip.left || t.clip.bottom <= t.clip.top)
         t.clip = {int16_t(t.baseX), int16_t(t.baseY), int16_t(t.baseX + t.width - 1), int16_t(t.baseY + t.height - 1)};
     t.palette = gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette;
@@ -69,7 +69,7 @@ Target CurrentTarget() {
 }
 
 float CameraDepth(float screenZ) {
-    const float d = gPresentState.gP3D.mainCamera ? VtZbScreenZToDepth(screenZ, gPresentState.gP3D.mainCamera) : 0;
+    const float d = gPresentState.p3d.mainCamera ? VtZbScreenZToDepth(screenZ, gPresentState.p3d.mainCamera) : 0;
     return std::fabs(d);
 }
 
@@ -173,7 +173,7 @@ void DrawStreak(const Target &t, const StreakStyle &s, Particle &p, int x, int y
 // Before a set-up has begun the library (a world run alone) there is no
 // scene to hang systems on, and a model made then would outlive it.
 vt_model *P3DParticleDummyModel() {
-    if (gPresentEffectsState.gDummy) return gPresentEffectsState.gDummy;
+    if (gPresentEffectsState.dummy) return gPresentEffectsState.dummy;
     if (!VtSceneDbRoot()) return nullptr;
     vt_model *m = VtModelAllocate("particledummy", 8, 8);
     if (!m) return nullptr;
@@ -185,10 +185,10 @@ vt_model *P3DParticleDummyModel() {
         m->bounds.max.v[k] = 1e32f;
     }
     m->radius = 1e32f;
-    gPresentEffectsState.gDummy = VtModelAdd(m);
+    gPresentEffectsState.dummy = VtModelAdd(m);
     // Without a scene database to keep it the model would be lost.
-    if (!gPresentEffectsState.gDummy) VtModelFree(m);
-    return gPresentEffectsState.gDummy;
+    if (!gPresentEffectsState.dummy) VtModelFree(m);
+    return gPresentEffectsState.dummy;
 }
 
 ParticleShown *P3DParticleShownOf(const ParticleSystem *ps) {
@@ -198,7 +198,7 @@ ParticleShown *P3DParticleShownOf(const ParticleSystem *ps) {
     if (ps >= large && ps < large + kMaxLargeParticleSystems) slot = int(ps - large);
     else if (ps >= small && ps < small + kMaxSmallParticleSystems) slot = kMaxLargeParticleSystems + int(ps - small);
     else return nullptr;
-    ParticleShown *shown = &gPresentEffectsState.gShown[slot];
+    ParticleShown *shown = &gPresentEffectsState.shown[slot];
     // A slot taken again is another system: nothing it recorded holds.
     if (shown->system != ps) {
         shown->system = ps;
@@ -278,7 +278,7 @@ void P3DRenderParticleDummy(vt_actor *actor, vt_model *, vt_material *, vt_order
 void P3DParticlePass(int) { P3DRenderParticles(false); }
 
 void P3DRenderParticles(bool sky) {
-    gPresentEffectsState.gParticleFillCounter = 0;
+    gPresentEffectsState.particleFillCounter = 0;
     const uint32_t mask = sky ? (TDPFlag::SkyWorld | TDPFlag::Particle) : TDPFlag::Particle;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *item = head->next; item && item != head; item = item->next)
@@ -331,7 +331,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
     }
     const Target t = CurrentTarget();
     const bool cross = !(ps->flags & ParticleFlag::NoBlend);
-    const float perspective = gPresentState.gP3D.projectionScale / 322;
+    const float perspective = gPresentState.p3d.projectionScale / 322;
     // The stored depths are read by row and column straight from the view's
     // buffer: its presence is settled once for the system.
     const uint8_t *depthRows = nullptr;
@@ -410,7 +410,7 @@ void P3DDrawParticleSystem(TDP *tdp) {
                     const float size = scale * p.size;
                     DrawShadedSprite(&gPlatformState.ScreenSurface, int16_t(p.shade), p.colour & 0xFF, 0, t.baseX + x,
                                      t.baseY + y, int16_t(std::clamp(ClampToInt(size), -32768, 32767)), cross, &t.clip);
-                    gPresentEffectsState.gParticleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
+                    gPresentEffectsState.particleFillCounter += uint32_t(std::max(ClampToInt(scale * scale), 0));
                 } else if constexpr (kind == ParticleKind::Triangles) {
                     const bool pass = depth < stored;
                     slot[next][0] = t.baseX + x;
@@ -454,11 +454,11 @@ void P3DResetEffectState() {
     P3DForgetEffectModels();
     P3DResetStarState();
     P3DResetSkyState();
-    gPresentEffectsState.gNavPhaseBase = 0;
-    gPresentEffectsState.gDummy = nullptr;
-    gPresentEffectsState.gParticleFillCounter = 0;
+    gPresentEffectsState.navPhaseBase = 0;
+    gPresentEffectsState.dummy = nullptr;
+    gPresentEffectsState.particleFillCounter = 0;
     // The lens flares' queue and batches, the light slots and the sun
     // light, and the unlit scroll start again with each set-up.
-    gPresentSkyState.gLightFx = LightEffects{};
-    gPresentSkyState.gSunPlaced = 0;
+    gPresentSkyState.lightFx = LightEffects{};
+    gPresentSkyState.sunPlaced = 0;
 }

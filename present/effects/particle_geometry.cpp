@@ -68,7 +68,7 @@ void PlaceholderFace(const ParticleSystem *ps, vt_model *m, int *faces) {
 
 // The camera's right and up axes in the system's frame.
 void CameraAxes(const Mat4 *matrix, Vec3 *right, Vec3 *up) {
-    const SceneItem *camera = gPresentState.gP3D.viewObject;
+    const SceneItem *camera = gPresentState.p3d.viewObject;
     if (!camera || !camera->avatar) {
         *right = {1, 0, 0};
         *up = {0, -1, 0};
@@ -86,9 +86,9 @@ void CameraAxes(const Mat4 *matrix, Vec3 *right, Vec3 *up) {
 }  // namespace
 
 vt_material *P3DParticleMaterial(int entry) {
-    if (entry == kFlareEntry) return gPresentState.gP3D.potBlack;
+    if (entry == kFlareEntry) return gPresentState.p3d.potBlack;
     if (entry < 0 || entry > 31) return nullptr;
-    return gPresentState.gP3D.explosionMaterials[entry < 24 ? entry : entry - 8];
+    return gPresentState.p3d.explosionMaterials[entry < 24 ? entry : entry - 8];
 }
 
 void P3DBuildParticleGeometry(ParticleSystem *ps, bool shared) {
@@ -97,11 +97,11 @@ void P3DBuildParticleGeometry(ParticleSystem *ps, bool shared) {
     P3DLoadEffectTextures();
     vt_model *m = nullptr;
     if (!navLights) {
-        m = gPresentState.gP3D.doughballs[gPresentState.gP3D.doughballNext[0]];
-        gPresentState.gP3D.doughballNext[0] = (gPresentState.gP3D.doughballNext[0] + 1) % 8;
+        m = gPresentState.p3d.doughballs[gPresentState.p3d.doughballNext[0]];
+        gPresentState.p3d.doughballNext[0] = (gPresentState.p3d.doughballNext[0] + 1) % 8;
     } else if (shared) {
-        m = gPresentState.gP3D.doughballs[8 + gPresentState.gP3D.doughballNext[1]];
-        gPresentState.gP3D.doughballNext[1] = (gPresentState.gP3D.doughballNext[1] + 1) % 8;
+        m = gPresentState.p3d.doughballs[8 + gPresentState.p3d.doughballNext[1]];
+        gPresentState.p3d.doughballNext[1] = (gPresentState.p3d.doughballNext[1] + 1) % 8;
     } else if ((m = VtModelAllocate("Doughball", n * 4, n * 2))) {
         // Kept updateable: adding would otherwise prepare it and drop the
         // arrays the quads are rebuilt in.
@@ -166,11 +166,11 @@ void P3DUpdateParticleGeometry(ParticleSystem *ps, const Mat4 *matrix) {
             u = {up.x * std::cos(b) - right.x * std::sin(b), up.y * std::cos(b) - right.y * std::sin(b),
                  up.z * std::cos(b) - right.z * std::sin(b)};
             h = e[0];
-            colour = gPresentEffectsState.gPuffColours[AgeIndex(p.life, float(ps->particleLife) / 1.2f)];
+            colour = gPresentEffectsState.puffColours[AgeIndex(p.life, float(ps->particleLife) / 1.2f)];
             entry = kFlareEntry;
         } else if (puffs) {
-            colour = gPresentEffectsState.gPuffColours[AgeIndex(p.life, float(ps->particleLife) / 1.2f)];
-            h = p.size * 2000 * gPresentEffectsState.gPuffSizes[AgeIndex(p.life, float(ps->particleLife))];
+            colour = gPresentEffectsState.puffColours[AgeIndex(p.life, float(ps->particleLife) / 1.2f)];
+            h = p.size * 2000 * gPresentEffectsState.puffSizes[AgeIndex(p.life, float(ps->particleLife))];
             entry = kPuffEntry;
         } else {
             h = p.size * 2600;
@@ -217,9 +217,9 @@ void P3DUpdateParticleGeometry(ParticleSystem *ps, const Mat4 *matrix) {
 void P3DUpdateRibbonGeometry(ParticleSystem *ps) {
     vt_model *m = ps->model;
     if (!m) return;
-    const uint32_t *fade = gPresentEffectsState.gRibbonFade[(ps->flags & ParticleFlag::Chain) ? 0 : 1];
+    const uint32_t *fade = gPresentEffectsState.ribbonFade[(ps->flags & ParticleFlag::Chain) ? 0 : 1];
     Vec3 view = {0, 0, 1};
-    if (const SceneItem *camera = gPresentState.gP3D.viewObject; camera && camera->avatar)
+    if (const SceneItem *camera = gPresentState.p3d.viewObject; camera && camera->avatar)
         view = {camera->avatar->matrix.m[8], camera->avatar->matrix.m[9], camera->avatar->matrix.m[10]};
     int vertices = 0, faces = 0;
     int strand = 0;  // points of the current strand so far

@@ -330,19 +330,19 @@ namespace {
 
 uint8_t Lookup(const uint8_t *table, int r, int g, int b) {
     const unsigned cell = ColourCubeIndex(unsigned(r) & 0xFF, unsigned(g) & 0xFF, unsigned(b) & 0xFF);
-    return table ? table[cell] : gPresentEffectsState.gInverse.At(cell);
+    return table ? table[cell] : gPresentEffectsState.inverse.At(cell);
 }
 
 }  // namespace
 
 void BuildColourRamp(const uint8_t *table, uint8_t *ramp, int r0, int g0, int b0, int r1, int g1, int b1) {
-    if ((!table && !gPresentEffectsState.gInverse.Current()) || !ramp) return;
+    if ((!table && !gPresentEffectsState.inverse.Current()) || !ramp) return;
     for (int i = 0; i < 32; ++i)
         ramp[i] = Lookup(table, r1 + (r0 - r1) * i / 32, g1 + (g0 - g1) * i / 32, b1 + (b0 - b1) * i / 32);
 }
 
 void BuildColourRamp5(const uint8_t *table, uint8_t *ramp, const int colours[5][3]) {
-    if ((!table && !gPresentEffectsState.gInverse.Current()) || !ramp) return;
+    if ((!table && !gPresentEffectsState.inverse.Current()) || !ramp) return;
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 8; ++i) {
             int c[3];
@@ -352,12 +352,12 @@ void BuildColourRamp5(const uint8_t *table, uint8_t *ramp, const int colours[5][
 }
 
 const uint8_t *ParticleInverseTable() {
-    if (!gPresentEffectsState.gInverse.Current()) return nullptr;
-    for (unsigned cell = 0; cell < 65536; ++cell) gPresentEffectsState.gInverse.At(cell);
-    return gPresentEffectsState.gInverse.table;
+    if (!gPresentEffectsState.inverse.Current()) return nullptr;
+    for (unsigned cell = 0; cell < 65536; ++cell) gPresentEffectsState.inverse.At(cell);
+    return gPresentEffectsState.inverse.table;
 }
 
 void ParticleResetState() {
-    gPresentEffectsState.gHullVertexCursor = 0;
+    gPresentEffectsState.hullVertexCursor = 0;
     gPresentEffectsState.flareChance = 5.0f;
 }

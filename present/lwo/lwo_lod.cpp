@@ -27,11 +27,11 @@ using LowEntry = LwoLowEntry;
 constexpr int kLowCache = kLwoLowCache;
 
 LowEntry *Entry(const char *name) {
-    for (int i = 0; i < gPresentLwoState.gLowCount; ++i)
-        if (gPresentLwoState.gLowCache[i].name == name) return &gPresentLwoState.gLowCache[i];
+    for (int i = 0; i < gPresentLwoState.lowCount; ++i)
+        if (gPresentLwoState.lowCache[i].name == name) return &gPresentLwoState.lowCache[i];
     // A full cache only means searching again.
-    if (gPresentLwoState.gLowCount == kLowCache) return nullptr;
-    LowEntry &e = gPresentLwoState.gLowCache[gPresentLwoState.gLowCount++];
+    if (gPresentLwoState.lowCount == kLowCache) return nullptr;
+    LowEntry &e = gPresentLwoState.lowCache[gPresentLwoState.lowCount++];
     e.name = name;
     std::fill(std::begin(e.state), std::end(e.state), LowUnknown);
     return &e;
@@ -58,8 +58,8 @@ void *TryLoad(const char *name, const char *slab, int which) {
 }  // namespace
 
 void LwoForgetLowDetail() {
-    for (int i = 0; i < gPresentLwoState.gLowCount; ++i) gPresentLwoState.gLowCache[i].name.clear();
-    gPresentLwoState.gLowCount = 0;
+    for (int i = 0; i < gPresentLwoState.lowCount; ++i) gPresentLwoState.lowCache[i].name.clear();
+    gPresentLwoState.lowCount = 0;
 }
 
 // The folder word is the six characters after a backslash that begin with

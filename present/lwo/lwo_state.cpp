@@ -10,7 +10,7 @@ void ResetPresentLwoState() {
     FreeTextureReplacements();
     // Given back as the resource manager gives them back, the materials
     // with the last of them.
-    while (!gPresentLwoState.gLooseModels.empty()) LwoFreeLoaded(15, gPresentLwoState.gLooseModels.back());
+    while (!gPresentLwoState.looseModels.empty()) LwoFreeLoaded(15, gPresentLwoState.looseModels.back());
     LwoFreeLooseMaterials();
     gPresentLwoState = PresentLwoState{};
 }

@@ -38,23 +38,23 @@ struct PresentLwoState {
     char LwoErrorText[kLwoErrorTextSize] = {};
 
     // ---- The low-detail variants (lwo_lod.cpp)
-    LwoLowEntry gLowCache[kLwoLowCache] = {};
-    int gLowCount = 0;
+    LwoLowEntry lowCache[kLwoLowCache] = {};
+    int lowCount = 0;
 
     // ---- Textures and loose records (lwo_surface.cpp)
     // While set, textures not found say nothing (the nebula loader's own
     // loads).
-    uint8_t gLwoQuietTextures = 0;
-    TextureReplacement *gReplacements = nullptr;
+    uint8_t lwoQuietTextures = 0;
+    TextureReplacement *replacements = nullptr;
     // Shapes and materials made while the library is not running have no
     // parent to free them with: they are kept here and given back at the
     // end.
-    std::vector<vt_material *> gLooseMaterials;
-    std::vector<vt_model *> gLooseModels;
+    std::vector<vt_material *> looseMaterials;
+    std::vector<vt_model *> looseModels;
 
     // ---- The index shade table (shade_table.cpp): null before the first
     // generator call of this run of the library.
-    vt_pixelmap *gShadeTable = nullptr;
+    vt_pixelmap *shadeTable = nullptr;
 
     bool operator==(const PresentLwoState &) const = default;
 };

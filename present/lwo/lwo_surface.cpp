@@ -151,11 +151,11 @@ namespace {}  // namespace
 
 bool LwoLooseRecords() { return VtSceneDbRoot() == nullptr && VtFrameworkRoot() == nullptr; }
 
-void LwoNoteLooseModel(vt_model *model) { gPresentLwoState.gLooseModels.push_back(model); }
+void LwoNoteLooseModel(vt_model *model) { gPresentLwoState.looseModels.push_back(model); }
 
 void LwoFreeLooseMaterials() {
-    for (vt_material *m : gPresentLwoState.gLooseMaterials) VtMaterialFree(m);
-    gPresentLwoState.gLooseMaterials.clear();
+    for (vt_material *m : gPresentLwoState.looseMaterials) VtMaterialFree(m);
+    gPresentLwoState.looseMaterials.clear();
 }
 
 void LwoFreeLoaded(int type, void *data) {
@@ -166,21 +166,21 @@ void LwoFreeLoaded(int type, void *data) {
     }
     // One made under the library goes with it.
     auto *model = static_cast<vt_model *>(data);
-    auto at = std::find(gPresentLwoState.gLooseModels.begin(), gPresentLwoState.gLooseModels.end(), model);
-    if (type != 15 || at == gPresentLwoState.gLooseModels.end()) return;
-    gPresentLwoState.gLooseModels.erase(at);
+    auto at = std::find(gPresentLwoState.looseModels.begin(), gPresentLwoState.looseModels.end(), model);
+    if (type != 15 || at == gPresentLwoState.looseModels.end()) return;
+    gPresentLwoState.looseModels.erase(at);
     if (VtSceneDbRoot()) VtModelRemove(model);
     VtModelFree(model);
-    if (gPresentLwoState.gLooseModels.empty()) LwoFreeLooseMaterials();
+    if (gPresentLwoState.looseModels.empty()) LwoFreeLooseMaterials();
 }
 
 void LwoDropLooseStores() {
     // What a renderer keeps for them goes with the renderer.
-    for (vt_model *m : gPresentLwoState.gLooseModels) {
+    for (vt_model *m : gPresentLwoState.looseModels) {
         VtObjectFree(m->stored);
         m->stored = nullptr;
     }
-    for (vt_material *m : gPresentLwoState.gLooseMaterials) {
+    for (vt_material *m : gPresentLwoState.looseMaterials) {
         VtObjectFree(m->stored);
         m->stored = nullptr;
     }
@@ -191,7 +191,7 @@ void LwoMakeMaterial(int surface, LwoFace *faces, int count) {
     slot.smoothingAngle = kLwoDefaultSmoothingAngle;
     vt_material *m = VtMaterialAllocate(slot.name);
     if (!m) return;
-    if (LwoLooseRecords()) gPresentLwoState.gLooseMaterials.push_back(m);
+    if (LwoLooseRecords()) gPresentLwoState.looseMaterials.push_back(m);
     // At 8 bits surfaces take palette ramps; on 16-bit screens (the card's,
     // and ours) their own colours.
     const bool palette = gCoreState.options.PixelDepth == 8;
@@ -210,10 +210,10 @@ void LwoMakeMaterial(int surface, LwoFace *faces, int count) {
         m->power = 96;
     }
     if (gCoreState.options.CardMode) {
-        m->ka = gPresentState.gP3D.cardMaterial[0];
-        m->kd = gPresentState.gP3D.cardMaterial[1];
-        m->ks = gPresentState.gP3D.cardMaterial[2];
-        m->power = gPresentState.gP3D.cardMaterial[3];
+        m->ka = gPresentState.p3d.cardMaterial[0];
+        m->kd = gPresentState.p3d.cardMaterial[1];
+        m->ks = gPresentState.p3d.cardMaterial[2];
+        m->power = gPresentState.p3d.cardMaterial[3];
     }
     m->colour_map = nullptr;
 
@@ -277,7 +277,7 @@ void LwoFindTexture(const char *path, vt_material *material) {
     // its start.
     const std::string base = BaseName(path);
     material->colour_map = FindInFolders(base);
-    if (!material->colour_map && !gPresentLwoState.gLwoQuietTextures && !InFolders(base)) {
+    if (!material->colour_map && !gPresentLwoState.lwoQuietTextures && !InFolders(base)) {
         char line[300];
         std::snprintf(line, sizeof line, "Warning - unable to find %s.pix for texture map\n ",
                       base.empty() ? path : base.c_str());
@@ -296,8 +296,8 @@ void LoadTextureReplacement(const char *key, const char *path) {
     TextureReplacement *node = FindTextureReplacement(key);
     if (!node) {
         // The key is kept as a copy: a script's text may go before the node.
-        node = new TextureReplacement{gPresentLwoState.gReplacements, key, nullptr};
-        gPresentLwoState.gReplacements = node;
+        node = new TextureReplacement{gPresentLwoState.replacements, key, nullptr};
+        gPresentLwoState.replacements = node;
     }
     const char *from = path[0] == '\\' ? path + 1 : path;
     const std::string base = BaseName(from);
@@ -311,14 +311,14 @@ void LoadTextureReplacement(const char *key, const char *path) {
 }
 
 TextureReplacement *FindTextureReplacement(const char *key) {
-    for (TextureReplacement *n = gPresentLwoState.gReplacements; n; n = n->next)
+    for (TextureReplacement *n = gPresentLwoState.replacements; n; n = n->next)
         if (n->key == key) return n;
     return nullptr;
 }
 
 void FreeTextureReplacements() {
-    while (TextureReplacement *n = gPresentLwoState.gReplacements) {
-        gPresentLwoState.gReplacements = n->next;
+    while (TextureReplacement *n = gPresentLwoState.replacements) {
+        gPresentLwoState.replacements = n->next;
         delete n;
     }
 }

@@ -107,18 +107,18 @@ int Glow(int row, int c) {
 // Made on the first call, rewritten (and the library told) on later ones.
 template <typename Entry>
 void Fill(Entry entry) {
-    const bool fresh = gPresentLwoState.gShadeTable == nullptr;
+    const bool fresh = gPresentLwoState.shadeTable == nullptr;
     if (fresh) {
-        gPresentLwoState.gShadeTable = VtPixelmapAllocate(VT_PMT_INDEX_8, kColumns, kRows, nullptr, 0);
-        if (!gPresentLwoState.gShadeTable) return;
-        gPresentLwoState.gShadeTable->identifier = VtResStrDup(gPresentLwoState.gShadeTable, "index shade table");
+        gPresentLwoState.shadeTable = VtPixelmapAllocate(VT_PMT_INDEX_8, kColumns, kRows, nullptr, 0);
+        if (!gPresentLwoState.shadeTable) return;
+        gPresentLwoState.shadeTable->identifier = VtResStrDup(gPresentLwoState.shadeTable, "index shade table");
     }
-    auto *pixels = static_cast<uint8_t *>(gPresentLwoState.gShadeTable->pixels);
+    auto *pixels = static_cast<uint8_t *>(gPresentLwoState.shadeTable->pixels);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
-            pixels[r * gPresentLwoState.gShadeTable->row_bytes + c] = uint8_t(entry(r, c));
-    if (fresh) VtMapAdd(gPresentLwoState.gShadeTable);
-    else VtMapUpdate(gPresentLwoState.gShadeTable, VT_MAPU_ALL);
+            pixels[r * gPresentLwoState.shadeTable->row_bytes + c] = uint8_t(entry(r, c));
+    if (fresh) VtMapAdd(gPresentLwoState.shadeTable);
+    else VtMapUpdate(gPresentLwoState.shadeTable, VT_MAPU_ALL);
 }
 
 }  // namespace
@@ -132,14 +132,14 @@ void P3DMakeGlowShadeTable() {
     Fill([](int r, int c) { return Glow(r, c); });
 }
 
-vt_pixelmap *P3DShadeTable() { return gPresentLwoState.gShadeTable; }
+vt_pixelmap *P3DShadeTable() { return gPresentLwoState.shadeTable; }
 
-void P3DForgetShadeTable() { gPresentLwoState.gShadeTable = nullptr; }
+void P3DForgetShadeTable() { gPresentLwoState.shadeTable = nullptr; }
 
 // The table on the screen for a look at it: row r at y = r, each entry two
 // pixels wide.
 void DrawShadeTablePanel(const char *name) {
-    vt_pixelmap *table = gPresentLwoState.gShadeTable ? gPresentLwoState.gShadeTable : name ? VtMapFind(name) : nullptr;
+    vt_pixelmap *table = gPresentLwoState.shadeTable ? gPresentLwoState.shadeTable : name ? VtMapFind(name) : nullptr;
     if (!table || !table->pixels || table->width < kColumns || table->row_bytes < kColumns) return;
     const auto *pixels = static_cast<const uint8_t *>(table->pixels);
     const int rows = table->height < kRows ? table->height : kRows;

@@ -45,10 +45,10 @@ constexpr uint32_t kClearDepth = 0xFFFF - 4;
 // The depth under a screen point of the current view, or the far value
 // outside the target.
 uint32_t DepthAt(int sx, int sy) {
-    vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.gP3D.depth : gPresentState.gP3D.depthTarget;
+    vt_pixelmap *depth = gCoreState.options.CardMode ? gPresentState.p3d.depth : gPresentState.p3d.depthTarget;
     if (!depth || !depth->pixels) return 0xFFFF;
-    const int tx = sx - gPresentState.gP3D.viewRect[0] + gPresentState.gP3D.viewRectInTarget[0];
-    const int ty = sy - gPresentState.gP3D.viewRect[1] + gPresentState.gP3D.viewRectInTarget[1];
+    const int tx = sx - gPresentState.p3d.viewRect[0] + gPresentState.p3d.viewRectInTarget[0];
+    const int ty = sy - gPresentState.p3d.viewRect[1] + gPresentState.p3d.viewRectInTarget[1];
     if (tx < -depth->origin_x || ty < -depth->origin_y || tx >= depth->width - depth->origin_x ||
         ty >= depth->height - depth->origin_y)
         return 0xFFFF;
@@ -224,10 +224,10 @@ void Glow16(int x, int y, int colour, int size, float alpha) {
 }
 
 void QueueQuad(int x, int y, int colour, int batch, int size, float alpha) {
-    FlareBatch &b = gPresentSkyState.gLightFx.batches[batch];
+    FlareBatch &b = gPresentSkyState.lightFx.batches[batch];
     if (!b.model || b.count >= kFlareBatchQuads) return;
     const int texture = (colour >> 3) & 3;
-    vt_material *material = gPresentState.gP3D.effectMaterials[texture == 0 ? 0 : texture == 1 ? 1 : 2];
+    vt_material *material = gPresentState.p3d.effectMaterials[texture == 0 ? 0 : texture == 1 ? 1 : 2];
     const uint8_t *tint = kFlareTints[colour & 7];
     const int width = std::max<int>(1, gPlatformState.ScreenSurface.width),
               height = gPlatformState.ScreenSurface.height;
@@ -280,7 +280,7 @@ void P3DQueueStarFlare(vt_actor *actor, vt_model *, vt_material *, vt_order_tabl
 
 void P3DStarFlareAt(const TDP *tdp, float x, float y, float z) {
     if (z > 0 || z == 0) return;
-    const float p = gPresentState.gP3D.projectionScale;
+    const float p = gPresentState.p3d.projectionScale;
     const ClipRect &clip = gRes.ViewClipRect;
     const float cx = float(clip.left + clip.right) / 2, cy = float(clip.top + clip.bottom) / 2;
     const float sx = -x * p / z + cx, sy = y * p / z + cy;
@@ -296,16 +296,16 @@ void P3DStarFlareAt(const TDP *tdp, float x, float y, float z) {
     const uint8_t colour = tdp ? uint8_t(tdp->colourIndex) : 0;
     P3DDrawFlareSprite(ClampToInt(sx), ClampToInt(sy), colour, 0, size / 2, 1.0f);
     P3DDrawFlareSprite(ClampToInt(sx), ClampToInt(sy), 15, 0, size / 5, 1.0f);
-    if (gPresentSkyState.gLightFx.sourceCount >= kLensFlareSources || size < kFlareMinimum) return;
-    LensFlareSource &s = gPresentSkyState.gLightFx.sources[gPresentSkyState.gLightFx.sourceCount++];
+    if (gPresentSkyState.lightFx.sourceCount >= kLensFlareSources || size < kFlareMinimum) return;
+    LensFlareSource &s = gPresentSkyState.lightFx.sources[gPresentSkyState.lightFx.sourceCount++];
     s = LensFlareSource{int16_t(sx), int16_t(sy), 255, int16_t(std::min(size, kFlareMaximum)), colour};
 }
 
 void P3DDrawLensFlares() {
-    gPresentSkyState.gLightFx.reflectionsDrawn = 0;
-    const float cx = gPresentState.gP3D.viewCentre[0], cy = gPresentState.gP3D.viewCentre[1];
-    for (int i = gPresentSkyState.gLightFx.sourceCount - 1; i >= 0; --i) {
-        LensFlareSource &s = gPresentSkyState.gLightFx.sources[i];
+    gPresentSkyState.lightFx.reflectionsDrawn = 0;
+    const float cx = gPresentState.p3d.viewCentre[0], cy = gPresentState.p3d.viewCentre[1];
+    for (int i = gPresentSkyState.lightFx.sourceCount - 1; i >= 0; --i) {
+        LensFlareSource &s = gPresentSkyState.lightFx.sources[i];
         int clear = 5;
         if (!gCoreState.options.optNoZLock) {
             clear = 0;
@@ -322,18 +322,18 @@ void P3DDrawLensFlares() {
                     gCoreState.options.CardMode ? (s.colour | kReflectionBits[k]) : ((s.colour & 7) | 32);
                 P3DDrawFlareSprite(ClampToInt(cx - ox * place), ClampToInt(cy - oy * place), colour, 1,
                                    ClampToInt(s.size * scale), visibility);
-                ++gPresentSkyState.gLightFx.reflectionsDrawn;
+                ++gPresentSkyState.lightFx.reflectionsDrawn;
             }
         }
         s.active = 0;
     }
-    gPresentSkyState.gLightFx.sourceCount = 0;
+    gPresentSkyState.lightFx.sourceCount = 0;
 }
 
 void P3DLensFlarePass() { P3DDrawLensFlares(); }
 
 void P3DCreateFlareModels() {
-    for (FlareBatch &b : gPresentSkyState.gLightFx.batches) {
+    for (FlareBatch &b : gPresentSkyState.lightFx.batches) {
         b.count = 0;
         b.model = nullptr;
         vt_model *m = VtModelAllocate("LensReflec", 4 * kFlareBatchQuads, 2 * kFlareBatchQuads);
@@ -348,19 +348,18 @@ void P3DCreateFlareModels() {
 // 3D card), then emptied.
 void P3DRenderFlareBatch(int batch) {
     if (batch < 0 || batch >= kFlareBatches) return;
-    FlareBatch &b = gPresentSkyState.gLightFx.batches[batch];
+    FlareBatch &b = gPresentSkyState.lightFx.batches[batch];
     if (b.count < 1 || !b.model) return;
-    if (gPresentState.gP3D.cockpitWorld && gPresentState.gP3D.cockpitCamera && gPresentState.gP3D.screen) {
+    if (gPresentState.p3d.cockpitWorld && gPresentState.p3d.cockpitCamera && gPresentState.p3d.screen) {
         VtModelUpdate(b.model, 0x7FFF);
         vt_actor *a = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
         if (a) {
             a->model = b.model;
-            VtActorAdd(gPresentState.gP3D.cockpitWorld, a);
-            vt_actor *panel = gPresentState.gP3D.panelActor;
+            VtActorAdd(gPresentState.p3d.cockpitWorld, a);
+            vt_actor *panel = gPresentState.p3d.panelActor;
             if (panel) VtActorRemove(panel);
-            VtZsSceneRender(gPresentState.gP3D.cockpitWorld, gPresentState.gP3D.cockpitCamera,
-                            gPresentState.gP3D.screen);
-            if (panel) VtActorAdd(gPresentState.gP3D.cockpitWorld, panel);
+            VtZsSceneRender(gPresentState.p3d.cockpitWorld, gPresentState.p3d.cockpitCamera, gPresentState.p3d.screen);
+            if (panel) VtActorAdd(gPresentState.p3d.cockpitWorld, panel);
             VtActorRemove(a);
             VtActorFree(a);
         }

@@ -48,10 +48,10 @@ void Place(vt_actor *actor, const Vec3 &p) {
 // without a main world.
 bool SetUp(DynamicLight &s) {
     if (!s.actor) {
-        if (!gPresentState.gP3D.mainWorld) return false;
+        if (!gPresentState.p3d.mainWorld) return false;
         s.actor = VtActorAllocate(VT_ACTOR_LIGHT, nullptr);
         if (!s.actor) return false;
-        VtActorAdd(gPresentState.gP3D.mainWorld, s.actor);
+        VtActorAdd(gPresentState.p3d.mainWorld, s.actor);
         s.light = LightOf(s.actor);
     }
     return s.light != nullptr;
@@ -123,17 +123,17 @@ SceneItem *P3DFindSunObject() {
 }
 
 void P3DClearLightSlots() {
-    for (DynamicLight &s : gPresentSkyState.gLightFx.slots) {
+    for (DynamicLight &s : gPresentSkyState.lightFx.slots) {
         s = DynamicLight{};
     }
-    gPresentSkyState.gLightFx.flashTime = 0;
-    gPresentSkyState.gLightFx.flashFade = 1;
+    gPresentSkyState.lightFx.flashTime = 0;
+    gPresentSkyState.lightFx.flashFade = 1;
 }
 
 int P3DChooseLightSlot(uint32_t key, int priority) {
     int chosen = -1;
     for (int i = 0; i < kLightSlots; ++i) {
-        const DynamicLight &s = gPresentSkyState.gLightFx.slots[i];
+        const DynamicLight &s = gPresentSkyState.lightFx.slots[i];
         if (s.life < 0) continue;
         if (s.life > 0 && s.key == key) return i;
         if (s.priority < priority || s.life < 1) chosen = i;
@@ -149,7 +149,7 @@ int AddLight(SceneItem *owner, const Vec3 *position, const Vec3 *altPosition, ui
     if (!gCoreState.options.CardMode) return -1;
     const int i = P3DChooseLightSlot(key, priority);
     if (i < 0) return -1;
-    DynamicLight &s = gPresentSkyState.gLightFx.slots[i];
+    DynamicLight &s = gPresentSkyState.lightFx.slots[i];
     const Vec3 *at = position ? position : altPosition;
     s.key = key;
     s.priority = priority;
@@ -185,7 +185,7 @@ void P3DAddLight(SceneItem *owner, const Vec3 *position, const Vec3 *altPosition
 void P3DAddEngineLight(SceneItem *owner, const Vec3 *position, uint32_t colour, float radius) {
     const uint32_t key = (owner ? owner->receiverId : 0) | kEngineKey;
     const int i = AddLight(owner, position, nullptr, key, 100, radius, -1, colour);
-    if (i >= 0 && owner) gPresentSkyState.gLightFx.slots[i].engine = 1;
+    if (i >= 0 && owner) gPresentSkyState.lightFx.slots[i].engine = 1;
 }
 
 void P3DAddLightFlash(SceneItem *owner, uint32_t key, const Vec3 *position, int time, uint32_t colour) {
@@ -193,26 +193,26 @@ void P3DAddLightFlash(SceneItem *owner, uint32_t key, const Vec3 *position, int 
         P3DAddLight(owner, position, nullptr, key, time, kFlashRadius, time, colour);
         return;
     }
-    vt_light *flash = LightOf(gPresentState.gP3D.flashLight);
-    if (!flash || !gPresentState.gRenderOptions.weaponLight || !position) return;
-    Place(gPresentState.gP3D.flashLight, *position);
+    vt_light *flash = LightOf(gPresentState.p3d.flashLight);
+    if (!flash || !gPresentState.renderOptions.weaponLight || !position) return;
+    Place(gPresentState.p3d.flashLight, *position);
     flash->attenuation_c = 0.18f;
     flash->attenuation_l = 2e-5f;
     flash->colour = colour;
-    gPresentSkyState.gLightFx.flashFade = FadeFor(time);
-    gPresentSkyState.gLightFx.flashTime = time;
-    VtLightEnable(gPresentState.gP3D.flashLight);
+    gPresentSkyState.lightFx.flashFade = FadeFor(time);
+    gPresentSkyState.lightFx.flashTime = time;
+    VtLightEnable(gPresentState.p3d.flashLight);
 }
 
 void P3DSetSunLight(SceneItem *carrier, int direction, int time, int mode) {
-    gPresentSkyState.gLightFx.sunCarrier = carrier;
-    gPresentSkyState.gLightFx.sunTime = time;
-    gPresentSkyState.gLightFx.sunKind = mode != -1 ? 1 : 0;
-    gPresentSkyState.gSunPlaced = 0;
-    vt_actor *light = gPresentState.gP3D.light1;
+    gPresentSkyState.lightFx.sunCarrier = carrier;
+    gPresentSkyState.lightFx.sunTime = time;
+    gPresentSkyState.lightFx.sunKind = mode != -1 ? 1 : 0;
+    gPresentSkyState.sunPlaced = 0;
+    vt_actor *light = gPresentState.p3d.light1;
     if (!light) return;
     vt_light *l = LightOf(light);
-    l->type = gPresentSkyState.gLightFx.sunKind ? VT_LIGHT_DIRECT : VT_LIGHT_POINT;
+    l->type = gPresentSkyState.lightFx.sunKind ? VT_LIGHT_DIRECT : VT_LIGHT_POINT;
     if (carrier && carrier->avatar) {
         const Mat4 &m = carrier->avatar->matrix;
         light->t.type = VT_TRANSFORM_MATRIX34;
@@ -224,7 +224,7 @@ void P3DSetSunLight(SceneItem *carrier, int direction, int time, int mode) {
 }
 
 void P3DSunLightDim() {
-    vt_light *l = LightOf(gPresentState.gP3D.light1);
+    vt_light *l = LightOf(gPresentState.p3d.light1);
     if (!l) return;
     l->type = VT_LIGHT_POINT;
     l->attenuation_c = 0.025f;
@@ -232,7 +232,7 @@ void P3DSunLightDim() {
 }
 
 void P3DSunLightPlain() {
-    vt_light *l = LightOf(gPresentState.gP3D.light1);
+    vt_light *l = LightOf(gPresentState.p3d.light1);
     if (!l) return;
     l->type = VT_LIGHT_DIRECT;
     l->attenuation_c = 1.0f;
@@ -240,36 +240,36 @@ void P3DSunLightPlain() {
 }
 
 void P3DUpdateLights() {
-    if (!gPresentSkyState.gSunPlaced) {
+    if (!gPresentSkyState.sunPlaced) {
         if (SceneItem *sun = P3DFindSunObject()) {
-            AimFromSun(gPresentState.gP3D.light1, sun, gWorldObjectsState.dunPlayerShip);
+            AimFromSun(gPresentState.p3d.light1, sun, gWorldObjectsState.dunPlayerShip);
             if (gCoreState.options.CardMode) {
-                if (gPresentState.gP3D.light1 && gPresentState.gP3D.light2) {
-                    gPresentState.gP3D.light2->t = gPresentState.gP3D.light1->t;
-                    VtLightEnable(gPresentState.gP3D.light2);
+                if (gPresentState.p3d.light1 && gPresentState.p3d.light2) {
+                    gPresentState.p3d.light2->t = gPresentState.p3d.light1->t;
+                    VtLightEnable(gPresentState.p3d.light2);
                 }
             } else {
-                AimFromSun(gPresentState.gP3D.light2, sun, gWorldObjectsState.dunPlayerShip);
+                AimFromSun(gPresentState.p3d.light2, sun, gWorldObjectsState.dunPlayerShip);
             }
         }
-        gPresentSkyState.gSunPlaced = 1;
+        gPresentSkyState.sunPlaced = 1;
     }
-    if (gPresentSkyState.gLightFx.sunTime > 0 && !gPresentSkyState.gSky.special) {
-        gPresentSkyState.gLightFx.sunTime -= gCoreState.frame.dunFrameStep;
-        if (gPresentSkyState.gLightFx.sunTime < 0) {
-            gPresentSkyState.gLightFx.sunCarrier = P3DFindSunObject();
-            gPresentSkyState.gLightFx.sunKind = 1;
-            if (vt_light *l = LightOf(gPresentState.gP3D.light1)) l->type = VT_LIGHT_DIRECT;
+    if (gPresentSkyState.lightFx.sunTime > 0 && !gPresentSkyState.sky.special) {
+        gPresentSkyState.lightFx.sunTime -= gCoreState.frame.dunFrameStep;
+        if (gPresentSkyState.lightFx.sunTime < 0) {
+            gPresentSkyState.lightFx.sunCarrier = P3DFindSunObject();
+            gPresentSkyState.lightFx.sunKind = 1;
+            if (vt_light *l = LightOf(gPresentState.p3d.light1)) l->type = VT_LIGHT_DIRECT;
         }
     }
-    if (gPresentSkyState.gLightFx.flashTime > 0) {
-        gPresentSkyState.gLightFx.flashTime -= gCoreState.frame.dunFrameStep;
-        vt_light *flash = LightOf(gPresentState.gP3D.flashLight);
-        if (gPresentSkyState.gLightFx.flashTime >= 1 && flash)
-            flash->attenuation_c *= gPresentSkyState.gLightFx.flashFade;
-        else if (gPresentState.gP3D.flashLight) VtLightDisable(gPresentState.gP3D.flashLight);
+    if (gPresentSkyState.lightFx.flashTime > 0) {
+        gPresentSkyState.lightFx.flashTime -= gCoreState.frame.dunFrameStep;
+        vt_light *flash = LightOf(gPresentState.p3d.flashLight);
+        if (gPresentSkyState.lightFx.flashTime >= 1 && flash)
+            flash->attenuation_c *= gPresentSkyState.lightFx.flashFade;
+        else if (gPresentState.p3d.flashLight) VtLightDisable(gPresentState.p3d.flashLight);
     }
-    for (DynamicLight &s : gPresentSkyState.gLightFx.slots) {
+    for (DynamicLight &s : gPresentSkyState.lightFx.slots) {
         if (s.life == 0) continue;
         if (!s.actor || !s.light) continue;
         if (s.owner && !Present(s.owner)) {

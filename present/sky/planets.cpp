@@ -70,22 +70,22 @@ vt_pixelmap *NewMap(int type, int seed, int half, const uint8_t *pixels) {
     char name[64];
     MapName(name, sizeof name, type, seed, half);
     map->identifier = VtResStrDup(map, name);
-    if (gCoreState.options.CardMode && !map->map) map->map = gPresentState.gP3D.standardPalette;
+    if (gCoreState.options.CardMode && !map->map) map->map = gPresentState.p3d.standardPalette;
     WriteMap(map, pixels);
     return VtMapAdd(map);
 }
 
 PlanetPoolSlot *SlotOf(const TDP *tdp) {
-    for (int i = 0; i < gPresentSkyState.gPlanetPool.count; ++i)
-        if (tdp && gPresentSkyState.gPlanetPool.slots[i].owner == tdp) return &gPresentSkyState.gPlanetPool.slots[i];
+    for (int i = 0; i < gPresentSkyState.planetPool.count; ++i)
+        if (tdp && gPresentSkyState.planetPool.slots[i].owner == tdp) return &gPresentSkyState.planetPool.slots[i];
     return nullptr;
 }
 
 }  // namespace
 
 uint16_t PlanetNextRandom() {
-    gPresentSkyState.gPlanetRandom = uint16_t(gPresentSkyState.gPlanetRandom * 13709u + 13849u);
-    return gPresentSkyState.gPlanetRandom;
+    gPresentSkyState.planetRandom = uint16_t(gPresentSkyState.planetRandom * 13709u + 13849u);
+    return gPresentSkyState.planetRandom;
 }
 
 void PlanetFractal(int x, int y, int s, uint8_t *heights) {
@@ -149,7 +149,7 @@ void PlanetApplyBump(uint8_t *map, const char *name) {
 }
 
 void PlanetMakePixels(int type, int seed, uint8_t *map2, uint8_t *map3) {
-    gPresentSkyState.gPlanetRandom = uint16_t((int16_t(type) * int16_t(seed)) & 0x7FFF);
+    gPresentSkyState.planetRandom = uint16_t((int16_t(type) * int16_t(seed)) & 0x7FFF);
     PlanetSplitHalves(uint8_t(seed & 0xFF), map2, map3);
     char name[32];
     std::snprintf(name, sizeof name, "bump%1i_2.pcx", type);
@@ -168,7 +168,7 @@ void PlanetMakePixels(int type, int seed, uint8_t *map2, uint8_t *map3) {
 void PlanetMakeTextures(int type, int seed, vt_pixelmap **map2, vt_pixelmap **map3) {
     std::vector<uint8_t> m2(kPlanetMapSide * kPlanetMapSide), m3(kPlanetMapSide * kPlanetMapSide);
     PlanetMakePixels(type, seed, m2.data(), m3.data());
-    gPresentState.gP3D.textureTotal += 131072;
+    gPresentState.p3d.textureTotal += 131072;
     *map2 = NewMap(type, seed, 2, m2.data());
     *map3 = NewMap(type, seed, 3, m3.data());
 }
@@ -192,7 +192,7 @@ void PlanetChooseTexture(SceneItem *object, vt_model *, const char *name, vt_mat
         TDP *root = object->avatar->root;
         if (root && root->child && map2) root->child->materialName = map2->identifier;
     }
-    PlanetPoolSlot &s = gPresentSkyState.gPlanetPool.slots[slot];
+    PlanetPoolSlot &s = gPresentSkyState.planetPool.slots[slot];
     vt_pixelmap *maps[2] = {map2, map3};
     for (int k = 0; k < 2; ++k) {
         vt_material *m = s.material[k];
@@ -227,13 +227,13 @@ vt_model *dunPlanetPoolAcquire(TDP *tdp, float priority) {
     }
     int lowest = -1;
     float least = 1e25f;
-    for (int i = 0; i < gPresentSkyState.gPlanetPool.count; ++i)
-        if (gPresentSkyState.gPlanetPool.slots[i].priority < least) {
-            least = gPresentSkyState.gPlanetPool.slots[i].priority;
+    for (int i = 0; i < gPresentSkyState.planetPool.count; ++i)
+        if (gPresentSkyState.planetPool.slots[i].priority < least) {
+            least = gPresentSkyState.planetPool.slots[i].priority;
             lowest = i;
         }
     if (lowest < 0 || priority < least) return nullptr;
-    PlanetPoolSlot &s = gPresentSkyState.gPlanetPool.slots[lowest];
+    PlanetPoolSlot &s = gPresentSkyState.planetPool.slots[lowest];
     if (s.owner) TDPRestoreSavedModel(s.owner);
     const char *name = tdp->materialName ? tdp->materialName : "";
     if (std::strcmp(s.textureName, name) != 0) {
@@ -254,28 +254,28 @@ void dunPlanetPoolSetPriority(TDP *tdp, float priority) {
 void dunPlanetPoolSetMaterialFlags(TDP *tdp, int on) {
     PlanetPoolSlot *s = SlotOf(tdp);
     if (!s) return;
-    const bool wanted = on != 0 && gPresentSkyState.gPlanetPool.flagsEnabled;
+    const bool wanted = on != 0 && gPresentSkyState.planetPool.flagsEnabled;
     PlanetSetMaterialFlags(s->material[0], wanted);
     PlanetSetMaterialFlags(s->material[1], wanted);
 }
 
 void ClearSystemBodyModels() {
-    for (PlanetPoolSlot &s : gPresentSkyState.gPlanetPool.slots) {
+    for (PlanetPoolSlot &s : gPresentSkyState.planetPool.slots) {
         s.priority = 0;
         s.owner = nullptr;
     }
 }
 
 void dunLoadPlanetPool() {
-    if (gPresentSkyState.gPlanetPool.loaded) return;
-    gPresentSkyState.gPlanetPool.loaded = 1;
+    if (gPresentSkyState.planetPool.loaded) return;
+    gPresentSkyState.planetPool.loaded = 1;
     LoadTextureReplacement("INDEX_PLANET2", "vek\\resource\\art\\textures\\planets\\earth2.pix");
     LoadTextureReplacement("INDEX_PLANET3", "vek\\resource\\art\\textures\\planets\\earth3.pix");
-    gPresentSkyState.gPlanetPool.count = std::clamp<int16_t>(gPresentSkyState.gPlanetPool.count, 1, kPlanetPoolMax);
-    for (int i = 0; i < gPresentSkyState.gPlanetPool.count; ++i) {
-        PlanetPoolSlot &s = gPresentSkyState.gPlanetPool.slots[i];
-        s.material[0] = gPresentState.gP3D.effectMaterials[kPlanetMaterialFirst + 2 * i];
-        s.material[1] = gPresentState.gP3D.effectMaterials[kPlanetMaterialFirst + 2 * i + 1];
+    gPresentSkyState.planetPool.count = std::clamp<int16_t>(gPresentSkyState.planetPool.count, 1, kPlanetPoolMax);
+    for (int i = 0; i < gPresentSkyState.planetPool.count; ++i) {
+        PlanetPoolSlot &s = gPresentSkyState.planetPool.slots[i];
+        s.material[0] = gPresentState.p3d.effectMaterials[kPlanetMaterialFirst + 2 * i];
+        s.material[1] = gPresentState.p3d.effectMaterials[kPlanetMaterialFirst + 2 * i + 1];
         if (s.model) continue;
         vt_model *model = VtModelLoad("vantor\\dat\\triball.dat");
         if (!model) continue;
@@ -286,14 +286,14 @@ void dunLoadPlanetPool() {
         ProjectModelOntoSphere(s.model, 0.5f);
         PaintFaceClassMaterials(int16_t(i));
     }
-    for (PlanetPoolSlot &s : gPresentSkyState.gPlanetPool.slots) s.owner = nullptr;
+    for (PlanetPoolSlot &s : gPresentSkyState.planetPool.slots) s.owner = nullptr;
 }
 
 void P3DResetPlanetPool() {
-    for (PlanetPoolSlot &s : gPresentSkyState.gPlanetPool.slots) s = PlanetPoolSlot{};
-    gPresentSkyState.gPlanetPool.loaded = 0;
-    gPresentSkyState.gPlanetPool.count = kPlanetPoolMax;
-    gPresentSkyState.gPlanetPool.flagsEnabled = 1;
+    for (PlanetPoolSlot &s : gPresentSkyState.planetPool.slots) s = PlanetPoolSlot{};
+    gPresentSkyState.planetPool.loaded = 0;
+    gPresentSkyState.planetPool.count = kPlanetPoolMax;
+    gPresentSkyState.planetPool.flagsEnabled = 1;
 }
 
 // The request flag stays set: it tells later loads that the script's
@@ -301,16 +301,16 @@ void P3DResetPlanetPool() {
 void dunLoadPlanetTexture() { dunLoadPlanetPool(); }
 
 vt_model *dunLoadSunModel() {
-    if (gPresentSkyState.gSunLoaded) return gPresentSkyState.gSunModel;
-    gPresentSkyState.gSunLoaded = true;
+    if (gPresentSkyState.sunLoaded) return gPresentSkyState.sunModel;
+    gPresentSkyState.sunLoaded = true;
     uint32_t status = 0;
-    gPresentSkyState.gSunModel =
+    gPresentSkyState.sunModel =
         static_cast<vt_model *>(LwoLoadModel("vek\\resource\\shapes\\quadsuntest.lwo", nullptr, &status));
-    if (gPresentSkyState.gSunModel) ProjectModelOntoSphere(gPresentSkyState.gSunModel, 5e7f);
-    return gPresentSkyState.gSunModel;
+    if (gPresentSkyState.sunModel) ProjectModelOntoSphere(gPresentSkyState.sunModel, 5e7f);
+    return gPresentSkyState.sunModel;
 }
 
 void P3DForgetSunModel() {
-    gPresentSkyState.gSunModel = nullptr;
-    gPresentSkyState.gSunLoaded = false;
+    gPresentSkyState.sunModel = nullptr;
+    gPresentSkyState.sunLoaded = false;
 }

@@ -43,14 +43,14 @@ constexpr const char *kShellModels[kShellKinds] = {"vek\\resource\\shapes\\Shiel
 constexpr const char *kShellTemplates[kShellKinds] = {"gas_shell", "gas_shell", "starstuff"};
 
 FlareShell *ShellOf(const TDP *tdp) {
-    for (FlareShell &s : gPresentSkyState.gShells)
+    for (FlareShell &s : gPresentSkyState.shells)
         if (s.tdp && s.tdp == tdp) return &s;
     return nullptr;
 }
 
 // A shell whose part has gone (its timed removal) frees its entry.
 FlareShell *FreeShell() {
-    for (FlareShell &s : gPresentSkyState.gShells)
+    for (FlareShell &s : gPresentSkyState.shells)
         if (!s.tdp || !(s.tdp->flags & TDPFlag::InUse) || s.tdp->routine != P3DUpdateFlareShell) {
             s = FlareShell{};
             return &s;
@@ -130,20 +130,20 @@ void P3DLoadFlareShells() {
     // 255 t and the index byte 127.
     for (int i = 0; i < 96; ++i) {
         const uint32_t g = uint32_t(255 * (float(i) / 96));
-        gPresentEffectsState.gPuffColours[i] = g << 24 | g << 16 | g << 8 | 127u;
+        gPresentEffectsState.puffColours[i] = g << 24 | g << 16 | g << 8 | 127u;
         // The smoke's size by age (95 new, 0 at the end of its life): a
         // puff grows to three times its first size. Left empty, every puff
         // had no size and the card showed no smoke of any explosion.
-        gPresentEffectsState.gPuffSizes[i] = 1.0f + 2.0f * float(95 - i) / 95.0f;
+        gPresentEffectsState.puffSizes[i] = 1.0f + 2.0f * float(95 - i) / 95.0f;
     }
     // The burn texture's palette comes with the shells (read, not needed
     // for the ramp above).
     pcxFree(pcxLoad("vek\\resource\\art\\tovburny.pcx"));
-    for (FlareShell &s : gPresentSkyState.gShells) s = FlareShell{};
+    for (FlareShell &s : gPresentSkyState.shells) s = FlareShell{};
     for (int k = 0; k < kShellKinds; ++k) {
         uint32_t status = 0;
         auto *m = static_cast<vt_model *>(LwoLoadModel(kShellModels[k], nullptr, &status));
-        gPresentSkyState.gShellModels[k] = m;
+        gPresentSkyState.shellModels[k] = m;
         // A shell that did not load is left out, not prepared.
         if (!m || !m->vertices) continue;
         if (k == 0) PrepareShield(m);
@@ -154,13 +154,13 @@ void P3DLoadFlareShells() {
 }
 
 vt_model *P3DFlareShellModel(int kind) {
-    return kind >= 0 && kind < kShellKinds ? gPresentSkyState.gShellModels[kind] : nullptr;
+    return kind >= 0 && kind < kShellKinds ? gPresentSkyState.shellModels[kind] : nullptr;
 }
 
 void P3DSpawnFlareShell(SceneItem *item, float x, float y, float z, int kind, float scale, int life, int strength,
                         int red, int green, int blue) {
     if (!item || !item->avatar || kind < 0 || kind >= kShellKinds) return;
-    vt_model *model = gPresentSkyState.gShellModels[kind];
+    vt_model *model = gPresentSkyState.shellModels[kind];
     if (!model) return;
     FlareShell *shell = FreeShell();
     if (!shell) return;
@@ -238,11 +238,11 @@ void P3DSetStarGateEdge(SceneItem *, int state) {
 }
 
 void P3DScrollUnlitTexture() {
-    float &u = gPresentSkyState.gLightFx.unlitScroll;
+    float &u = gPresentSkyState.lightFx.unlitScroll;
     u += 1.0f * gCoreState.frame.dunFrameSeconds;
     u += gCoreState.frame.dunFrameSeconds;
     if (u > 1.0f) u -= 1.0f;
-    vt_material *m = gPresentState.gP3D.unlitMaterial ? gPresentState.gP3D.unlitMaterial : VtMaterialFind("Unlit");
+    vt_material *m = gPresentState.p3d.unlitMaterial ? gPresentState.p3d.unlitMaterial : VtMaterialFind("Unlit");
     if (!m) return;
     m->map_transform.m[2][0] = u;
     VtMaterialUpdate(m, 1);

@@ -116,14 +116,12 @@ constexpr float kBackdropRadius = 20000;
 constexpr int kAngleUnits = 182;
 constexpr float kSkyStep = 13.0f;
 
-bool CardBackdrops() { return gCoreState.options.CardMode && gPresentSkyState.gSky.backdropsOn; }
+bool CardBackdrops() { return gCoreState.options.CardMode && gPresentSkyState.sky.backdropsOn; }
 
-vt_material *SphereMaterial() {
-    return gPresentSkyState.gSky.sphere ? gPresentSkyState.gSky.sphere->material : nullptr;
-}
+vt_material *SphereMaterial() { return gPresentSkyState.sky.sphere ? gPresentSkyState.sky.sphere->material : nullptr; }
 
 void UpdateSphereMaterial() {
-    gPresentSkyState.gSkyTokens.list[1].v = VtValueI32(gPresentSkyState.gSky.adjustment);
+    gPresentSkyState.skyTokens.list[1].v = VtValueI32(gPresentSkyState.sky.adjustment);
     if (vt_material *m = SphereMaterial()) VtMaterialUpdate(m, VT_MATU_EXTRA_PRIM);
 }
 
@@ -144,14 +142,14 @@ void CustomBounds(vt_model *m) {
 // colour for the card's directional sky light when its files were loaded.
 void ApplyBackdrop(const SkyBackdrop &b, int result) {
     if (b.brightness != 0) {
-        if (vt_material *m = SphereMaterial()) m->extra_prim = gPresentSkyState.gSkyTokens.list;
-        gPresentSkyState.gSky.adjustment = int32_t(b.brightness) * 65536;
+        if (vt_material *m = SphereMaterial()) m->extra_prim = gPresentSkyState.skyTokens.list;
+        gPresentSkyState.sky.adjustment = int32_t(b.brightness) * 65536;
         UpdateSphereMaterial();
     }
     if (result != 2) return;
-    std::memcpy(gPresentState.gP3D.skyLight, b.light, 3);
-    if (gPresentState.gP3D.light2) {
-        auto *light = static_cast<vt_light *>(gPresentState.gP3D.light2->type_data);
+    std::memcpy(gPresentState.p3d.skyLight, b.light, 3);
+    if (gPresentState.p3d.light2) {
+        auto *light = static_cast<vt_light *>(gPresentState.p3d.light2->type_data);
         light->type = VT_LIGHT_DIRECT;
         light->colour = vt_colour(b.light[0]) << 16 | vt_colour(b.light[1]) << 8 | b.light[2];
     }
@@ -177,7 +175,7 @@ void Shade(int first, int strength) {
 // special skies.
 void SpecialTint() { Shade(-1, 8); }
 
-void SetSunUnplaced() { gPresentSkyState.gSunPlaced = 0; }
+void SetSunUnplaced() { gPresentSkyState.sunPlaced = 0; }
 
 // A backdrop's grid carries its picture on its faces' material.
 bool HasPicture(const vt_model *grid) {
@@ -207,22 +205,22 @@ int P3DNebulaKindOf(int16_t system) {
     return 3;
 }
 
-const uint8_t *P3DSkyPalette() { return gPresentSkyState.gSkyPalette; }
+const uint8_t *P3DSkyPalette() { return gPresentSkyState.skyPalette; }
 
 void P3DSetPaletteGradient(int first, int count, int r1, int g1, int b1, int r0, int g0, int b0) {
     const uint8_t *current = gRes.CurrentPalette ? gRes.CurrentPalette : gPlatformState.LastPalette;
-    if (current && current != gPresentSkyState.gSkyPalette)
-        std::memcpy(gPresentSkyState.gSkyPalette, current, sizeof gPresentSkyState.gSkyPalette);
+    if (current && current != gPresentSkyState.skyPalette)
+        std::memcpy(gPresentSkyState.skyPalette, current, sizeof gPresentSkyState.skyPalette);
     for (int i = 0; i < count; ++i) {
         const int entry = first + i;
         if (entry < 0 || entry > 255) continue;
-        uint8_t *e = gPresentSkyState.gSkyPalette + 4 * entry;
+        uint8_t *e = gPresentSkyState.skyPalette + 4 * entry;
         e[0] = uint8_t(r0 + (r1 - r0) * i / count);
         e[1] = uint8_t(g0 + (g1 - g0) * i / count);
         e[2] = uint8_t(b0 + (b1 - b0) * i / count);
     }
-    gRes.CurrentPalette = gPresentSkyState.gSkyPalette;
-    DisplayLoadPalette(gPresentSkyState.gSkyPalette);
+    gRes.CurrentPalette = gPresentSkyState.skyPalette;
+    DisplayLoadPalette(gPresentSkyState.skyPalette);
 }
 
 int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
@@ -233,11 +231,11 @@ int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
         char spherePath[160], gridPath[160];
         std::snprintf(spherePath, sizeof spherePath, "vek\\resource\\shapes\\%sSphere.lwo", name);
         std::snprintf(gridPath, sizeof gridPath, "vek\\resource\\shapes\\%sGrid.lwo", name);
-        const uint8_t quiet = gPresentLwoState.gLwoQuietTextures;
-        gPresentLwoState.gLwoQuietTextures = 255;
+        const uint8_t quiet = gPresentLwoState.lwoQuietTextures;
+        gPresentLwoState.lwoQuietTextures = 255;
         sphere = static_cast<vt_model *>(LwoLoadModel(spherePath, nullptr, nullptr));
         grid = static_cast<vt_model *>(LwoLoadModel(gridPath, nullptr, nullptr));
-        gPresentLwoState.gLwoQuietTextures = quiet;
+        gPresentLwoState.lwoQuietTextures = quiet;
         result = 2;
     }
     if (!grid || !sphere) return 0;
@@ -256,14 +254,14 @@ int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
         material = P3DCopyModelInsideOut(grid, sphere);
         NormaliseModelRadius(grid, kBackdropRadius);
     } else {
-        if (!gPresentSkyState.gSky.sphere) return result;
-        material = gPresentSkyState.gSky.sphere->material;
+        if (!gPresentSkyState.sky.sphere) return result;
+        material = gPresentSkyState.sky.sphere->material;
     }
-    if (!gPresentState.gP3D.nebulaWorld) return 0;
+    if (!gPresentState.p3d.nebulaWorld) return 0;
     vt_actor *a = VtActorAllocate(VT_ACTOR_MODEL, nullptr);
     if (!a) return 0;
-    VtActorAdd(gPresentState.gP3D.nebulaWorld, a);
-    gPresentSkyState.gSky.sphere = a;
+    VtActorAdd(gPresentState.p3d.nebulaWorld, a);
+    gPresentSkyState.sky.sphere = a;
     a->t.type = VT_TRANSFORM_MATRIX34;
     a->model = grid;
     a->material = material;
@@ -277,7 +275,7 @@ int P3DLoadNebula(const char *name, float angleX, float angleY, float angleZ) {
 }
 
 void P3DSetSkyForSystem(int16_t system) {
-    if (!gPresentState.gP3D.nebulaOn) return;
+    if (!gPresentState.p3d.nebulaOn) return;
     SetSunUnplaced();
     const int kind = P3DNebulaKindOf(system);
     if (CardBackdrops()) {
@@ -293,20 +291,20 @@ void P3DSetSkyForSystem(int16_t system) {
     Shade(176, 31);
     if (system == 15) SpecialTint();
     if (system == kSpecialSystem) {
-        gPresentSkyState.gSky.special = 1;
-    } else if (gPresentSkyState.gSky.special) {
-        if (gPresentState.gP3D.light1) {
-            auto *light = static_cast<vt_light *>(gPresentState.gP3D.light1->type_data);
+        gPresentSkyState.sky.special = 1;
+    } else if (gPresentSkyState.sky.special) {
+        if (gPresentState.p3d.light1) {
+            auto *light = static_cast<vt_light *>(gPresentState.p3d.light1->type_data);
             light->type = VT_LIGHT_DIRECT;
             light->attenuation_c = 1.0f;
             light->attenuation_l = 0.0f;
         }
-        gPresentSkyState.gSky.special = 0;
+        gPresentSkyState.sky.special = 0;
     }
     // The frame flashes the background and lights a lamp at the viewer
     // while the player is in the special system.
-    gPresentState.gP3D.backgroundFlash = gPresentSkyState.gSky.special ? 0xFF : 0;
-    if (gPresentSkyState.gSky.special) {
+    gPresentState.p3d.backgroundFlash = gPresentSkyState.sky.special ? 0xFF : 0;
+    if (gPresentSkyState.sky.special) {
         P3DSetPaletteGradient(176, 16, 48, 36, 14, 0, 0, 0);
         P3DSetPaletteGradient(192, 16, 52, 64, 76, 48, 36, 12);
         SpecialTint();
@@ -314,7 +312,7 @@ void P3DSetSkyForSystem(int16_t system) {
 }
 
 void P3DSetSkyColours(int16_t kind, float angleX, float angleY) {
-    if (!gPresentState.gP3D.nebulaOn) return;
+    if (!gPresentState.p3d.nebulaOn) return;
     SetSunUnplaced();
     if (CardBackdrops()) {
         // The special kinds and a kind past the table have no backdrop.
@@ -323,7 +321,7 @@ void P3DSetSkyColours(int16_t kind, float angleX, float angleY) {
         ApplyBackdrop(b, P3DLoadNebula(b.name, angleX, angleY, 0));
         return;
     }
-    if (gPresentSkyState.gSky.special) kind = -2;
+    if (gPresentSkyState.sky.special) kind = -2;
     if (kind == -1) {
         SpecialTint();
         P3DSetPaletteGradient(176, 32, 140, 0, 24, 30, 0, 0);
@@ -339,7 +337,7 @@ void P3DSetSkyColours(int16_t kind, float angleX, float angleY) {
 
 // A material or model two backdrops share (system 1's pair) is freed once.
 void P3DFreeSkyResources() {
-    if (!CardBackdrops() || !gPresentState.gP3D.nebulaWorld) return;
+    if (!CardBackdrops() || !gPresentState.p3d.nebulaWorld) return;
     constexpr int kMost = 64;
     const void *freed[kMost];
     int n = 0;
@@ -349,8 +347,8 @@ void P3DFreeSkyResources() {
         if (n < kMost) freed[n++] = p;
         return true;
     };
-    for (vt_actor *a = gPresentState.gP3D.nebulaWorld->children; a;) {
-        if (!a->model || a == gPresentState.gP3D.hardStars) break;
+    for (vt_actor *a = gPresentState.p3d.nebulaWorld->children; a;) {
+        if (!a->model || a == gPresentState.p3d.hardStars) break;
         vt_actor *next = a->next;
         if (vt_material *m = a->material; m && once(m)) {
             if (vt_pixelmap *map = m->colour_map; map && once(map)) {
@@ -365,7 +363,7 @@ void P3DFreeSkyResources() {
             VtModelRemove(model);
             VtModelFree(model);
         }
-        if (a == gPresentSkyState.gSky.sphere) gPresentSkyState.gSky.sphere = nullptr;
+        if (a == gPresentSkyState.sky.sphere) gPresentSkyState.sky.sphere = nullptr;
         VtActorRemove(a);
         VtActorFree(a);
         a = next;
@@ -373,36 +371,36 @@ void P3DFreeSkyResources() {
 }
 
 void P3DDimSkySphere() {
-    const float value = std::max(float(gPresentSkyState.gSky.adjustment) / 65536 - kSkyStep, 0.0f);
-    gPresentSkyState.gSky.adjustment = int32_t(value * 65536);
+    const float value = std::max(float(gPresentSkyState.sky.adjustment) / 65536 - kSkyStep, 0.0f);
+    gPresentSkyState.sky.adjustment = int32_t(value * 65536);
     UpdateSphereMaterial();
 }
 
 void P3DBrightenSkySphere() {
-    const float value = std::min(float(gPresentSkyState.gSky.adjustment) / 65536 + kSkyStep, 255.0f);
-    gPresentSkyState.gSky.adjustment = int32_t(value * 65536);
+    const float value = std::min(float(gPresentSkyState.sky.adjustment) / 65536 + kSkyStep, 255.0f);
+    gPresentSkyState.sky.adjustment = int32_t(value * 65536);
     UpdateSphereMaterial();
 }
 
-void P3DFindAntiMatterModel() { gPresentSkyState.gAntiMatterModel = NamedModel("AntiMatterMd"); }
+void P3DFindAntiMatterModel() { gPresentSkyState.antiMatterModel = NamedModel("AntiMatterMd"); }
 
 vt_model *P3DCreateStarDummy() {
-    if (gPresentSkyState.gStarDummy) return gPresentSkyState.gStarDummy;
+    if (gPresentSkyState.starDummy) return gPresentSkyState.starDummy;
     vt_model *m = VtModelAllocate("stardummy", 8, 8);
     if (!m) return nullptr;
     m->flags |= 38;
     m->custom = P3DQueueStarFlare;
     CustomBounds(m);
     m->radius = kSkyBound;
-    gPresentSkyState.gStarDummy = VtModelAdd(m);
-    return gPresentSkyState.gStarDummy;
+    gPresentSkyState.starDummy = VtModelAdd(m);
+    return gPresentSkyState.starDummy;
 }
 
 void P3DResetSkyState() {
-    gPresentSkyState.gSky = SkyState{1, 0, nullptr, 0};
-    gPresentState.gP3D.backgroundFlash = 0;
-    gPresentSkyState.gSkyTokens.list[0].v = VtValueU32(1);
-    gPresentSkyState.gSkyTokens.list[1].v = VtValueI32(0);
-    gPresentSkyState.gStarDummy = nullptr;
-    gPresentSkyState.gAntiMatterModel = nullptr;
+    gPresentSkyState.sky = SkyState{1, 0, nullptr, 0};
+    gPresentState.p3d.backgroundFlash = 0;
+    gPresentSkyState.skyTokens.list[0].v = VtValueU32(1);
+    gPresentSkyState.skyTokens.list[1].v = VtValueI32(0);
+    gPresentSkyState.starDummy = nullptr;
+    gPresentSkyState.antiMatterModel = nullptr;
 }

@@ -86,7 +86,7 @@ void P3DSkyBodyDetail(TDP *tdp) {
             tdp->savedModel[0] = planet;
         }
         actor->model = planet ? planet : P3DMakeOnePointModel();
-        dunPlanetPoolSetMaterialFlags(tdp, size <= gPresentState.gP3D.skyRingThreshold ? 0 : -1);
+        dunPlanetPoolSetMaterialFlags(tdp, size <= gPresentState.p3d.skyRingThreshold ? 0 : -1);
     }
     dunPlanetPoolSetPriority(tdp, size);
 }
@@ -105,7 +105,7 @@ void P3DPlaceSkyBody(SceneItem *item) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) local.m[4 * r + c] *= scale;
     // The viewer's frame: the difference is taken in double precision.
-    const SceneItem *viewer = gPresentState.gP3D.viewObject;
+    const SceneItem *viewer = gPresentState.p3d.viewObject;
     const Sim *eye = viewer && viewer->sim ? viewer->sim : nullptr;
     const double dx = at.x - (eye ? eye->position.x : 0.0), dy = at.y - (eye ? eye->position.y : 0.0),
                  dz = at.z - (eye ? eye->position.z : 0.0);

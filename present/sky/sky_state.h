@@ -53,49 +53,49 @@ struct SkySphereTokens {
 
 struct PresentSkyState {
     // ---- The stars (stars.cpp)
-    StarList gStars = {};
+    StarList stars = {};
     // The streak counter: the GUI sets it before the views are drawn to the
     // number of 3D views while the star-streaks option is on (else 0); each
     // star pass counts it down one (wrapping) and draws streaks only at 0,
     // so only the last view drawn shows them.
-    uint16_t gStarStreakCounter = 0;
+    uint16_t starStreakCounter = 0;
     // Set whenever the view jumps: the next pass takes the stars' current
     // places as their last ones; the viewer of the last pass.
-    uint8_t gStarResetStreaks = 0;
-    const SceneItem *gLastViewer = nullptr;
+    uint8_t starResetStreaks = 0;
+    const SceneItem *lastViewer = nullptr;
 
     // ---- The sky (sky.cpp)
-    SkyState gSky = {1, 0, nullptr, 0};
+    SkyState sky = {1, 0, nullptr, 0};
     // The model the world simulation and the set-up show antimatter with.
-    vt_model *gAntiMatterModel = nullptr;
-    SkySphereTokens gSkyTokens = {};
+    vt_model *antiMatterModel = nullptr;
+    SkySphereTokens skyTokens = {};
     // The palette the sky gradients write (the current palette's copy).
-    uint8_t gSkyPalette[1024] = {};
+    uint8_t skyPalette[1024] = {};
     // The never-culled model the sun hangs its glare and lens flares on.
-    vt_model *gStarDummy = nullptr;
+    vt_model *starDummy = nullptr;
     // The backdrops said to be without their picture, once a run each.
     std::vector<std::string> backdropsSaidMissing;
 
     // ---- Planets and the sun (planets.cpp)
-    PlanetPool gPlanetPool = {kPlanetPoolMax, {}, 0, 1};
+    PlanetPool planetPool = {kPlanetPoolMax, {}, 0, 1};
     // One face class a face of the pool sphere: 0 black, 1 the first half's
     // material, 2 the second's.
-    uint8_t gFaceClassTable[kFaceClassCount] = {};
+    uint8_t faceClassTable[kFaceClassCount] = {};
     // The generator's 16-bit state, shared by all generation.
-    uint16_t gPlanetRandom = 0;
+    uint16_t planetRandom = 0;
     // The planet textures of the current system are asked for.
-    uint8_t gPlanetTextureRequest = 0;
+    uint8_t planetTextureRequest = 0;
     // The sun model, loaded once a set-up.
-    vt_model *gSunModel = nullptr;
-    bool gSunLoaded = false;
+    vt_model *sunModel = nullptr;
+    bool sunLoaded = false;
 
     // ---- Flare shells, lens flares and lights (shells.cpp, flares.cpp,
     // lights.cpp)
-    FlareShell gShells[kShellPool] = {};
-    vt_model *gShellModels[kShellKinds] = {};
-    LightEffects gLightFx = {};
+    FlareShell shells[kShellPool] = {};
+    vt_model *shellModels[kShellKinds] = {};
+    LightEffects lightFx = {};
     // Cleared by the sky set-up, so that the sun light is aimed again.
-    uint8_t gSunPlaced = 0;
+    uint8_t sunPlaced = 0;
 
     bool operator==(const PresentSkyState &) const = default;
 };

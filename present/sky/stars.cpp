@@ -124,9 +124,9 @@ uint8_t P3DStarBrightness(float magnitude) {
 }
 
 void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue) {
-    gPresentSkyState.gStarResetStreaks = 0;
+    gPresentSkyState.starResetStreaks = 0;
     const int n = std::clamp(count, 0, kStarMax);
-    gPresentSkyState.gStars.count = int16_t(n);
+    gPresentSkyState.stars.count = int16_t(n);
     int made = 0;
     if (catalogue) {
         P3DCatalogueStar record;
@@ -137,26 +137,26 @@ void P3DGenerateStarfieldFrom(int count, P3DCatalogueReader catalogue) {
             const double length = VecLengthApproxDouble({record.x, record.y, record.z});
             if (!(length > 0) || !std::isfinite(length)) continue;
             const double scale = kStarDistance / length;
-            gPresentSkyState.gStars.direction[made][0] = float(record.x * scale);
-            gPresentSkyState.gStars.direction[made][1] = float(record.y * scale);
-            gPresentSkyState.gStars.direction[made][2] = float(record.z * scale);
-            gPresentSkyState.gStars.brightness[made] = P3DStarBrightness(record.magnitude);
-            gPresentSkyState.gStars.rampBase[made] = kStarRampBase;
+            gPresentSkyState.stars.direction[made][0] = float(record.x * scale);
+            gPresentSkyState.stars.direction[made][1] = float(record.y * scale);
+            gPresentSkyState.stars.direction[made][2] = float(record.z * scale);
+            gPresentSkyState.stars.brightness[made] = P3DStarBrightness(record.magnitude);
+            gPresentSkyState.stars.rampBase[made] = kStarRampBase;
             ++made;
         }
         // A catalogue with fewer seen stars than asked for gives fewer.
-        gPresentSkyState.gStars.count = int16_t(made);
+        gPresentSkyState.stars.count = int16_t(made);
         return;
     }
     for (int i = 0; i < n; ++i) {
         const float a = float(dunRand15()) * 2 * 3.1415f / 32767;
         const float t = std::pow(float(dunRand15()) / 32767, 1.5f);
         const float b = (float(dunRand15()) * 3.1415f / 32767 - 1.57075f) * t;
-        gPresentSkyState.gStars.direction[i][0] = std::cos(b) * std::cos(a) * kStarDistance;
-        gPresentSkyState.gStars.direction[i][1] = std::sin(b) * kStarDistance;
-        gPresentSkyState.gStars.direction[i][2] = std::cos(b) * std::sin(a) * kStarDistance;
-        gPresentSkyState.gStars.brightness[i] = uint8_t(8 + dunRand15() * 28 / 32767);
-        gPresentSkyState.gStars.rampBase[i] = kStarRampBase;
+        gPresentSkyState.stars.direction[i][0] = std::cos(b) * std::cos(a) * kStarDistance;
+        gPresentSkyState.stars.direction[i][1] = std::sin(b) * kStarDistance;
+        gPresentSkyState.stars.direction[i][2] = std::cos(b) * std::sin(a) * kStarDistance;
+        gPresentSkyState.stars.brightness[i] = uint8_t(8 + dunRand15() * 28 / 32767);
+        gPresentSkyState.stars.rampBase[i] = kStarRampBase;
     }
 }
 
@@ -174,14 +174,14 @@ void P3DGenerateStarfield(int count) {
 }
 
 void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int pixelDepth) {
-    --gPresentSkyState.gStarStreakCounter;
+    --gPresentSkyState.starStreakCounter;
     if (!pm) return;
     const float halfW = float(pm->width / 2), halfH = float(pm->height / 2);
-    const int n = std::clamp(int(gPresentSkyState.gStars.count), 0, kStarMax);
+    const int n = std::clamp(int(gPresentSkyState.stars.count), 0, kStarMax);
     // Every star is projected and its place kept only where it lies ahead
     // (a star behind keeps its last one), four stars at a time: the same
     // operations in the same order as one at a time, so the same places.
-    StarList &stars = gPresentSkyState.gStars;
+    StarList &stars = gPresentSkyState.stars;
     const float a = view[0][0], b = view[0][1], c = view[0][2], e = view[1][0], f = view[1][1], g = view[1][2],
                 h = view[2][0], k = view[2][1], l = view[2][2];
     int i = 0;
@@ -224,25 +224,24 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
         stars.screen[i][1] = ahead ? sy : stars.screen[i][1];
         stars.visible[i] = ahead & (-halfW <= sx) & (sx <= halfW) & (-halfH <= sy) & (sy <= halfH);
     }
-    if (gPresentSkyState.gStarResetStreaks) {
-        std::memcpy(gPresentSkyState.gStars.previouslyVisible, gPresentSkyState.gStars.visible,
-                    sizeof gPresentSkyState.gStars.visible);
+    if (gPresentSkyState.starResetStreaks) {
+        std::memcpy(gPresentSkyState.stars.previouslyVisible, gPresentSkyState.stars.visible,
+                    sizeof gPresentSkyState.stars.visible);
         for (int i = 0; i < n; ++i) {
-            gPresentSkyState.gStars.previous[i][0] = std::trunc(gPresentSkyState.gStars.screen[i][0]);
-            gPresentSkyState.gStars.previous[i][1] = std::trunc(gPresentSkyState.gStars.screen[i][1]);
+            gPresentSkyState.stars.previous[i][0] = std::trunc(gPresentSkyState.stars.screen[i][0]);
+            gPresentSkyState.stars.previous[i][1] = std::trunc(gPresentSkyState.stars.screen[i][1]);
         }
-        gPresentSkyState.gStarResetStreaks = 0;
+        gPresentSkyState.starResetStreaks = 0;
     }
     const bool wide = pixelDepth != 8;
     const uint8_t *palette = Palette();
     const StarPixels target(pm);
-    if (gPresentSkyState.gStarStreakCounter != 0) {
+    if (gPresentSkyState.starStreakCounter != 0) {
         for (int i = 0; i < n; ++i) {
-            if (!gPresentSkyState.gStars.visible[i]) continue;
+            if (!gPresentSkyState.stars.visible[i]) continue;
             const int index =
-                gPresentSkyState.gStars.rampBase[i] + std::min<int>(gPresentSkyState.gStars.brightness[i], 31);
-            target.set(ClampToInt(gPresentSkyState.gStars.screen[i][0]),
-                       ClampToInt(gPresentSkyState.gStars.screen[i][1]),
+                gPresentSkyState.stars.rampBase[i] + std::min<int>(gPresentSkyState.stars.brightness[i], 31);
+            target.set(ClampToInt(gPresentSkyState.stars.screen[i][0]), ClampToInt(gPresentSkyState.stars.screen[i][1]),
                        wide ? PaletteToRgb565(palette, unsigned(index)) : uint32_t(index));
         }
         return;
@@ -343,26 +342,26 @@ void P3DDrawStarsInto(vt_pixelmap *pm, const float view[3][3], float scale, int 
 }
 
 void P3DDrawStarField() {
-    const SceneItem *viewer = gPresentState.gP3D.viewObject;
+    const SceneItem *viewer = gPresentState.p3d.viewObject;
     if (!viewer || !viewer->sim) {
-        --gPresentSkyState.gStarStreakCounter;
+        --gPresentSkyState.starStreakCounter;
         return;
     }
     // Another viewer, or a cut of the camera (the end of a scripted cut, a
     // change of the view), is a jump of the view: no streak across it. A
     // streak measured across the jump is too long to show, and the frame of
     // the cut had no star at all: one flat frame of the view's ground.
-    if (viewer != gPresentSkyState.gLastViewer || gPresentState.gCameraCut[0]) gPresentSkyState.gStarResetStreaks = 1;
-    gPresentState.gCameraCut[0] = 0;
-    gPresentSkyState.gLastViewer = viewer;
+    if (viewer != gPresentSkyState.lastViewer || gPresentState.cameraCut[0]) gPresentSkyState.starResetStreaks = 1;
+    gPresentState.cameraCut[0] = 0;
+    gPresentSkyState.lastViewer = viewer;
     const Mat4 &m = viewer->sim->matrix;
     const float view[3][3] = {{m.m[0], m.m[1], m.m[2]}, {m.m[4], m.m[5], m.m[6]}, {m.m[8], m.m[9], m.m[10]}};
-    P3DDrawStarsInto(gPresentState.gP3D.colourTarget, view, gPresentState.gP3D.projectionScale,
+    P3DDrawStarsInto(gPresentState.p3d.colourTarget, view, gPresentState.p3d.projectionScale,
                      gCoreState.options.PixelDepth);
 }
 
 void P3DResetStarState() {
-    gPresentSkyState.gStarStreakCounter = 0;
-    gPresentSkyState.gStarResetStreaks = 0;
-    gPresentSkyState.gLastViewer = nullptr;
+    gPresentSkyState.starStreakCounter = 0;
+    gPresentSkyState.starResetStreaks = 0;
+    gPresentSkyState.lastViewer = nullptr;
 }

@@ -294,7 +294,7 @@ bool dunReadCaptainSlot() {
     CaptainSlotFileName(CurrentSlot(), name, sizeof name);
     uint8_t bytes[kSlotFileBytes];
     size_t size;
-    const char *standard = DefaultCaptainName(gCoreState.options.gLanguage);
+    const char *standard = DefaultCaptainName(gCoreState.options.language);
     gScriptCareer.captainSlotRead = 1;
     const UnsavedSlot &unsaved = gScriptCareer.unsavedSlots[CurrentSlot()];
     if (unsaved.held) {

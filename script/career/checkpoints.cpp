@@ -57,7 +57,7 @@ void MakeKey(int mission, int slot, int checkpoint, char *out) {
 }
 
 void CurrentKey(int checkpoint, char *out) {
-    MakeKey(gWorldSharedState.gCurrentMission, CurrentSlot(), checkpoint, out);
+    MakeKey(gWorldSharedState.currentMission, CurrentSlot(), checkpoint, out);
 }
 
 // A whole file; false when it does not open (or is refused).
@@ -543,7 +543,7 @@ int dunListSaveGames(int mission, int slot, int32_t *ids, char (*titles)[kSaveTi
     if (capacity < 1 || !ids || !titles) return 0;
     ids[0] = -1;
     std::snprintf(titles[0], kSaveTitleBytes, "%s",
-                  kMissionStart[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
+                  kMissionStart[gCoreState.options.language < 3 ? gCoreState.options.language : 0]);
     if (slot < 0 || slot > 9) return 1;
     std::string texts[4];
     if (!ReadSet(slot, texts) || !SetWhole(slot, texts)) return 1;

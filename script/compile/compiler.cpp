@@ -238,7 +238,7 @@ void EmitString(std::string_view first, Words &words) {
     if (text.size() > kScriptStringMax) text.resize(kScriptStringMax);
     if (!text.empty() && text[0] == '|') {
         char part[kScriptLanguagePart];
-        size_t n = PickLanguageString(text.c_str(), part, sizeof part, gCoreState.options.gLanguage);
+        size_t n = PickLanguageString(text.c_str(), part, sizeof part, gCoreState.options.language);
         EmitScriptTokenData(Sc::Data, part, (uint32_t)n + 1);
         return;
     }

@@ -52,15 +52,15 @@ void MakeBuiltins() {
     Builtin("WEPSETUP", 33, &gScriptMissionState.wepSetup);
     Builtin("TIMER", 33, &gWorldSharedState.dunMissionCountdownSeconds);
     Builtin("XHITS", 33, &gScriptMissionState.watchedHits);
-    Builtin("NWAYPTS", 33, &gWorldSharedState.gWaypointCount);
-    Builtin("MISSTIME", 32, &gWorldSharedState.gMissionClock);
+    Builtin("NWAYPTS", 33, &gWorldSharedState.waypointCount);
+    Builtin("MISSTIME", 32, &gWorldSharedState.missionClock);
     Builtin("STOPCLOCK", 33, &gScriptMissionState.stopClock);
     Builtin("TGTTIME", 33, &gScriptMissionState.targetTime);
     Builtin("TIMESCORE", 33, &gScriptMissionState.timeScore);
-    Builtin("MOVIE_FPS", 32, &gCoreState.frame.gFixedRate);
+    Builtin("MOVIE_FPS", 32, &gCoreState.frame.fixedRate);
     gScriptCompilerState.symGleamBody = Builtin("GLEAMBODY", 8, nullptr);
     gScriptCompilerState.symGleamHead = Builtin("GLEAMHEAD", 8, nullptr);
-    Builtin("MISSNUMBER", 33, &gWorldSharedState.gCurrentMission);
+    Builtin("MISSNUMBER", 33, &gWorldSharedState.currentMission);
     Builtin("BESTTIME", 33, &gScriptMissionState.bestTime);
     Builtin("SHIELD_DMG_FACTOR", 33, &gScriptMissionState.shieldDamageFactor);
     gScriptCompilerState.symNullData = Builtin("NULL_DATA", 8, nullptr);
@@ -218,9 +218,9 @@ void InitializeScriptSystem() {
     gScriptCompilerState.initialised = true;
     // A start after an earlier one in another language must not keep its
     // folder.
-    LocaliseScriptDocFolder(gCoreState.options.gLanguage == 1   ? "frn_"
-                            : gCoreState.options.gLanguage == 2 ? "ger_"
-                                                                : nullptr);
+    LocaliseScriptDocFolder(gCoreState.options.language == 1   ? "frn_"
+                            : gCoreState.options.language == 2 ? "ger_"
+                                                               : nullptr);
     gScriptCompilerState.scriptData = static_cast<uint8_t *>(std::calloc(kScriptDataBytes, 1));
     gScriptCompilerState.scriptTokens = static_cast<ScriptToken *>(std::calloc(kScriptTokenCount, sizeof(ScriptToken)));
     gScriptCompilerState.scriptTokenFlags = static_cast<uint8_t *>(std::calloc(kScriptTokenCount, 1));
@@ -288,9 +288,9 @@ void ResetScriptForMission() {
         gScriptCompilerState.briefingDeclare[i] = gScriptCompilerState.briefingBegin[i] =
             gScriptCompilerState.briefingEnd[i] = 0;
     gScriptCompilerState.briefingCompileNumber = 0;
-    gWorldSharedState.gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.stopClock =
+    gWorldSharedState.missionClock = gScriptMissionState.targetTime = gScriptMissionState.stopClock =
         gScriptMissionState.missionScore = gScriptMissionState.watchedHits = 0;
-    gWorldSharedState.gWaypointCount = -1;
+    gWorldSharedState.waypointCount = -1;
     ResetScriptRunState();
     ResetMissionRuntime();
 }

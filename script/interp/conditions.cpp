@@ -210,7 +210,7 @@ bool IsTarget(ScriptRun &run) {
 
 // WAYPTCOUNT_EQ
 bool WaypointCountIs(ScriptRun &run) {
-    return gWorldSharedState.gWaypointCount == ScriptTrunc(DecodeNumberOperand(run));
+    return gWorldSharedState.waypointCount == ScriptTrunc(DecodeNumberOperand(run));
 }
 
 // WAYPT_VISITED
@@ -530,7 +530,7 @@ void DispatchScriptEvents(ScriptRun &run) {
     // 2. Arrival in a star system not yet visited in this mission. A routine
     // entered here returns to the pc as it now stands, so a briefing entered
     // above still runs after it.
-    if (gWorldSharedState.gSystemArrivalPending && gWorldObjectsState.dunPlayerShip) {
+    if (gWorldSharedState.systemArrivalPending && gWorldObjectsState.dunPlayerShip) {
         int system = gWorldSharedState.dunCurrentSystem;
         if (system >= 1 && system <= kVisitedSystems && !gScriptInterpState.visitedSystems[system]) {
             gScriptInterpState.visitedSystems[system] = 1;
@@ -538,7 +538,7 @@ void DispatchScriptEvents(ScriptRun &run) {
             std::snprintf(name, sizeof name, "STARSYSTEM_%i", system);
             EnterWithFreshGroup(run, name);
         }
-        gWorldSharedState.gSystemArrivalPending = 0;
+        gWorldSharedState.systemArrivalPending = 0;
         return;
     }
     // 3. A checkpoint restore's load routine.
@@ -572,7 +572,7 @@ void DispatchScriptEvents(ScriptRun &run) {
 void ResetScriptEvents() {
     gScriptInterpState.callWhenCount = 0;
     for (uint8_t &v : gScriptInterpState.visitedSystems) v = 0;
-    gWorldSharedState.gSystemArrivalPending = 0;
+    gWorldSharedState.systemArrivalPending = 0;
     gScriptInterpState.loadPending = 0;
     gScriptInterpState.loadNumber = 0;
     gScriptInterpState.briefingRequest = 0;

@@ -163,7 +163,7 @@ int32_t MissionTimeBonus(int32_t targetTime, int32_t missionTime, int32_t timeSc
 // otherwise earn the most of it, and a failure could rate full marks.
 int32_t MissionEarnedTimeBonus() {
     if (!gWorldSharedState.dunMissionSuccess) return 0;
-    return MissionTimeBonus(gScriptMissionState.targetTime, gWorldSharedState.gMissionClock,
+    return MissionTimeBonus(gScriptMissionState.targetTime, gWorldSharedState.missionClock,
                             gScriptMissionState.timeScore);
 }
 
@@ -182,10 +182,9 @@ void UpdateMissionTimers() {
     if (!gCoreState.frame.dunFrozen) {
         // The clock is the flight's: the front end's time before a launch
         // does not run it, so its timed events count from the flight's start.
-        bool held = gPlatformState.gInFrontEnd || gScriptMissionState.stopClock ||
-                    gScriptMissionState.missionEndState || ScriptHostFlag(&ScriptHostFlags::objectives) ||
-                    ScriptHostFlag(&ScriptHostFlags::docViewer);
-        if (!held) gWorldSharedState.gMissionClock += gCoreState.frame.dunFrameStep;
+        bool held = gPlatformState.inFrontEnd || gScriptMissionState.stopClock || gScriptMissionState.missionEndState ||
+                    ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::docViewer);
+        if (!held) gWorldSharedState.missionClock += gCoreState.frame.dunFrameStep;
     }
     if (gWorldSharedState.dunMissionEndCountdown > 0) {
         gWorldSharedState.dunMissionEndCountdown -= gCoreState.frame.dunFrameStep;

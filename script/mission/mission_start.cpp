@@ -72,7 +72,7 @@ void SetMissionShellHooks(const MissionShellHooks *hooks) {
 
 void startMission() {
     if (gCoreState.options.optLogHistory)
-        dunDebugPrintf("Starting Mission %i - %s\n", gWorldSharedState.gCurrentMission, MissionName());
+        dunDebugPrintf("Starting Mission %i - %s\n", gWorldSharedState.currentMission, MissionName());
     gScriptCareer.careerState.word[StateWord::Flight] = -1;
     gCoreState.frame.dunFrameCounter = 1;
     gScriptMissionState.missionEndState = 0;
@@ -95,12 +95,12 @@ void startMission() {
     // The engine's sound loops from the start, silent until the ship moves.
     SoundPlay(kEngineSoundSlot, -10000, 0, 0, 1);
     dunCall(ScriptHud().missionStarted);
-    gPlatformState.gInFrontEnd = 0;
+    gPlatformState.inFrontEnd = 0;
     gScriptMissionState.autoLaunch = kAutoLaunchDelay;
 }
 
 void exitMission() {
-    gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
+    gWorldSharedState.missionOver = gScriptMissionState.missionOverNextFrame = 0;
     gScriptCareer.careerState.word[StateWord::Success] = gWorldSharedState.dunMissionSuccess ? -1 : 0;
     gScriptCareer.careerState.word[StateWord::Outcome] = gScriptMissionState.missionOutcome;
     // The score the status panel showed: the same formula, whether or not
@@ -109,14 +109,14 @@ void exitMission() {
     gScriptCareer.careerState.word[StateWord::Score] = Word16(gScriptMissionState.missionScore);
     if (!gWorldSharedState.dunMissionSuccess) gScriptMissionState.followOnMission = 0;
     if (gCoreState.options.optLogHistory)
-        dunDebugPrintf("Exiting Mission %i - %s - %s\n", gWorldSharedState.gCurrentMission, MissionName(),
+        dunDebugPrintf("Exiting Mission %i - %s - %s\n", gWorldSharedState.currentMission, MissionName(),
                        gWorldSharedState.dunMissionSuccess ? "Succeeded" : "Failed");
     gScriptMissionState.missionFrameCount = int32_t(gCoreState.frame.dunFrameCounter);
     if (gScriptMissionState.missionFromCommandLine && gScriptMissionState.missionShellHooks.quit)
         gScriptMissionState.missionShellHooks.quit();
     gCoreState.frame.dunFrozen = 0;
     gScriptMissionState.endOfFlight = 0;
-    gPlatformState.gInFrontEnd = 1;
+    gPlatformState.inFrontEnd = 1;
     // Back in the front end: the career takes the result, then its palette
     // and its screen come back.
     dunCall(ScriptGui().backToFrontEnd);
@@ -171,7 +171,7 @@ bool DrawLoadPicture(uint8_t palette[1024]) {
 }
 
 void showLoadScreen() {
-    gCoreState.gLoading = 1;
+    gCoreState.loading = 1;
     uint8_t *palette = gScriptMissionState.loadScreenPalette;
     if (DrawLoadPicture(palette)) {
         DisplayLoadPalette(palette);
@@ -179,7 +179,7 @@ void showLoadScreen() {
     }
     if (gScriptMissionState.missionShellHooks.waitForKey)
         gScriptMissionState.missionShellHooks.waitForKey(kLoadScreenWait);
-    gCoreState.gLoading = 0;
+    gCoreState.loading = 0;
 }
 
 bool SetScriptVideoMode(const uint8_t *palette, int width, int height) {

@@ -60,7 +60,7 @@ void CopyRow(const FieldText *f) {
     MissionRecord &r = gScriptCareer.missionTable[index];
     r.index = int16_t(index);
     r.missionNumber = int16_t(Number(f[1]));
-    int language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    int language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     std::memset(r.name, 0, sizeof r.name);
     // Long names are cut to the record's width.
     const char *name = f[2 + language].text;

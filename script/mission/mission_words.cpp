@@ -34,7 +34,7 @@ void ResetMissionRuntime() {
     gScriptMissionState.vitalReportText = "";
     gWorldSharedState.dunMissionCounter = gWorldSharedState.dunDestructionTotal = gWorldSharedState.dunAlarmTimer =
         gWorldSharedState.dunMissionCountdown = gWorldSharedState.dunMissionCountdownSeconds = 0;
-    gPresentState.gExitFilm[0] = 0;
+    gPresentState.exitFilm[0] = 0;
     gScriptBriefingState.briefingDelay = 0;
     std::memset(gScriptBriefingState.briefingDeclared, 0, sizeof gScriptBriefingState.briefingDeclared);
     ResetBriefingSection();

@@ -1,7 +1,7 @@
 #include "present/p3d.h"
 // The game-wide settings that the start-up scripts write: text slots, data
 // folders, look of the display, the exit film and the briefing gate's state.
-// The language index is gLanguage (core/options.h); the folders are in
+// The language index is language (core/options.h); the folders are in
 // core/files.h; key and joystick bindings are in gui/bindings.h.
 #pragma once
 
@@ -21,5 +21,5 @@ void FormatTextSlot(int index, const char *value, char *out, size_t size);
 // The slot the mission-over text is posted from.
 constexpr int kMissionOverTextSlot = 209;
 
-// PANEL_COL is gPanelColour and the exit film gExitFilm (the presentation's
+// PANEL_COL is panelColour and the exit film exitFilm (the presentation's
 // record, present/present_state.h): the 3D view reads them.

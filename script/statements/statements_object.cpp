@@ -475,16 +475,16 @@ void Director(ScriptRun &run) {
     const int32_t kind = KeywordInRange(run, kCamFirst, kCamLast);
     const int32_t hold = DecodeIntegerOperand(run);
     if (!item) return;
-    CameraEventRow &row = gPresentState.gCameraEvents[kScriptCameraRow];
+    CameraEventRow &row = gPresentState.cameraEvents[kScriptCameraRow];
     row.routine = kCameras[kind].routine;
     row.hold = hold;
-    if (gPresentState.gCameraViewHooks.enterCinematic) gPresentState.gCameraViewHooks.enterCinematic();
+    if (gPresentState.cameraViewHooks.enterCinematic) gPresentState.cameraViewHooks.enterCinematic();
     // The external view is on before the trigger: without it a cut to any
     // object but the player's ship is refused.
-    gPresentState.gCinematicView = 1;
-    gPresentState.gCameraLock = 0;
+    gPresentState.cinematicView = 1;
+    gPresentState.cameraLock = 0;
     EventCameraTrigger(item, second, kScriptCameraRow);
-    gPresentState.gCameraLock = 1;
+    gPresentState.cameraLock = 1;
 }
 
 void NoContact(ScriptRun &run) {
@@ -616,9 +616,9 @@ void Convert2Pts(ScriptRun &run) {
 void LodSwap(ScriptRun &run) {
     const float nearSize = DecodeNumberOperand(run), farSize = DecodeNumberOperand(run);
     const float margin = OptionalNumberOperand(run);
-    gPresentState.gP3D.detailLow = nearSize;
-    gPresentState.gP3D.detailHigh = farSize;
-    gPresentState.gP3D.detailMargin = margin;
+    gPresentState.p3d.detailLow = nearSize;
+    gPresentState.p3d.detailHigh = farSize;
+    gPresentState.p3d.detailMargin = margin;
 }
 
 // PLANET name texture size [x] [ON]: a sun from the sun model with ON, a
@@ -636,7 +636,7 @@ void Planet(ScriptRun &run) {
         dunSetDrawRoutines(o, dunCopySimToModel, P3DPlaceSkyBodyFull);
     } else {
         o = CreateScriptObject(nullptr, dunNullRoutine, dunStampSim);
-        gPresentSkyState.gPlanetTextureRequest = 1;
+        gPresentSkyState.planetTextureRequest = 1;
         dunLoadPlanetTexture();
         dunSetDrawRoutines(o, dunCopySimToModel, P3DPlaceSkyBody);
     }
@@ -687,11 +687,11 @@ void Starfield(ScriptRun &run) {
     if (run.refused) return;
     run.pc = rest;
     P3DGenerateStarfield(count);
-    gPresentState.gP3D.nebulaOn = on ? 0xFF : 0;
-    if (!gPlatformState.gInFrontEnd) {
+    gPresentState.p3d.nebulaOn = on ? 0xFF : 0;
+    if (!gPlatformState.inFrontEnd) {
         ClearSurface(&gPlatformState.ScreenSurface, 0);
         if (gPlatformState.ScreenSurface.pixels) DisplayPresent(&gPlatformState.TheDisplayMode);
-        gCoreState.gLoading = 0;
+        gCoreState.loading = 0;
     }
     P3DBuildBackgroundScenes();
     int32_t sky = kind;
@@ -704,7 +704,7 @@ void Starfield(ScriptRun &run) {
         if (sky < 0) ++sky;
         P3DSetSkyColours(int16_t(sky - 1), 26.0f, m);
     }
-    if (gPresentState.gRenderOptions.noNebula) gPresentState.gP3D.nebulaOn = 0;
+    if (gPresentState.renderOptions.noNebula) gPresentState.p3d.nebulaOn = 0;
     gScriptDialogueState.dialogueHoldOff = 0;
     dunClearDialogue();
 }
@@ -716,7 +716,7 @@ void NebCol(ScriptRun &run) {
         if (ScriptNumberFits(run, v, kColourByte)) c = uint8_t(v);
     }
     if (run.refused) return;
-    for (int i = 0; i < 3; ++i) gPresentState.gP3D.skyLight[i] = colour[i];
+    for (int i = 0; i < 3; ++i) gPresentState.p3d.skyLight[i] = colour[i];
 }
 
 // ---- Placement and motion that the AI and the drive share ---------------------------------
@@ -941,8 +941,8 @@ void Obj2D(ScriptRun &run) {
 // The schematic's root is the first node linked without a parent.
 void LinkUnder(WireframeNode *parent, WireframeNode *node) {
     if (!node) return;
-    if (!parent && !gPresentState.gWireframeView.root) gPresentState.gWireframeView.root = node;
-    else WireframeListAppend(parent ? parent : gPresentState.gWireframeView.root, node);
+    if (!parent && !gPresentState.wireframeView.root) gPresentState.wireframeView.root = node;
+    else WireframeListAppend(parent ? parent : gPresentState.wireframeView.root, node);
 }
 
 void LinkObj(ScriptRun &run) {

@@ -249,7 +249,7 @@ void StWaypt(ScriptRun &run) {
     offset.x = OptionalNumberOperand(run) * 100.0f;
     offset.y = OptionalNumberOperand(run) * 100.0f;
     offset.z = OptionalNumberOperand(run) * 100.0f;
-    if (gWorldSharedState.gCurrentMission == 13 && !std::strcmp(label, "Inter")) z = 5000000.0;
+    if (gWorldSharedState.currentMission == 13 && !std::strcmp(label, "Inter")) z = 5000000.0;
     SceneItem *o = CreateScriptObject(nullptr, dunSimAttachToTarget, dunSimStickToGoal);
     ScriptSetSymbolObject(symbol, o);
     o->linkRecord = symbol;
@@ -283,7 +283,7 @@ void StAttachWaypt(ScriptRun &run) {
 }
 
 void StCountWaypts(ScriptRun &run) {
-    gWorldSharedState.gWaypointCount = gWorldSharedState.dunWaypointTotal = Integer(run);
+    gWorldSharedState.waypointCount = gWorldSharedState.dunWaypointTotal = Integer(run);
 }
 
 void StLagrange(ScriptRun &run) {

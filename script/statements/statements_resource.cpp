@@ -39,8 +39,8 @@ uint32_t Method(ScriptRun &run, const char *message) {
 // "ger_".
 void LocalisedPath(const char *path, char *out, size_t size) {
     std::snprintf(out, size, "%s", path);
-    if (gCoreState.options.gLanguage == 1) LocaliseTextPath(out, "frn_");
-    else if (gCoreState.options.gLanguage == 2) LocaliseTextPath(out, "ger_");
+    if (gCoreState.options.language == 1) LocaliseTextPath(out, "frn_");
+    else if (gCoreState.options.language == 2) LocaliseTextPath(out, "ger_");
 }
 
 void Give(ScriptSymbol *s, ResourceHandle *handle) {

@@ -633,7 +633,7 @@ void StWeapon(ScriptRun &run) {
     const float x = DecodeNumberOperand(run), y = DecodeNumberOperand(run), z = DecodeNumberOperand(run);
     if (!o || !o->sim || !(o->flags & SceneFlag::InUse)) return;
     const WeaponTypeDef &row = kWeaponTypes[type];
-    if (!row.create(o, x, y, z, row.names[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0], arc))
+    if (!row.create(o, x, y, z, row.names[gCoreState.options.language < 3 ? gCoreState.options.language : 0], arc))
         return;
     Weapon *last = o->sim->weapons;
     while (last && last->next) last = last->next;

@@ -146,7 +146,7 @@ void Gamma(ScriptRun &run) {
 }
 
 void PanelCol(ScriptRun &run) {
-    for (uint8_t &c : gPresentState.gPanelColour) c = uint8_t(ScriptTrunc(DecodeNumberOperand(run)));
+    for (uint8_t &c : gPresentState.panelColour) c = uint8_t(ScriptTrunc(DecodeNumberOperand(run)));
 }
 
 void Genesis(ScriptRun &) {
@@ -171,10 +171,10 @@ void RootDir(ScriptRun &run) {
 
 void Folder(ScriptRun &run) {
     const uint32_t which = Code(run) - Sc::Videodir;
-    char *folder = which == 0   ? gCoreState.files.gFilmFolder
-                   : which == 1 ? gCoreState.files.gAudioFolder
-                   : which == 2 ? gCoreState.files.gLocalAudioFolder
-                                : gCoreState.files.gScreenshotFolder;
+    char *folder = which == 0   ? gCoreState.files.filmFolder
+                   : which == 1 ? gCoreState.files.audioFolder
+                   : which == 2 ? gCoreState.files.localAudioFolder
+                                : gCoreState.files.screenshotFolder;
     const char *given = DecodeTextOperand(run);
     char path[kGamePathBytes];
     if (!ScriptGamePath(run, given, path, sizeof path)) return;
@@ -185,7 +185,7 @@ void Folder(ScriptRun &run) {
     std::snprintf(folder, kFolderBytes, "%s%s", path, closed ? "\\" : "");
 }
 
-void Language(ScriptRun &run) { gCoreState.options.gLanguage = uint16_t(Code(run) - Sc::English); }
+void Language(ScriptRun &run) { gCoreState.options.language = uint16_t(Code(run) - Sc::English); }
 
 // ---- Films -------------------------------------------------------------------
 
@@ -195,7 +195,7 @@ void PlayAvi(ScriptRun &run) {
     char film[kGamePathBytes + 32], path[kGamePathBytes];
     std::snprintf(film, sizeof film, "vek\\resource\\video\\%s", name);
     if (ScriptGamePath(run, film, path, sizeof path))
-        std::snprintf(gPresentState.gExitFilm, sizeof gPresentState.gExitFilm, "%s", name);
+        std::snprintf(gPresentState.exitFilm, sizeof gPresentState.exitFilm, "%s", name);
 }
 
 void PlayVideo(ScriptRun &run) {

@@ -294,7 +294,7 @@ struct Parser {
 void ReadHeader(DialogueRecord *record, const char *text, size_t headerEnd) {
     record->letters[0] = 'P';
     std::snprintf(record->names[0], kDialogueNameBytes, "%s",
-                  kPlayerNames[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0]);
+                  kPlayerNames[gCoreState.options.language < 3 ? gCoreState.options.language : 0]);
     record->speakerCount = 1;
     for (size_t i = 0; i + 1 < headerEnd; ++i) {
         const char letter = text[i];
@@ -348,7 +348,7 @@ void NameParts(const char *resourceName, char code[3], char *base, size_t baseSi
     base[n] = 0;
 }
 
-bool SharedFrenchSample(const char *code) { return gCoreState.options.gLanguage == 1 && !std::strcmp(code, "98"); }
+bool SharedFrenchSample(const char *code) { return gCoreState.options.language == 1 && !std::strcmp(code, "98"); }
 
 // ---- Playing -----------------------------------------------------------------------
 
@@ -439,12 +439,12 @@ void dunDialogueSamplePath(const char *resourceName, int line, char *out, int si
     static const char *const kPaths[3] = {"%s\\m%s_%s", "%sFrench\\m%s_%s", "%sGerman\\m%s_%s"};
     char path[512];
     if (SharedFrenchSample(code)) {
-        std::snprintf(path, sizeof path, "%sFrench\\m%s_0_%s", gCoreState.files.gAudioFolder, code, base);
+        std::snprintf(path, sizeof path, "%sFrench\\m%s_0_%s", gCoreState.files.audioFolder, code, base);
         std::snprintf(out, size_t(size), "%s.wav", path);
         return;
     }
-    std::snprintf(path, sizeof path, kPaths[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0],
-                  gCoreState.files.gAudioFolder, code, base);
+    std::snprintf(path, sizeof path, kPaths[gCoreState.options.language < 3 ? gCoreState.options.language : 0],
+                  gCoreState.files.audioFolder, code, base);
     std::snprintf(out, size_t(size), "%s_%1i.wav", path, line);
 }
 
@@ -495,7 +495,7 @@ void dunUpdateDialogue() {
     for (DialogueRecord *r = gScriptDialogueState.dialogueQueue; r;) {
         DialogueRecord *next = r->next;
         if (r->remaining > 0) {
-            const int32_t step = gCoreState.frame.gRawStep < 20 ? gCoreState.frame.gRawStep : 20;
+            const int32_t step = gCoreState.frame.rawStep < 20 ? gCoreState.frame.rawStep : 20;
             r->remaining -= step;
             if (r->remaining <= 0) {
                 r->remaining = 0;

@@ -258,10 +258,10 @@ TEST_F(ResmanTest, TextsFromSlabOrLooseFile) {
     EXPECT_STREQ(static_cast<char *>(b->data), "loose b");
     EXPECT_EQ(b->size, 7u);
 
-    gCoreState.options.gLanguage = 1;
+    gCoreState.options.language = 1;
     EXPECT_STREQ(static_cast<char *>(resmanRegisterLoad("vek\\resource\\frn_\\a.txt", ResTxt2Txt)->data), "du slab");
     EXPECT_STREQ(static_cast<char *>(resmanRegisterLoad("vek\\resource\\frn_\\b.txt", ResTxt2Txt)->data), "b libre");
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
 
     gCoreState.options.optNoSlab = 0xFF;
     ResourceHandle *n = resmanRegister("vek\\resource\\text\\a.txt", ResTxt2Txt);

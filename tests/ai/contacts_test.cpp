@@ -516,7 +516,7 @@ protected:
         gPresentState.HudViewRect = {0, 0, 639, 479};
         gPresentState.HudProjectScale = 320.0f;
         gWorldSharedState.StationId = 3;
-        gPresentState.gGuiFullScreen = 0;
+        gPresentState.guiFullScreen = 0;
         gAiState.dunReticleScale = 100.0f;
         gCoreState.frame.dunFrameStep = 2;
         sight.ship = own->sim;

@@ -311,30 +311,30 @@ TEST_F(Impact, AMunitionsHitIsItsLaunchers) {
 // cinematic. Another ship's death changes no view.
 TEST_F(Impact, ThePlayersDeathIsSeenByTheEventCamera) {
     static int entered;
-    const CameraViewHooks saved = gPresentState.gCameraViewHooks;
-    gPresentState.gCameraViewHooks = {};
-    gPresentState.gCameraViewHooks.enterCinematic = [] { ++entered; };
+    const CameraViewHooks saved = gPresentState.cameraViewHooks;
+    gPresentState.cameraViewHooks = {};
+    gPresentState.cameraViewHooks.enterCinematic = [] { ++entered; };
     SceneItem *camera = AiShip(0, 0, -5000);
     gWorldObjectsState.dunPlayerCamera = camera;
     for (bool player : {false, true}) {
         SceneItem *ship = Ship(0, 0, 5000, 0x200);
         gWorldObjectsState.dunPlayerShip = player ? ship : firer;
         camera->control = CameraPlayer;
-        gPresentState.gCinematicView = 0;
-        gPresentState.gCinematicSubject = nullptr;
+        gPresentState.cinematicView = 0;
+        gPresentState.cinematicSubject = nullptr;
         entered = 0;
         DamageRecord r{};
         r.damage = 100000;
         r.secondTerm = 1000;
         dunShipHit(ship, &r);
-        EXPECT_EQ(gPresentState.gCinematicView != 0, player);
+        EXPECT_EQ(gPresentState.cinematicView != 0, player);
         EXPECT_EQ(entered, player ? 1 : 0);
-        EXPECT_EQ(gPresentState.gCinematicSubject, player ? ship : nullptr);
+        EXPECT_EQ(gPresentState.cinematicSubject, player ? ship : nullptr);
         EXPECT_EQ(camera->control == CameraPlayer, !player) << "the event camera's routine";
     }
-    gPresentState.gCinematicView = 0;
-    gPresentState.gCinematicSubject = nullptr;
-    gPresentState.gCameraViewHooks = saved;
+    gPresentState.cinematicView = 0;
+    gPresentState.cinematicSubject = nullptr;
+    gPresentState.cameraViewHooks = saved;
     gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 

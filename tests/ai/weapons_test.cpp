@@ -358,9 +358,9 @@ TEST_F(Launches, AProbeBecomesACraftThePlayerFliesOnlyWhenThePlayerFiredIt) {
     second->avatar->flags = AvatarFlag::LaunchedRound;
     second->avatar->roundAttacker = player;
     Weapon *own = dunCreateRecProbe(player, 0, 0, 0, "R", 0);
-    gCoreState.options.gLanguage = 2;
+    gCoreState.options.language = 2;
     dunLaunchRecProbe(own, second);
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
     EXPECT_STREQ(second->sim->shipInfo->name, "AUFKL. SONDE");
     // The recon probe keeps its mine bit clear but only loses the beam bit.
     EXPECT_EQ(second->avatar->flags & AvatarFlag::LaunchedRound, AvatarFlag::MunitionRound);

@@ -168,7 +168,7 @@ TEST_F(Wing, CommandingTheWing) {
     SceneItem *base = Ship(1);
     base->sim->shipInfo->name = "Base";
     Aim(base, base);
-    gWorldSharedState.gMissionClock = 1000;
+    gWorldSharedState.missionClock = 1000;
     dunai_CommandWing(player, 8);
     EXPECT_EQ(gAiState.dunWing[0].lastCommand, 8);
     EXPECT_EQ(gAiState.dunWing[1].commandTime, 1000u);
@@ -176,7 +176,7 @@ TEST_F(Wing, CommandingTheWing) {
     EXPECT_TRUE(dunai_WingCommandIs(8));
     EXPECT_EQ(gAiState.dunWingSelected, -1);
     EXPECT_EQ(gAiState.dunWingDisplayTimer, kWingDisplayTicks);
-    gWorldSharedState.gMissionClock = 2000;
+    gWorldSharedState.missionClock = 2000;
     dunai_CommandWing(player, 8);  // not repeated
     EXPECT_EQ(gAiState.dunWing[0].commandTime, 1000u);
     // One wingman selected; the selection goes back to all.
@@ -200,7 +200,7 @@ TEST_F(Wing, CommandingTheWing) {
     dunai_ListWingCommands(player, lines);
     // Each line names the wingman that took the command, never a bare "%s".
     EXPECT_EQ(lines, "test ship - T18 Base\nT9\n");
-    gWorldSharedState.gMissionClock = 0;
+    gWorldSharedState.missionClock = 0;
 }
 
 TEST(WingText, OnlyTheFirstTwoStringConversionsAreFilled) {

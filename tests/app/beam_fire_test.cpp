@@ -74,7 +74,7 @@ TEST_P(BeamFire, TheRaiderInTheArcTakesHits) {
     hold();
     Key(c.stationKey);
     ruvotest::HeadlessTurn();
-    ASSERT_STREQ(gGuiSharedState.gGuiScreen->name, c.station);
+    ASSERT_STREQ(gGuiSharedState.guiScreen->name, c.station);
     Key(kTarget);
     ruvotest::HeadlessTurn();
     ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, raider) << "the target key takes the raider";

@@ -46,11 +46,11 @@ TEST_F(FrameClock, StepTable) {
 }
 
 TEST_F(FrameClock, FixedStepIsSixWhateverTheTime) {
-    gCoreState.frame.gFixedStep = 1;
+    gCoreState.frame.fixedStep = 1;
     for (int64_t e : {0, 3, 50, -2}) {
         Elapse(e);
         EXPECT_EQ(gCoreState.frame.dunFrameStep, 6);
-        EXPECT_EQ(gCoreState.frame.gRawStep, 6);
+        EXPECT_EQ(gCoreState.frame.rawStep, 6);
     }
 }
 
@@ -59,18 +59,18 @@ TEST_F(FrameClock, SmallTimeScaleStandsStillButStepReadsOne) {
     int32_t before = gCoreState.frame.dunGameClock;
     Elapse(1);
     EXPECT_EQ(gCoreState.frame.dunGameClock, before);
-    EXPECT_EQ(gCoreState.frame.gRawStep, 1);
+    EXPECT_EQ(gCoreState.frame.rawStep, 1);
     EXPECT_EQ(gCoreState.frame.dunFrameStep, 1);
     EXPECT_FLOAT_EQ(gCoreState.frame.dunFrameSeconds, 0.01f);
 }
 
 TEST_F(FrameClock, FrozenWhileFilmPlaysAfterLeadIn) {
     gPlatformState.VideoPlaying = 1;
-    gAppState.gVideoLeadIn = 10;
+    gAppState.videoLeadIn = 10;
     int32_t before = gCoreState.frame.dunGameClock;
     Elapse(5);
     EXPECT_EQ(gCoreState.frame.dunGameClock, before + 5);  // the lead-in still counts
-    gAppState.gVideoLeadIn = 0;
+    gAppState.videoLeadIn = 0;
     Elapse(9);
     EXPECT_EQ(gCoreState.frame.dunGameClock, before + 5);
     EXPECT_EQ(gCoreState.frame.dunFrameStep, 1);

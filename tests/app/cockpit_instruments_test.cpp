@@ -129,7 +129,7 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
     dunai_DefaultOrders(raider);
     for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
     ASSERT_TRUE(gHud.hudOpen);
-    ASSERT_NE(gGuiWidgetsState.gGuiMainView, nullptr);
+    ASSERT_NE(gGuiWidgetsState.guiMainView, nullptr);
     // The raider 300000 ahead of the player's ship, a little to the left,
     // crossing to the right.
     Sim *p = gWorldObjectsState.dunPlayerShip->sim;
@@ -153,8 +153,8 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
         raider->sim->velocity = {p->matrix.m[0] * 250000, p->matrix.m[1] * 250000, p->matrix.m[2] * 250000};
         Turn();
         // The HUD's view is the main view's.
-        ASSERT_EQ(gPresentState.HudViewRect.left, gGuiWidgetsState.gGuiMainView->rect[0]);
-        ASSERT_EQ(gPresentState.HudViewRect.right, gGuiWidgetsState.gGuiMainView->rect[2]);
+        ASSERT_EQ(gPresentState.HudViewRect.left, gGuiWidgetsState.guiMainView->rect[0]);
+        ASSERT_EQ(gPresentState.HudViewRect.right, gGuiWidgetsState.guiMainView->rect[2]);
         HudSightMark sight{};
         ASSERT_TRUE(hudWeaponSight(&sight));
         EXPECT_EQ(sight.colour, colour);
@@ -182,9 +182,9 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
 TEST_P(CockpitInstruments, TheKeyPromptScrollsAcrossTheView) {
     Start("vek\\resource\\scripts\\missions\\mission01.scr", GetParam());
     // The prompt gives way to the text feed: the wingman's call first.
-    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.gFeedShowing); ++i) Turn();
+    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.feedShowing); ++i) Turn();
     ASSERT_GT(gScriptDialogueState.scriptPrompt.slot, 0);
-    ASSERT_EQ(gGuiSharedState.gFeedShowing, 0);
+    ASSERT_EQ(gGuiSharedState.feedShowing, 0);
     std::vector<int> firsts;
     std::vector<std::string> rows;
     for (int frame = 0; frame < 30; ++frame) {
@@ -223,7 +223,7 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     const int left = gPresentState.HudViewRect.left, top = gPresentState.HudViewRect.top;
     // W: the wing's menu with its keys.
     Key(0x11, 'w');
-    ASSERT_EQ(gGuiCockpitState.gWingMenuOpen, 1);
+    ASSERT_EQ(gGuiCockpitState.wingMenuOpen, 1);
     const Line *menu = Find("Wing: 2 Formate");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->x, left + 86);
@@ -232,7 +232,7 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     Snapshot("wing_menu");
     // 2: the wing forms on the player; each wingman's confirmation shows.
     Key(0x03, '2');
-    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 0);
+    EXPECT_EQ(gGuiCockpitState.wingMenuOpen, 0);
     const Line *confirmed = Find("Wing: forming on you");
     ASSERT_NE(confirmed, nullptr);
     EXPECT_EQ(confirmed->text, "Wing: forming on you\nWing: forming on you\n");
@@ -243,7 +243,7 @@ TEST_F(CockpitInstruments, TheWingPanelListsTheEscortsWingmen) {
     gPlatformState.KeyDownTable[0x2A] = 1;
     Key(0x11, 'W');
     gPlatformState.KeyDownTable[0x2A] = 0;
-    ASSERT_EQ(gGuiCockpitState.gWingSingleSelect, 1);
+    ASSERT_EQ(gGuiCockpitState.wingSingleSelect, 1);
     Turn();
     const Line *members = Find("Wing\n");
     ASSERT_NE(members, nullptr);
@@ -315,17 +315,17 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
     };
     Key(0x2F, 'v');
     for (int i = 0; i < 30; ++i) Turn();
-    ASSERT_GT(gPresentState.gP3D.zoomFactor, 1.1f);
+    ASSERT_GT(gPresentState.p3d.zoomFactor, 1.1f);
     HudSightMark sight{};
     const int mark = hudWeaponSight(&sight) ? sight.colour : gHud.HudColour;
-    const int zoomColour = hudZoomSymbolColour(mark, gPresentState.gP3D.zoomFactor);
+    const int zoomColour = hudZoomSymbolColour(mark, gPresentState.p3d.zoomFactor);
     // The upper left bracket's two strokes and the right axis tick.
     EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.45f, -0.45f), 30);
     EXPECT_GE(along(zoomColour, -0.6f, -0.45f, -0.6f, -0.32f), 25);
     EXPECT_GE(along(zoomColour, 0.75f, 0, 0.9f, 0), 30);
     Snapshot("zoom");
     Key(0x2F, 'v');
-    for (int i = 0; i < 40 && gPresentState.gP3D.zoomFactor > 1.0f; ++i) Turn();
+    for (int i = 0; i < 40 && gPresentState.p3d.zoomFactor > 1.0f; ++i) Turn();
     // A fighter: its symbol's wings, and with a contact the tapes' labels.
     gWorldObjectsState.dunPlayerShip->sim->shipInfo->typeCode = 7;
     Key(0x14, 't');
@@ -350,12 +350,12 @@ TEST_F(CockpitInstruments, TheZoomAndFighterSymbolsAndTheFightersTapes) {
 TEST_F(CockpitInstruments, TheViewsCaptionsAndAMovingShipsReadOut) {
     Start("vek\\resource\\scripts\\missions\\mission01.scr", 8);
     // The caption gives way to the text feed: the wingman's call first.
-    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.gFeedShowing); ++i) Turn();
+    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.feedShowing); ++i) Turn();
     ASSERT_TRUE(gHud.hudOpen);
-    ASSERT_EQ(gGuiSharedState.gFeedShowing, 0);
+    ASSERT_EQ(gGuiSharedState.feedShowing, 0);
     const std::string ship = gWorldObjectsState.dunPlayerShip->sim->shipInfo->className;
     Key(0x21, 'f');
-    ASSERT_EQ(gPresentState.gGuiFullScreen, 1);
+    ASSERT_EQ(gPresentState.guiFullScreen, 1);
     const Line *caption = Find("PLAYER - ");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text, "PLAYER - " + ship);
@@ -419,22 +419,22 @@ TEST_F(CockpitInstruments, TheDirectorsLineNamesTheShipItShows) {
     Start("vek\\resource\\scripts\\missions\\mission01.scr", 8);
     // The wingman's call and its comms arm come first (the arm takes the
     // full-screen view away); then the view again.
-    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.gFeedShowing); ++i) Turn();
-    ASSERT_EQ(gGuiSharedState.gFeedShowing, 0);
-    ASSERT_EQ(gPresentState.gCinematicView, 1);
-    if (!gPresentState.gGuiFullScreen) guiEnterFullScreen();
-    ASSERT_EQ(gPresentState.gGuiFullScreen, 1);
+    for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.feedShowing); ++i) Turn();
+    ASSERT_EQ(gGuiSharedState.feedShowing, 0);
+    ASSERT_EQ(gPresentState.cinematicView, 1);
+    if (!gPresentState.guiFullScreen) guiEnterFullScreen();
+    ASSERT_EQ(gPresentState.guiFullScreen, 1);
     const Line *line = Find("DIRECTOR - ");
     for (int i = 0; i < 600 && !line; ++i) {
         Turn();
         line = Find("DIRECTOR - ");
     }
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(gPresentState.gCinematicView, 1);
+    EXPECT_EQ(gPresentState.cinematicView, 1);
     EXPECT_EQ(line->y, gPresentState.HudViewRect.top + 16);
-    ASSERT_NE(gPresentState.gCinematicSubject, nullptr);
+    ASSERT_NE(gPresentState.cinematicSubject, nullptr);
     const ShipInfo *info =
-        gPresentState.gCinematicSubject->sim ? gPresentState.gCinematicSubject->sim->shipInfo : nullptr;
+        gPresentState.cinematicSubject->sim ? gPresentState.cinematicSubject->sim->shipInfo : nullptr;
     const std::string named = info && info->className ? info->className : "---";
     EXPECT_EQ(line->text.substr(line->text.rfind(" - ") + 3), named);
     Snapshot("director");
@@ -455,7 +455,7 @@ TEST_P(CockpitInstruments, TheHardLinesSwitchDrawsTheHudThroughTheLibrary) {
     for (int i = 0; i < 60 && !gHud.hudOpen; ++i) Turn();
     ASSERT_TRUE(gHud.hudOpen);
     Turn();
-    ASSERT_NE(gPresentState.gP3D.colourTarget, nullptr);  // the view's pixelmap, the HUD's while it draws
+    ASSERT_NE(gPresentState.p3d.colourTarget, nullptr);  // the view's pixelmap, the HUD's while it draws
     // The frame corners: two 16-pixel strokes at each corner of the view.
     const int L = gPresentState.HudViewRect.left + 4, T = gPresentState.HudViewRect.top + 4,
               R = gPresentState.HudViewRect.right - 4, B = gPresentState.HudViewRect.bottom - 4, c = gHud.HudColour;

@@ -250,7 +250,7 @@ const Row kRows[] = {
 // mission of the first slot.
 void ArmedPlayerInTheFirstMission(uint16_t rounds) {
     ruvotest::ArmedPlayerShip(rounds);
-    gWorldSharedState.gCurrentMission = 1;
+    gWorldSharedState.currentMission = 1;
     gScriptCareer.careerState.word[StateWord::Slot] = 0;
 }
 
@@ -363,12 +363,12 @@ protected:
         VtEndAll();
         // The effect textures one row made live in the library just ended:
         // the next test's frames must not reach them through these.
-        std::memset(gPresentState.gP3D.effectMaterials, 0, sizeof gPresentState.gP3D.effectMaterials);
-        std::memset(gPresentState.gP3D.explosionMaterials, 0, sizeof gPresentState.gP3D.explosionMaterials);
-        gPresentState.gP3D.unlitMaterial = gPresentState.gP3D.potBlack = nullptr;
-        gPresentState.gP3D.primUnlit[0] = gPresentState.gP3D.primUnlit[1] = gPresentState.gP3D.primUnlit[2] = nullptr;
-        gPresentState.gP3D.whiteAlphaMap = gPresentState.gP3D.capsuleMap = nullptr;
-        gPresentState.gP3D.gasShell = nullptr;
+        std::memset(gPresentState.p3d.effectMaterials, 0, sizeof gPresentState.p3d.effectMaterials);
+        std::memset(gPresentState.p3d.explosionMaterials, 0, sizeof gPresentState.p3d.explosionMaterials);
+        gPresentState.p3d.unlitMaterial = gPresentState.p3d.potBlack = nullptr;
+        gPresentState.p3d.primUnlit[0] = gPresentState.p3d.primUnlit[1] = gPresentState.p3d.primUnlit[2] = nullptr;
+        gPresentState.p3d.whiteAlphaMap = gPresentState.p3d.capsuleMap = nullptr;
+        gPresentState.p3d.gasShell = nullptr;
         LibraryLoadForgetRefusals();
         resmanShutdown();
         FreeScriptBuffers();

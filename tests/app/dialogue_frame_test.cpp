@@ -52,7 +52,7 @@ protected:
     ruvotest::CallRecorder calls;
     ruvotest::InDataRoot dataRoot;
     void SetUp() override {
-        gCoreState.options.gLanguage = GetParam().index;
+        gCoreState.options.language = GetParam().index;
         SetFrameCounter(FakeCounter, 100000);
         gTicks = 1;
         StartFrameClock();
@@ -79,7 +79,7 @@ protected:
         resmanShutdown();
         osAudioClose();
         DisplayClose();
-        gGuiSharedState.gFeedFont = nullptr;
+        gGuiSharedState.feedFont = nullptr;
     }
     static double Level() { return wavetest::MixLevel(); }
 };
@@ -89,13 +89,13 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
     ruvotest::RunScriptFile(GetParam().init);
     guiResetWindows();
     guiInit();
-    gGuiWidgetsState.gGuiScriptLoading = 1;
+    gGuiWidgetsState.guiScriptLoading = 1;
     ruvotest::RunScriptFile(GetParam().gui);
-    gGuiWidgetsState.gGuiScriptLoading = 0;
+    gGuiWidgetsState.guiScriptLoading = 0;
     // The feed's font, as the start-up's font registration gives it.
     ResourceHandle *font = resmanRegisterLoad("vek\\resource\\fonts\\consfont.fnt", ResFnt2RFont);
     ASSERT_TRUE(font && font->data);
-    gGuiSharedState.gFeedFont = static_cast<BitmapFont *>(font->data);
+    gGuiSharedState.feedFont = static_cast<BitmapFont *>(font->data);
     guiTextFeedInit();
 
     // The launch: the mission runs to its first wait on the command station.
@@ -108,7 +108,7 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
         // What REGLOAD does with the mission's text: the language's copy is
         // loaded and, being marked up, started with its symbol as owner.
         char path[128] = "vek\\resource\\text\\d01\\t001.txt";
-        if (gCoreState.options.gLanguage) LocaliseTextPath(path, gCoreState.options.gLanguage == 1 ? "frn_" : "ger_");
+        if (gCoreState.options.language) LocaliseTextPath(path, gCoreState.options.language == 1 ? "frn_" : "ger_");
         dialogue->value = resmanRegisterLoad(path, ResTxt2Txt);
         PlayDialogueLine(dialogue, nullptr, dialogue, nullptr);
     }
@@ -127,10 +127,10 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
         gTicks += 4000;  // 4 centiseconds a frame: one character each
         UpdateFrameClock();
         gameFrame();
-        typed = std::string(gGuiSharedState.gFeed.chars, size_t(gGuiSharedState.gFeed.write));
+        typed = std::string(gGuiSharedState.feed.chars, size_t(gGuiSharedState.feed.write));
         EXPECT_EQ(typed, line.substr(0, size_t(frame))) << frame;
     }
-    EXPECT_STREQ(gGuiSharedState.gFeed.pending, line.c_str());
+    EXPECT_STREQ(gGuiSharedState.feed.pending, line.c_str());
     ASSERT_GE(gHud.missionLogCount, 1);
     EXPECT_STREQ(gHud.missionLog[0].text, line.c_str());
     // The line is spoken from its sample while it shows.
@@ -150,14 +150,14 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
     EXPECT_GT(feed, 50);
     EXPECT_GT(speaker, 0);
     EXPECT_EQ(elsewhere, 0);
-    for (int frame = 0; frame < 200 && gGuiSharedState.gFeed.read < gGuiSharedState.gFeed.pendingLength; ++frame) {
+    for (int frame = 0; frame < 200 && gGuiSharedState.feed.read < gGuiSharedState.feed.pendingLength; ++frame) {
         gTicks += 4000;
         UpdateFrameClock();
         gameFrame();
     }
     // Wrapped at the feed box's width: the blank before a word that does not
     // fit becomes the line's end.
-    std::string shown(gGuiSharedState.gFeed.chars, size_t(gGuiSharedState.gFeed.write));
+    std::string shown(gGuiSharedState.feed.chars, size_t(gGuiSharedState.feed.write));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), '\n');
     shown.pop_back();

@@ -57,7 +57,7 @@ std::vector<uint8_t> gBefore;
 int gParticlePixels;
 
 size_t ViewBytes(int *x0, int *y0, int *x1, int *y1) {
-    const GuiWindow *w = gGuiWidgetsState.gGuiMainView;
+    const GuiWindow *w = gGuiWidgetsState.guiMainView;
     if (!w || !gPlatformState.ScreenSurface.pixels) return 0;
     *x0 = w->rect[0];
     *y0 = w->rect[1];
@@ -126,10 +126,10 @@ protected:
         ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission06.scr", GetParam(), 1));
         running = true;
         gParticlePixels = 0;
-        gPresentState.gP3DMarkObserver = WatchParticlePass;
+        gPresentState.p3dMarkObserver = WatchParticlePass;
     }
     void TearDown() override {
-        gPresentState.gP3DMarkObserver = nullptr;
+        gPresentState.p3dMarkObserver = nullptr;
         gBefore.clear();
         if (running) {
             ruvotest::StopHeadlessMission();

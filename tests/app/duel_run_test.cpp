@@ -308,13 +308,13 @@ protected:
         ResetOptionTable();
         gCoreState.options.PixelDepth = 8;
         gCoreState.options.BytesPerPixel = 1;
-        gAppState.gQuit = 0;
+        gAppState.quit = 0;
         // Each flight starts from the state a fresh process has: the
         // mission before ended in its end cinematic, which the end key would
         // have closed, and drew numbers the start-up would not have.
         ruvotest::ResetGameGlobals();
-        gPresentState.gCinematicView = 0;
-        gPresentState.gCinematicHold = 0;
+        gPresentState.cinematicView = 0;
+        gPresentState.cinematicHold = 0;
         gCoreState.options.optNoBrief = 0xFF;  // straight into the battle
         const bool started = ruvotest::StartHeadlessMission(script, 8, seed);
         gCoreState.options.optNoBrief = 0;

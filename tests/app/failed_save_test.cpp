@@ -87,7 +87,7 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     // A career, a checkpoint and the settings on disk, as a last run left them.
     gScriptMissionState.missionFromCommandLine = 0;
     gScriptCareer.captainSlotRead = 1;
-    gWorldSharedState.gCurrentMission = 1;
+    gWorldSharedState.currentMission = 1;
     gScriptCareer.careerState.word[StateWord::Slot] = 0;
     std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", "Old Hand");
     dunWriteCaptainSlot();
@@ -125,8 +125,8 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
     EXPECT_EQ(said.find("cannot grow): Cannot write"), std::string::npos) << said;
     EXPECT_EQ(Text("debug.txt"), "");
     // The message line says the last of them, in the player's words.
-    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("could not be saved"), std::string::npos)
-        << gGuiSharedState.gMessageText;
+    EXPECT_NE(std::string(gGuiSharedState.messageText).find("could not be saved"), std::string::npos)
+        << gGuiSharedState.messageText;
     // Nothing on disk changed, and nothing of a save was left behind.
     for (size_t i = 0; i < std::size(kFiles); ++i) EXPECT_EQ(Text(kFiles[i]), before[i]) << kFiles[i];
     EXPECT_FALSE(std::filesystem::exists("vek/slot1.sav"));
@@ -160,7 +160,7 @@ TEST(FailedSave, OnAFullDiskEachSaveIsSaidAndWhatTheGameHoldsIsKept) {
         EXPECT_NE(d.find(title), std::string::npos) << title << "\n" << d;
     EXPECT_NE(Text("Marrowgleam.ini"), before[4]);
 
-    gWorldSharedState.gCurrentMission = 0;
+    gWorldSharedState.currentMission = 0;
     SetSaveFailedHook(nullptr);
     guiClearMessageLine();
 }

@@ -76,7 +76,7 @@ void HideEffects(bool hide) {
 }
 
 std::vector<uint8_t> ViewPixels() {
-    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    GuiWindow *view = gGuiWidgetsState.guiMainView;
     const Surface &s = *gPlatformState.TheDisplayMode.screen;
     guiRunViewPane(view, P3DDrawViewWindow);
     std::vector<uint8_t> px;
@@ -93,8 +93,8 @@ std::vector<uint8_t> ViewPixels() {
 // left out).
 int EffectPixels() {
     // The background stars draw at random places each time: left out.
-    const int16_t stars = gPresentSkyState.gStars.count;
-    gPresentSkyState.gStars.count = 0;
+    const int16_t stars = gPresentSkyState.stars.count;
+    gPresentSkyState.stars.count = 0;
     HideEffects(true);
     const std::vector<uint8_t> before = ViewPixels();
     HideEffects(false);
@@ -102,7 +102,7 @@ int EffectPixels() {
     HideEffects(true);
     const std::vector<uint8_t> after = ViewPixels();
     HideEffects(false);
-    gPresentSkyState.gStars.count = stars;
+    gPresentSkyState.stars.count = stars;
     const int bytes = gCoreState.options.PixelDepth == 8 ? 1 : 2;
     int n = 0;
     for (size_t i = 0; i + bytes <= with.size(); i += bytes)
@@ -172,7 +172,7 @@ TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr", 8, 1));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
-    for (int turns = 0; gPresentState.gCinematicSubject != raider && turns < 300; ++turns) ruvotest::HeadlessTurn();
+    for (int turns = 0; gPresentState.cinematicSubject != raider && turns < 300; ++turns) ruvotest::HeadlessTurn();
     int longest = 0, laid = 0;
     for (int i = 0; i < 3000; ++i) {  // a minute
         ruvotest::HeadlessTurn();

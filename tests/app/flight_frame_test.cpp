@@ -79,7 +79,7 @@ protected:
         // display and the GUI's pass are not part of this.
         calls.run = {"KeyQueueCount",       "KeyQueueGet",     "GetKeyDownTable",  "gKeyHandler",
                      "UpdateMissionTimers", "ScriptProcessor", "dunSimulationStep"};
-        gGuiSharedState.gKeyHandler = guiCockpitKeyHandler;
+        gGuiSharedState.keyHandler = guiCockpitKeyHandler;
         // The bindings as the start-up reads them, then the launch: the
         // mission runs to its first wait on the navigation station.
         ruvotest::RunScriptFile("vek\\resource\\keybind.ini");
@@ -228,7 +228,7 @@ TEST_F(PlayerFlight, ThrottleTurnLdsDockAndUndock) {
 TEST_F(PlayerFlight, ASecondOfFlightCoversTheSameGroundAtAnyFrameRate) {
     SetFrameSleeper([](uint32_t ms) { gTicks += uint64_t(ms) * 100; });
     calls.run.insert("gameFrame");
-    gAppState.gActive = 1;
+    gAppState.active = 1;
     for (int i = 0; i < 4; ++i) Press(kThrUp);
     Frames(500);
     ASSERT_NEAR(S().velocity.z, 20000.0f, 20.0f);

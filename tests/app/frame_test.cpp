@@ -79,8 +79,8 @@ struct GameFrame : testing::Test {
         std::memset(&rec, 0, sizeof rec);
         rec.maximum = -1e20f;
         rec.minimum = 1e20f;
-        gCoreState.gProfileRecorder = &rec;
-        gGuiSharedState.gKeyHandler = RecordKey;
+        gCoreState.profileRecorder = &rec;
+        gGuiSharedState.keyHandler = RecordKey;
         gHandled.clear();
         // The key queue works for real; everything else is stood in for.
         calls.run = {"KeyQueueCount", "KeyQueueGet", "GetKeyDownTable", "gKeyHandler"};
@@ -117,11 +117,11 @@ TEST_F(GameFrame, TotalSpansTheWholeFrame) {
 }
 
 TEST_F(GameFrame, HoldingStatesStopTheSimulation) {
-    uint8_t *const holds[] = {&gPlatformState.gInFrontEnd,
+    uint8_t *const holds[] = {&gPlatformState.inFrontEnd,
                               &gScriptMissionState.scriptPause,
-                              &gGuiWidgetsState.gDocViewerOpen,
-                              &gGuiWidgetsState.gObjectivesOpen,
-                              &gGuiWidgetsState.gLocalSpaceOpen,
+                              &gGuiWidgetsState.docViewerOpen,
+                              &gGuiWidgetsState.objectivesOpen,
+                              &gGuiWidgetsState.localSpaceOpen,
                               &gHud.starMapOpen,
                               &gHud.solarMapOpen,
                               &gHud.mapOverlayOpen};
@@ -235,13 +235,13 @@ TEST_F(GameFrame, TheSampleMissionsEnd) {
         EXPECT_EQ(gWorldSharedState.dunMissionSuccess, c.success) << c.file;
         EXPECT_EQ(gScriptMissionState.missionEnded, c.ended) << c.file;
         EXPECT_EQ(gScriptMissionState.missionOutcome, c.outcome) << c.file;
-        EXPECT_EQ(gWorldSharedState.gMissionClock == 0, c.clockStill) << c.file;
+        EXPECT_EQ(gWorldSharedState.missionClock == 0, c.clockStill) << c.file;
         if (std::string(c.file) == "mission02.scr") {
             // Both objectives and the target time bonus: two points a second
             // under five minutes.
             EXPECT_EQ(gScriptMissionState.missionScore,
-                      600 + 400 + MissionTimeBonus(30000, gWorldSharedState.gMissionClock, 2))
-                << gWorldSharedState.gMissionClock;
+                      600 + 400 + MissionTimeBonus(30000, gWorldSharedState.missionClock, 2))
+                << gWorldSharedState.missionClock;
             EXPECT_GT(gScriptMissionState.missionScore, 1000);
         }
         FreeScriptBuffers();
@@ -271,7 +271,7 @@ TEST_F(GameFrame, KeysGoToTheHandlerUnlessHeldOff) {
     gameFrame();
     EXPECT_EQ(gHandled, (std::vector<uint16_t>{0x1E61, 0x3B00}));
     gHandled.clear();
-    gCoreState.frame.gKeyHoldOff = 5;
+    gCoreState.frame.keyHoldOff = 5;
     for (int i = 0; i < 5; ++i) {
         KeyQueuePut(0x1000);
         gameFrame();
@@ -293,10 +293,10 @@ TEST_F(GameFrame, MissionOverNextFrameCostsOneFrame) {
 }
 
 TEST_F(GameFrame, LaunchRequestAndIntroMode) {
-    gCoreState.frame.gLaunchRequest = 1;
+    gCoreState.frame.launchRequest = 1;
     gameFrame();
     EXPECT_EQ(calls.calls.size() > 1 ? calls.Without({"GetKeyDownTable"})[0] : "", "frontLaunchMission");
-    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
+    EXPECT_EQ(gCoreState.frame.launchRequest, 0);
     gCoreState.options.optIntro = 0xFF;
     calls.calls.clear();
     EXPECT_EQ(gameFrame(), 0);
@@ -304,20 +304,20 @@ TEST_F(GameFrame, LaunchRequestAndIntroMode) {
 }
 
 TEST_F(GameFrame, ScreenshotRunsBeginFrameTwice) {
-    gCoreState.frame.gScreenshotRequest = 1;
+    gCoreState.frame.screenshotRequest = 1;
     gameFrame();
     EXPECT_EQ(calls.Count("DisplayBeginFrame"), 3u);
-    EXPECT_EQ(gCoreState.frame.gScreenshotRequest, 0);
-    gAppState.gSkipPresent = 1;
+    EXPECT_EQ(gCoreState.frame.screenshotRequest, 0);
+    gAppState.skipPresent = 1;
     calls.calls.clear();
     gameFrame();
     EXPECT_EQ(calls.Count("DisplayPresent"), 0u);
-    EXPECT_EQ(gAppState.gSkipPresent, 0);
+    EXPECT_EQ(gAppState.skipPresent, 0);
 }
 
 TEST_F(GameFrame, LoadTestLaunchesAndEndsOnTheCountDown) {
     gCoreState.options.optLoadTest = 0xFF;
-    gPlatformState.gInFrontEnd = 1;
+    gPlatformState.inFrontEnd = 1;
     gScriptMissionState.autoLaunch = 50;
     auto frame = [] {
         gTicks += 20000;  // 20 cs
@@ -326,9 +326,9 @@ TEST_F(GameFrame, LoadTestLaunchesAndEndsOnTheCountDown) {
     };
     frame();
     frame();
-    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
+    EXPECT_EQ(gCoreState.frame.launchRequest, 0);
     frame();
-    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 1);
+    EXPECT_EQ(gCoreState.frame.launchRequest, 1);
 }
 
 TEST_F(GameFrame, KeyTableCopiedAtTheEnd) {
@@ -386,7 +386,7 @@ TEST_F(GameStart, InitOrderToTheFrontEnd) {
                           "guiResetTextFeed"})
         expected.push_back(c);
     EXPECT_EQ(calls.calls, expected);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     gPlatformState.TheDisplayMode.screen = screen;
 }
 
@@ -413,15 +413,15 @@ TEST_F(GameStart, CommandLineMissionNumber) {
     } cases[] = {{"vek\\resource\\scripts\\missions\\mission15.scr", 15, ""}, {"x.scr", 0, "x"}, {"ab", 0, "ab"}};
     for (const auto &c : cases) {
         ResetGameState();
-        std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", c.name);
+        std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s", c.name);
         gCoreState.options.optFrontEndStart = 0;
-        gWorldSharedState.gCurrentMission = -1;
+        gWorldSharedState.currentMission = -1;
         gScriptCareer.missionTable[0].name[0] = 0;
         calls.results["TokeniseScript"] = 1;
         calls.results["slabOpen"] = 1;
         calls.calls.clear();
         EXPECT_EQ(gameInit(), 1);
-        EXPECT_EQ(gWorldSharedState.gCurrentMission, c.number) << c.name;
+        EXPECT_EQ(gWorldSharedState.currentMission, c.number) << c.name;
         EXPECT_EQ(gScriptMissionState.missionFromCommandLine, 1);
         EXPECT_EQ(calls.Count("startMission"), 1u);
         EXPECT_STREQ(gScriptCareer.missionTable[0].name, c.row0) << c.name;
@@ -429,22 +429,22 @@ TEST_F(GameStart, CommandLineMissionNumber) {
 }
 
 TEST_F(GameStart, CommandLineMissionNotFoundStartsTheFrontEnd) {
-    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", "nothere.scr");
+    std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s", "nothere.scr");
     calls.results["TokeniseScript"] = 1;
     EXPECT_EQ(gameInit(), 1);
     EXPECT_TRUE(gCoreState.options.optFrontEndStart);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     EXPECT_EQ(calls.Count("startMission"), 0u);
 }
 
 long TokeniseFailsForTheMission() {
     // While loading, "stock.scr" comes first, then the mission's own.
-    if (!gCoreState.gLoading) return 1;
+    if (!gCoreState.loading) return 1;
     return ++gTokenised == 2 ? 0 : 1;
 }
 
 TEST_F(GameStart, UnreadableCommandLineMissionIsAFailure) {
-    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", "broken.scr");
+    std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s", "broken.scr");
     gTokenised = 0;
     calls.results["slabOpen"] = 1;
     calls.dynamic["TokeniseScript"] = TokeniseFailsForTheMission;

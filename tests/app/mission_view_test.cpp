@@ -103,7 +103,7 @@ protected:
     // the view's clear colour or the HUD's overlay colour, whose lines cross
     // the view while the HUD opens.
     static int Drawn(const SceneItem *item) {
-        const GuiWindow *w = gGuiWidgetsState.gGuiMainView;
+        const GuiWindow *w = gGuiWidgetsState.guiMainView;
         const Surface &s = gPlatformState.ScreenSurface;
         const TDP *root = item->avatar->root;
         if (!w || !s.pixels || root->drawnFrame != gCoreState.frame.dunFrameCounter) return -1;
@@ -131,17 +131,17 @@ protected:
 TEST_P(MissionView, TheScriptedCutChasesTheRaiderAcrossTheView) {
     SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
-    ASSERT_NE(gGuiWidgetsState.gGuiMainView, nullptr);
+    ASSERT_NE(gGuiWidgetsState.guiMainView, nullptr);
     // From the cockpit the raider is a small shape ahead.
     for (int i = 0; i < 10; ++i) Turn();
-    ASSERT_EQ(gPresentState.gCinematicSubject == raider, false);
+    ASSERT_EQ(gPresentState.cinematicSubject == raider, false);
     const int cockpit = Drawn(raider);
     Snapshot("cockpit");
     EXPECT_GT(cockpit, 0);
     int turns = 0;
-    while (gPresentState.gCinematicSubject != raider && turns++ < 200) Turn();
-    ASSERT_EQ(gPresentState.gCinematicSubject, raider) << "the cut three seconds into the flight";
-    EXPECT_EQ(gPresentState.gEventRow, kScriptCameraRow);
+    while (gPresentState.cinematicSubject != raider && turns++ < 200) Turn();
+    ASSERT_EQ(gPresentState.cinematicSubject, raider) << "the cut three seconds into the flight";
+    EXPECT_EQ(gPresentState.eventRow, kScriptCameraRow);
     EXPECT_EQ(gWorldObjectsState.dunPlayerCamera->control, CameraChase);
     Turn();
     Turn();
@@ -152,8 +152,8 @@ TEST_P(MissionView, TheScriptedCutChasesTheRaiderAcrossTheView) {
     Snapshot("chase");
     // The camera's hold runs out and the view goes back to the cockpit.
     turns = 0;
-    while (gPresentState.gCinematicView && turns++ < 600) Turn();
-    EXPECT_EQ(gPresentState.gCinematicView, 0);
+    while (gPresentState.cinematicView && turns++ < 600) Turn();
+    EXPECT_EQ(gPresentState.cinematicView, 0);
     // The particle pass and the effect state are the presentation's own.
     std::ifstream in("debug.txt", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -169,7 +169,7 @@ TEST_P(MissionView, TheScriptedCutChasesTheRaiderAcrossTheView) {
 // are filled with colour 0): points of still stars rarely touch, while a
 // turn draws every bright star as a streak across the band.
 int SkyPairs() {
-    const GuiWindow *w = gGuiWidgetsState.gGuiMainView;
+    const GuiWindow *w = gGuiWidgetsState.guiMainView;
     const Surface &s = gPlatformState.ScreenSurface;
     if (!w || !s.pixels) return -1;
     auto at = [&](int x, int y) -> unsigned {
@@ -231,9 +231,9 @@ TEST_P(MissionView, StarsStreakWhileTheShipTurnsAndNavLightsBlink) {
     // Seen from the chase cut, close behind the raider: the cut draws its
     // distance at random, up to twice its nearest, where the raider would
     // show its far model and no lights; the nearest is taken.
-    for (int turns = 0; gPresentState.gCinematicSubject != raider && turns < 400; ++turns) Turn();
-    ASSERT_EQ(gPresentState.gCinematicSubject, raider);
-    gPresentState.gCinematicDistance = 1.0f;
+    for (int turns = 0; gPresentState.cinematicSubject != raider && turns < 400; ++turns) Turn();
+    ASSERT_EQ(gPresentState.cinematicSubject, raider);
+    gPresentState.cinematicDistance = 1.0f;
     Turn();
     Turn();
     std::string seen[2];
@@ -338,10 +338,10 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count, const char *s
     HoldTheRaider();
     dunSeedRand15(1);
     SceneItem *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    for (int turns = 0; raider && gPresentState.gCinematicSubject != raider && turns < 200; ++turns)
+    for (int turns = 0; raider && gPresentState.cinematicSubject != raider && turns < 200; ++turns)
         ruvotest::HeadlessTurn();
     for (int i = 0; i < 3; ++i) ruvotest::HeadlessTurn();
-    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    GuiWindow *view = gGuiWidgetsState.guiMainView;
     const Surface &s = *gPlatformState.TheDisplayMode.screen;
     if (raider && view && s.pixels) {
         const int bytes = gCoreState.options.PixelDepth == 8 ? 1 : 2;
@@ -352,13 +352,13 @@ RaiderFrame FlyToTheCut(const char *const *switches, size_t count, const char *s
         // The raider alone: the background stars (streaks of their own in
         // each mode) and the sky (a backdrop on the card) are left out of
         // this drawing.
-        const int16_t stars = gPresentSkyState.gStars.count;
-        const uint8_t sky = gPresentState.gP3D.nebulaOn;
-        gPresentSkyState.gStars.count = 0;
-        gPresentState.gP3D.nebulaOn = 0;
+        const int16_t stars = gPresentSkyState.stars.count;
+        const uint8_t sky = gPresentState.p3d.nebulaOn;
+        gPresentSkyState.stars.count = 0;
+        gPresentState.p3d.nebulaOn = 0;
         guiRunViewPane(view, P3DDrawViewWindow);
-        gPresentSkyState.gStars.count = stars;
-        gPresentState.gP3D.nebulaOn = sky;
+        gPresentSkyState.stars.count = stars;
+        gPresentState.p3d.nebulaOn = sky;
         guiWindowRect(view, nullptr, nullptr);
         auto at = [&](const uint8_t *p, int x, int y) -> unsigned {
             const uint8_t *row = p + size_t(y) * s.pitch;

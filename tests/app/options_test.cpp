@@ -99,7 +99,7 @@ TEST(Options, ValueOptions) {
     const std::pair<const char *, int> languages[] = {{"-german", 2}, {"-french", 1}, {"-english", 0}};
     for (auto [word, want] : languages) {
         parseCommandSwitch(word);
-        EXPECT_EQ(gCoreState.options.gLanguage, want) << word;
+        EXPECT_EQ(gCoreState.options.language, want) << word;
     }
     for (int n = 1; n <= 4; ++n) {
         parseCommandSwitch(("-start" + std::to_string(n)).c_str());
@@ -180,12 +180,12 @@ TEST(Options, CommasSeparateLikeBlanks) {
     EXPECT_EQ(gCoreState.options.optNoHud, 0xFF);
     EXPECT_EQ(gCoreState.options.PixelDepth, 16);
     EXPECT_EQ(gCoreState.options.optSaveSlot, 3);
-    EXPECT_EQ(gCoreState.options.gLanguage, 2);
+    EXPECT_EQ(gCoreState.options.language, 2);
     // The first word without a dash ends the options.
     EXPECT_EQ(gCoreState.options.optDebug, 0);
-    EXPECT_STREQ(gAppState.gMissionScriptName, "mission.scr");
+    EXPECT_STREQ(gAppState.missionScriptName, "mission.scr");
     ResetOptions();
-    gAppState.gMissionScriptName[0] = 0;
+    gAppState.missionScriptName[0] = 0;
 }
 
 TEST(Options, DriverOptionsLastOneWins) {

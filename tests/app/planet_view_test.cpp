@@ -93,7 +93,7 @@ TEST_P(PlanetView, ThePlanetTheSunsFlaresAndTheFarWingman) {
     ASSERT_NE(sun, nullptr);
     ASSERT_NE(wing, nullptr);
     // The arrival's flash over, the sky shows again.
-    for (int i = 0; i < 200 && (i < 5 || gPresentSkyState.gLightFx.reflectionsDrawn == 0); ++i) Turn();
+    for (int i = 0; i < 200 && (i < 5 || gPresentSkyState.lightFx.reflectionsDrawn == 0); ++i) Turn();
     Snapshot("planet");
     // The flat "Simplest" proxies are one a shape, not one an object: the
     // library's registry holds far fewer than the ships and rocks that show
@@ -121,19 +121,19 @@ TEST_P(PlanetView, ThePlanetTheSunsFlaresAndTheFarWingman) {
     // The planet shows on a pool sphere with its two generated textures.
     const TDP *part = world->avatar->root;
     ASSERT_NE(part->actor, nullptr);
-    EXPECT_EQ(part->actor->model, gPresentSkyState.gPlanetPool.slots[0].model);
+    EXPECT_EQ(part->actor->model, gPresentSkyState.planetPool.slots[0].model);
     const vt_pixelmap *m2 = VtMapFind("$b_0_  0_2.pix"), *m3 = VtMapFind("$b_0_  0_3.pix");
     ASSERT_NE(m2, nullptr);
     ASSERT_NE(m3, nullptr);
     EXPECT_EQ(Fnv(m2), 3718959730u);
     EXPECT_EQ(Fnv(m3), 2613724061u);
     // The sun in view throws its six reflections.
-    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 6);
+    EXPECT_EQ(gPresentSkyState.lightFx.reflectionsDrawn, 6);
     // A ship held still between the viewer and the sun covers all five
     // depth samples: no reflections; moved aside, they are back.
     const Vec3 velocity = wing->sim->velocity;
     const auto hold = [&](double along, double aside) {
-        const Vec3d eye = gPresentState.gP3D.viewObject->sim->position, s = sun->sim->position;
+        const Vec3d eye = gPresentState.p3d.viewObject->sim->position, s = sun->sim->position;
         const Vec3d d{s.x - eye.x, s.y - eye.y, s.z - eye.z};
         const double n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         wing->sim->velocity = {0, 0, 0};
@@ -147,18 +147,18 @@ TEST_P(PlanetView, ThePlanetTheSunsFlaresAndTheFarWingman) {
         Turn();
     }
     Snapshot("covered");
-    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 0);
+    EXPECT_EQ(gPresentSkyState.lightFx.reflectionsDrawn, 0);
     // The sun was queued all the same: without the depth test it shows.
     gCoreState.options.optNoZLock = 1;
     hold(8000, 0);
     Turn();
     gCoreState.options.optNoZLock = 0;
-    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 6);
+    EXPECT_EQ(gPresentSkyState.lightFx.reflectionsDrawn, 6);
     for (int i = 0; i < 3; ++i) {
         hold(8000, 20000);
         Turn();
     }
-    EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, 6);
+    EXPECT_EQ(gPresentSkyState.lightFx.reflectionsDrawn, 6);
     // The wingman flying away: back close ahead of the player first.
     const Vec3d at = gWorldObjectsState.dunPlayerShip->sim->position;
     // It flies on fast enough to be far before the mission jumps on to the

@@ -15,7 +15,7 @@ namespace {
 struct Progress : testing::Test {
     CallRecorder calls;
     void SetUp() override {
-        gCoreState.gLoadProgress = 0;
+        gCoreState.loadProgress = 0;
         SetLoadProgressDisplay(ShowLoadProgressStep);
     }
 };
@@ -32,7 +32,7 @@ TEST_F(Progress, OnlyWhileLoadingAndWhereItShows) {
         gCoreState.options.optFrontEndStart = c.frontEnd ? 0xFF : 0;
         gScriptMissionState.missionFromCommandLine = c.commandLine;
         gCoreState.options.CardMode = c.card;
-        gCoreState.gLoading = c.loading;
+        gCoreState.loading = c.loading;
         calls.calls.clear();
         LoadProgressStep("Loading\n");
         EXPECT_EQ(!calls.calls.empty(), c.shown);
@@ -41,10 +41,10 @@ TEST_F(Progress, OnlyWhileLoadingAndWhereItShows) {
 
 TEST_F(Progress, BarStepsAndConsoleLines) {
     gCoreState.options.optFrontEndStart = 0xFF;
-    gCoreState.gLoading = 1;
+    gCoreState.loading = 1;
     LoadProgressStep("a");
     LoadProgressStep("b");
-    EXPECT_EQ(gCoreState.gLoadProgress, 2);
+    EXPECT_EQ(gCoreState.loadProgress, 2);
     EXPECT_EQ(calls.Without({"PumpMessages"}),
               (Calls{"DisplayBeginFrame", "MissionLoadSize", "guiDrawBarSegmented", "DisplayPresent",
                      "DisplayBeginFrame", "MissionLoadSize", "guiDrawBarSegmented", "DisplayPresent"}));
@@ -53,7 +53,7 @@ TEST_F(Progress, BarStepsAndConsoleLines) {
     LoadProgressStep("c\n");
     EXPECT_EQ(calls.calls[0], "guiPostFeedText");
     EXPECT_EQ(calls.Count("guiDrawTextFeed"), 1u);
-    EXPECT_EQ(gCoreState.gLoadProgress, 2);
+    EXPECT_EQ(gCoreState.loadProgress, 2);
 }
 
 }  // namespace

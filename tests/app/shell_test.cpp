@@ -60,7 +60,7 @@ struct Shell : testing::Test {
         gTicks = 1000;
         gSleeps = gSleptMs = 0;
         StartFrameClock();
-        gAppState.gActive = 1;
+        gAppState.active = 1;
         calls.run = {"KeyQueueCount", "KeyQueueGet", "GetKeyDownTable"};
     }
     void TearDown() override { SetFrameSleeper(nullptr); }
@@ -88,28 +88,28 @@ TEST_F(Shell, PauseKeys) {
         {0, false, false, {}},
     };
     for (const auto &c : cases) {
-        gCoreState.frame.gPaused = 1;
+        gCoreState.frame.paused = 1;
         GetKeyDownTable()[0x2A] = c.shiftHeld ? 0xFF : 0;
         if (c.key) KeyQueuePut(c.key);
-        uint32_t clockBefore = gAppState.gNowCs;
+        uint32_t clockBefore = gAppState.nowCs;
         EXPECT_EQ(Turn(), c.calls) << std::hex << c.key;
-        EXPECT_EQ(gCoreState.frame.gPaused, c.resumes ? 0 : 1) << std::hex << c.key;
-        EXPECT_EQ(gAppState.gNowCs, clockBefore);  // no clock update while paused
+        EXPECT_EQ(gCoreState.frame.paused, c.resumes ? 0 : 1) << std::hex << c.key;
+        EXPECT_EQ(gAppState.nowCs, clockBefore);  // no clock update while paused
     }
 }
 
 TEST_F(Shell, IdleTurnChoices) {
     EXPECT_EQ(Turn(), (Calls{"gameFrame"}));
-    gAppState.gVideoLeadIn = 10;
+    gAppState.videoLeadIn = 10;
     EXPECT_EQ(Turn(), Calls{});
-    EXPECT_LT(gAppState.gVideoLeadIn, 10);
-    gAppState.gVideoLeadIn = 0;
+    EXPECT_LT(gAppState.videoLeadIn, 10);
+    gAppState.videoLeadIn = 0;
     gPlatformState.VideoPlaying = 1;
     EXPECT_EQ(Turn(), (Calls{"StepPlayingVideo"}));
     gPlatformState.MciPlaying = 1;
     EXPECT_EQ(Turn(), (Calls{"VideoWindowStep"}));
     gPlatformState.VideoPlaying = gPlatformState.MciPlaying = 0;
-    gAppState.gActive = 0;
+    gAppState.active = 0;
     EXPECT_EQ(Turn(), Calls{});
     gCoreState.options.optRunInBack = 0xFF;
     EXPECT_EQ(Turn(), (Calls{"gameFrame"}));
@@ -145,11 +145,11 @@ TEST_F(Shell, FramesRunAtMostOnceACentisecondAndTheTurnsBetweenSleep) {
 }
 
 TEST_F(Shell, APausedOrBackgroundGameSleepsEachTurn) {
-    gCoreState.frame.gPaused = 1;
+    gCoreState.frame.paused = 1;
     EXPECT_EQ(Turn(0), Calls{});
     EXPECT_EQ(gSleeps, 1u);
-    gCoreState.frame.gPaused = 0;
-    gAppState.gActive = 0;
+    gCoreState.frame.paused = 0;
+    gAppState.active = 0;
     EXPECT_EQ(Turn(0), Calls{});
     EXPECT_EQ(gSleeps, 2u);
     EXPECT_GE(gSleptMs, 10u);
@@ -159,15 +159,15 @@ TEST_F(Shell, IntroModeKeys) {
     gCoreState.options.optIntro = 0xFF;
     KeyQueuePut(0x011B);  // Esc: the next film
     EXPECT_EQ(Turn(), (Calls{"gameFrame", "VideoWindowNext"}));
-    EXPECT_EQ(gAppState.gQuit, 0);
+    EXPECT_EQ(gAppState.quit, 0);
     KeyQueuePut(0x1E61);  // any other key quits
     Turn();
-    EXPECT_EQ(gAppState.gQuit, 1);
-    gAppState.gQuit = 0;
+    EXPECT_EQ(gAppState.quit, 1);
+    gAppState.quit = 0;
     gCoreState.options.optDemo = 0xFF;
     KeyQueuePut(0x1E61);  // in demo mode it only leaves the intro
     Turn();
-    EXPECT_EQ(gAppState.gQuit, 0);
+    EXPECT_EQ(gAppState.quit, 0);
     EXPECT_EQ(gCoreState.options.optIntro, 0);
 }
 
@@ -186,11 +186,11 @@ TEST_F(Shell, CommandLineSplit) {
     };
     for (const auto &c : cases) {
         ResetOptions();
-        gAppState.gMissionScriptName[0] = 0;
+        gAppState.missionScriptName[0] = 0;
         calls.calls.clear();
         ShellReadCommandLine(c.line);
         EXPECT_EQ(gCoreState.options.optFrontEndStart != 0, c.frontEnd) << c.line;
-        EXPECT_STREQ(gAppState.gMissionScriptName, c.script) << c.line;
+        EXPECT_STREQ(gAppState.missionScriptName, c.script) << c.line;
     }
     ResetOptions();
     calls.calls.clear();
@@ -220,12 +220,12 @@ TEST_F(Shell, ActivationAndClose) {
     m.wParam = 0;
     GetKeyDownTable()[0x1D] = 0xFF;  // Ctrl held when the focus went
     MainWndProc(m);
-    EXPECT_EQ(gAppState.gActive, 0);
+    EXPECT_EQ(gAppState.active, 0);
     EXPECT_EQ(GetKeyDownTable()[0x1D], 0);
     EXPECT_EQ(calls.Without({"GetKeyDownTable"}), (Calls{"MouseReacquire", "ffReacquire"}));
     m.wParam = 1;
     MainWndProc(m);
-    EXPECT_EQ(gAppState.gActive, 1);
+    EXPECT_EQ(gAppState.active, 1);
     m.type = OSM_CLOSE;
     MainWndProc(m);
     OsMessage q{};
@@ -350,13 +350,13 @@ struct SettingsFile : Shell {
     void ExpectRestored() {
         EXPECT_EQ(ReadAll(dir.path() + "/vantor.ini"), "users");
         EXPECT_FALSE(fs::exists(dir.path() + "/vantor.old"));
-        EXPECT_EQ(gAppState.gSettingsFileMoved, 0);
+        EXPECT_EQ(gAppState.settingsFileMoved, 0);
     }
 };
 
 TEST_F(SettingsFile, SetAsideForTheRunAndBack) {
     SettingsFileSetAside();
-    EXPECT_EQ(gAppState.gSettingsFileMoved, 1);
+    EXPECT_EQ(gAppState.settingsFileMoved, 1);
     EXPECT_FALSE(fs::exists(dir.path() + "/vantor.ini"));
     std::ofstream(dir.path() + "/vantor.ini") << "written by the library";
     SettingsFileRestore();
@@ -385,7 +385,7 @@ TEST_F(SettingsFile, RestoredWhenQuitArrivesInsideALongOperation) {
 TEST_F(SettingsFile, LeftOverFromAKilledRunComesBack) {
     fs::rename(dir.path() + "/vantor.ini", dir.path() + "/vantor.old");
     SettingsFileSetAside();
-    EXPECT_EQ(gAppState.gSettingsFileMoved, 1);
+    EXPECT_EQ(gAppState.settingsFileMoved, 1);
     SettingsFileRestore();
     ExpectRestored();
 }
@@ -393,7 +393,7 @@ TEST_F(SettingsFile, LeftOverFromAKilledRunComesBack) {
 TEST_F(SettingsFile, NothingToMove) {
     fs::remove(dir.path() + "/vantor.ini");
     SettingsFileSetAside();
-    EXPECT_EQ(gAppState.gSettingsFileMoved, 0);
+    EXPECT_EQ(gAppState.settingsFileMoved, 0);
     SettingsFileRestore();
     EXPECT_FALSE(fs::exists(dir.path() + "/vantor.ini"));
 }

@@ -69,7 +69,7 @@ protected:
         // A copy of the mission whose script hurts the raider: its hull to
         // 75 % one second into the flight, to 60 % after eight (before the
         // raider's hail holds the script).
-        gCoreState.options.gLanguage = uint16_t(GetParam());
+        gCoreState.options.language = uint16_t(GetParam());
         StartHurtMission(root, "CALL_ONCE_WHEN Hurt GT MISSTIME 100\nCALL_ONCE_WHEN HurtMore GT MISSTIME 800\n",
                          "Hurt:\nSHIP_SYSKILL Enemy -1 25\nRETURN\nHurtMore:\nSHIP_SYSKILL Enemy -1 40\nRETURN\n",
                          &running);
@@ -79,7 +79,7 @@ protected:
             ruvotest::StopHeadlessMission();
             P3DShutdown();
         }
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
         gCoreState.options.optDebug = 0;
         gCoreState.options.optNoBrief = 0;
         root.reset();

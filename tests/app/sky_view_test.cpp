@@ -65,7 +65,7 @@ bool Jump(const char *star, const char *body) {
 // screen's pixels of the view, row by row.
 std::vector<unsigned> DrawMainView() {
     std::vector<unsigned> out;
-    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    GuiWindow *view = gGuiWidgetsState.guiMainView;
     const Surface &s = *gPlatformState.TheDisplayMode.screen;
     if (!view || !s.pixels) return out;
     DisplayBeginFrame(&gPlatformState.TheDisplayMode);
@@ -89,10 +89,10 @@ std::vector<unsigned> DrawMainView() {
 // the nebula world and without it.
 double BackdropShare() {
     const std::vector<unsigned> with = DrawMainView();
-    const uint8_t on = gPresentState.gP3D.nebulaOn;
-    gPresentState.gP3D.nebulaOn = 0;
+    const uint8_t on = gPresentState.p3d.nebulaOn;
+    gPresentState.p3d.nebulaOn = 0;
     const std::vector<unsigned> without = DrawMainView();
-    gPresentState.gP3D.nebulaOn = on;
+    gPresentState.p3d.nebulaOn = on;
     if (with.empty() || with.size() != without.size()) return 0;
     size_t differ = 0;
     for (size_t i = 0; i < with.size(); ++i) differ += with[i] != without[i];
@@ -105,9 +105,9 @@ struct Backdrops {
 };
 Backdrops NebulaBackdrops() {
     Backdrops b;
-    if (!gPresentState.gP3D.nebulaWorld) return b;
-    for (vt_actor *a = gPresentState.gP3D.nebulaWorld->children; a; a = a->next) {
-        if (!a->model || a == gPresentState.gP3D.hardStars) continue;
+    if (!gPresentState.p3d.nebulaWorld) return b;
+    for (vt_actor *a = gPresentState.p3d.nebulaWorld->children; a; a = a->next) {
+        if (!a->model || a == gPresentState.p3d.hardStars) continue;
         ++b.count;
         b.pictured += a->material && a->material->colour_map;
     }
@@ -127,17 +127,17 @@ TEST(SkyView, FirstBloodsStarsComeFromTheCatalogue) {
     ASSERT_LT(first, kStarCount);
     const StarRecord &s = gWorldUniverseState.dunStars[first];
     const double length = std::sqrt(double(s.x) * s.x + double(s.y) * s.y + double(s.z) * s.z);
-    const float *d = gPresentSkyState.gStars.direction[0];
+    const float *d = gPresentSkyState.stars.direction[0];
     const double dl = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
     ASSERT_GT(dl, 0);
     EXPECT_GT((d[0] * s.x + d[1] * s.y + d[2] * s.z) / (dl * length), 0.999999);
-    EXPECT_EQ(gPresentSkyState.gStars.brightness[0], P3DStarBrightness(s.magnitude));
-    EXPECT_EQ(gPresentSkyState.gStars.count, 1200);
+    EXPECT_EQ(gPresentSkyState.stars.brightness[0], P3DStarBrightness(s.magnitude));
+    EXPECT_EQ(gPresentSkyState.stars.count, 1200);
     // The sample sky has many dim stars and a few bright ones.
     int dim = 0, bright = 0;
-    for (int i = 0; i < gPresentSkyState.gStars.count; ++i) {
-        dim += gPresentSkyState.gStars.brightness[i] < 16;
-        bright += gPresentSkyState.gStars.brightness[i] >= 28;
+    for (int i = 0; i < gPresentSkyState.stars.count; ++i) {
+        dim += gPresentSkyState.stars.brightness[i] < 16;
+        bright += gPresentSkyState.stars.brightness[i] >= 28;
     }
     EXPECT_GT(dim, bright);
     EXPECT_GT(bright, 20);
@@ -164,9 +164,8 @@ TEST(SkyView, EveryMissionShowsItsBackdropOnTheCard) {
             const Backdrops v = NebulaBackdrops();
             EXPECT_EQ(v.count, 1);
             EXPECT_EQ(v.pictured, 1);
-            ASSERT_NE(gPresentSkyState.gSky.sphere, nullptr);
-            EXPECT_NE(std::string(gPresentSkyState.gSky.sphere->model->identifier).find("SpiderGal"),
-                      std::string::npos);
+            ASSERT_NE(gPresentSkyState.sky.sphere, nullptr);
+            EXPECT_NE(std::string(gPresentSkyState.sky.sphere->model->identifier).find("SpiderGal"), std::string::npos);
             EXPECT_GT(BackdropShare(), 0.1);
         }
         EndMission();
@@ -196,14 +195,14 @@ TEST(SkyView, EverySkyRowShowsOnTheCard) {
         EXPECT_EQ(b.count, triples) << "system " << row->system;
         EXPECT_EQ(b.pictured, triples) << "system " << row->system;
         if (row->system == kSpecialSystem) {
-            EXPECT_NE(gPresentState.gP3D.backgroundFlash, 0);
+            EXPECT_NE(gPresentState.p3d.backgroundFlash, 0);
             EXPECT_EQ(BackdropShare(), 0) << "the flash keeps the sky out";
         } else {
             EXPECT_GT(BackdropShare(), 0.02) << "system " << row->system;
         }
     }
     P3DSetSkyForSystem(1);
-    EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
+    EXPECT_EQ(gPresentState.p3d.backgroundFlash, 0);
     EndMission();
 }
 
@@ -215,13 +214,13 @@ TEST(SkyView, TheSpecialSystemFlashesItsBackgroundAndLightsALamp) {
     ASSERT_TRUE(FreshMission("mission03.scr", k8, 1));
     Turns(3);
     ASSERT_EQ(gWorldSharedState.dunCurrentSystem, 1);
-    EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
+    EXPECT_EQ(gPresentState.p3d.backgroundFlash, 0);
     ASSERT_TRUE(Jump("Morrow", "L4"));
     Turns(3);
     EXPECT_EQ(gWorldSharedState.dunCurrentSystem, kSpecialSystem);
     EXPECT_EQ(gWorldObjectsState.dunPlayerShip->systemNumber, kSpecialSystem);
-    EXPECT_NE(gPresentState.gP3D.backgroundFlash, 0);
-    const SceneItem *viewer = gPresentState.gP3D.viewObject;
+    EXPECT_NE(gPresentState.p3d.backgroundFlash, 0);
+    const SceneItem *viewer = gPresentState.p3d.viewObject;
     ASSERT_TRUE(viewer && viewer->sim);
     const std::vector<unsigned> view = DrawMainView();
     ruvotest::SnapshotScreen("sky_special_system");
@@ -231,15 +230,15 @@ TEST(SkyView, TheSpecialSystemFlashesItsBackgroundAndLightsALamp) {
     size_t flashed = 0;
     for (unsigned v : view) flashed += v == flash;
     EXPECT_GT(flashed, view.size() / 2) << "the background is the flash's colour " << flash;
-    ASSERT_NE(gPresentState.gP3D.light1, nullptr);
-    const auto *lamp = static_cast<const vt_light *>(gPresentState.gP3D.light1->type_data);
+    ASSERT_NE(gPresentState.p3d.light1, nullptr);
+    const auto *lamp = static_cast<const vt_light *>(gPresentState.p3d.light1->type_data);
     EXPECT_EQ(lamp->type, VT_LIGHT_POINT);
     EXPECT_FLOAT_EQ(lamp->attenuation_c, 0.025f);
-    EXPECT_NEAR(gPresentState.gP3D.light1->t.t.mat.m[3][0], viewer->avatar->matrix.m[12], 1.0f);
-    EXPECT_NEAR(gPresentState.gP3D.light1->t.t.mat.m[3][2], viewer->avatar->matrix.m[14], 1.0f);
+    EXPECT_NEAR(gPresentState.p3d.light1->t.t.mat.m[3][0], viewer->avatar->matrix.m[12], 1.0f);
+    EXPECT_NEAR(gPresentState.p3d.light1->t.t.mat.m[3][2], viewer->avatar->matrix.m[14], 1.0f);
     ASSERT_TRUE(Jump("Kelvar", "L4"));
     Turns(3);
-    EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
+    EXPECT_EQ(gPresentState.p3d.backgroundFlash, 0);
     EXPECT_EQ(lamp->type, VT_LIGHT_DIRECT);
     const std::vector<unsigned> back = DrawMainView();
     size_t still = 0;

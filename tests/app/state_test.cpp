@@ -21,7 +21,7 @@ TEST(AppState, AfterAMissionEachFloorsResetGivesBackAFreshProcesssState) {
     ASSERT_TRUE(ruvotest::StartHeadlessMission("vek\\resource\\scripts\\missions\\mission01.scr"));
     for (int i = 0; i < 20; ++i) ruvotest::HeadlessTurn();
     EXPECT_NE(gAppState.RFont, nullptr);
-    EXPECT_NE(gAppState.gLastCs, 0u);
+    EXPECT_NE(gAppState.lastCs, 0u);
     ruvotest::StopHeadlessMission();
 
     const auto app = std::make_unique<AppState>();
@@ -36,8 +36,8 @@ TEST(AppState, AfterAMissionEachFloorsResetGivesBackAFreshProcesssState) {
     EXPECT_TRUE(gAppState == *app);
     EXPECT_TRUE(gPlatformState == *platform);
     EXPECT_TRUE(gCoreState == *core);
-    EXPECT_EQ(gAppState.gMissionScriptName[0], 0);
-    EXPECT_EQ(gAppState.gQuit, 0);
+    EXPECT_EQ(gAppState.missionScriptName[0], 0);
+    EXPECT_EQ(gAppState.quit, 0);
 }
 
 }  // namespace

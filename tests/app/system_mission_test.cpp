@@ -195,7 +195,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     gWorldSharedState.dunTargetLpStar = 5;
     gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
     ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
-    gGuiCockpitState.gGuiSystemJumpRequest = 1;
+    gGuiCockpitState.guiSystemJumpRequest = 1;
     for (int turn = 0; turn < 100 && gWorldSharedState.dunCurrentSystem == 1; ++turn) Turn();
     ASSERT_EQ(gWorldSharedState.dunCurrentSystem, 5) << DebugLog();
     EXPECT_EQ(gWorldObjectsState.dunPlayerShip, player);

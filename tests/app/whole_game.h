@@ -54,7 +54,7 @@ namespace wholegame {
 inline std::vector<std::string> gTitles;
 inline bool gRunning;  // started and not shut down: a failed check still shuts down
 inline const FrontShellHooks kShell = {.setWindowTitle = [](const char *t) { gTitles.emplace_back(t); },
-                                       .quit = [] { gAppState.gQuit = 1; }};
+                                       .quit = [] { gAppState.quit = 1; }};
 
 class WholeGame : public testing::Test {
 protected:
@@ -80,10 +80,10 @@ protected:
         gCoreState.options.PixelDepth = depth;
         gCoreState.options.BytesPerPixel = uint16_t(depth / 8);
         gCoreState.options.optFrontEndStart = mission ? 0 : 0xFF;
-        if (mission) std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", mission);
+        if (mission) std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s", mission);
         if (commandLine) ShellReadCommandLine(commandLine);
-        gCoreState.options.gLanguage = uint16_t(language);
-        gAppState.gQuit = 0;
+        gCoreState.options.language = uint16_t(language);
+        gAppState.quit = 0;
         ASSERT_EQ(ruvotest::StartHeadlessGame([] { SetFrontShellHooks(&kShell); }), 1);
         gRunning = true;
     }
@@ -105,7 +105,7 @@ protected:
         return done();
     }
     static std::string Screen() {
-        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+        return gGuiSharedState.guiScreen && gGuiSharedState.guiScreen->name ? gGuiSharedState.guiScreen->name : "";
     }
     static void Key(int scan, int character = 0) { KeyQueuePut(uint16_t(scan << 8 | character)); }
     // A click at a screen point, the hover settled first.
@@ -129,8 +129,8 @@ protected:
     // The window of a name on the current screen (the cockpit's views share
     // their buttons' names from screen to screen).
     static GuiWindow *OnScreen(const char *name) {
-        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next)
-            if (!std::strcmp(gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name, name)) return w;
+        for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next)
+            if (!std::strcmp(gGuiSharedState.guiWindowOrigins[w - gGuiWidgetsState.guiWindows].name, name)) return w;
         return nullptr;
     }
     // A click in the middle of a window of the current screen.
@@ -156,11 +156,11 @@ protected:
         Key(0x01);
         return TurnsUntil(
                    [] {
-                       return gWorldSharedState.gMissionClock > 300 && !gPresentState.gCinematicView &&
-                              !gPresentState.gGuiFullScreen;
+                       return gWorldSharedState.missionClock > 300 && !gPresentState.cinematicView &&
+                              !gPresentState.guiFullScreen;
                    },
                    400) &&
-               TurnsUntil([] { return gGuiCockpitState.gComArmShown && Screen() == "COM"; }, 1500);
+               TurnsUntil([] { return gGuiCockpitState.comArmShown && Screen() == "COM"; }, 1500);
     }
     // A key pressed and two turns for it to take.
     static void Press(int scan) {
@@ -180,7 +180,7 @@ protected:
         ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
         Click("NRSSim");
         ASSERT_TRUE(
-            TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+            TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     }
     static int32_t Var(const char *name) {
         ScriptSymbol *s = FindScriptSymbol(name);
@@ -221,7 +221,7 @@ protected:
         // is read) the raider's wingman comes in.
         if (!TurnsUntil(
                 [] {
-                    gWorldSharedState.gMissionClock = std::max<int32_t>(gWorldSharedState.gMissionClock, 11990);
+                    gWorldSharedState.missionClock = std::max<int32_t>(gWorldSharedState.missionClock, 11990);
                     return GetScriptSymbolValue("Merlin") != nullptr;
                 },
                 2000))

@@ -67,18 +67,18 @@ using namespace wholegame;
 
 TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     Start();
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     // The home page, with its film running.
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     EXPECT_EQ(Screen(), "FrontHome");
     // Enter on the first menu item: the roster.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     EXPECT_EQ(Screen(), "FrontRoster");
     EXPECT_EQ(gScriptCareer.captainNamed, 0);
     // A new captain: the name typed, then the career's style.
     Click("RosNew");
-    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.frontNameEntry, 1);
     const char kName[] = "Ilsa Merrow";
     for (const char *c = kName; *c; ++c) Key(30, *c);
     Key(28, 13);
@@ -87,16 +87,15 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_EQ(gScriptCareer.captainNamed, 1);
     Click("NRSSim");
     // The timeline: the first mission is the one to fly.
-    ASSERT_TRUE(
-        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
-    ASSERT_NE(gGuiFrontState.gTimelineOpen.first, nullptr);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_NE(gGuiFrontState.timelineOpen.first, nullptr);
     EXPECT_EQ(gScriptMissionState.careerMission, 1);
-    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first, nullptr);
-    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 1);
-    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
+    EXPECT_EQ(gGuiFrontState.timelinePlayed.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.frontPlayAvailable[0], 1);
+    EXPECT_EQ(gGuiFrontState.frontScriptPresent, 1);
     // Launch: Enter presses the first play button offered.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 10));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 10));
     ASSERT_FALSE(gTitles.empty());
     EXPECT_EQ(gTitles.back(), "Kelv - Mission 1 - First Blood");
     EXPECT_EQ(Screen(), "COM");
@@ -114,8 +113,8 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
         [&] {
             if (gScriptMissionState.missionEndState == 1) return true;
             auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
-            if (!(raider->flags & SceneFlag::InUse) && !wingman && gWorldSharedState.gMissionClock < 11990)
-                gWorldSharedState.gMissionClock = 11990;
+            if (!(raider->flags & SceneFlag::InUse) && !wingman && gWorldSharedState.missionClock < 11990)
+                gWorldSharedState.missionClock = 11990;
             SceneItem *target = (raider->flags & SceneFlag::InUse) ? raider : wingman;
             if (gWorldObjectsState.dunPlayerShip && gWorldObjectsState.dunPlayerShip->sim && target &&
                 (target->flags & SceneFlag::InUse)) {
@@ -151,7 +150,7 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     GetKeyDownTable()[0x39] = 0;
     EXPECT_FALSE(raider->flags & SceneFlag::InUse) << "the raider broke off after " << shots << " turns of fire";
     EXPECT_EQ(gWorldSharedState.dunMissionSuccess, 0xFF);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 0);
     // The two raiders' kills scored their SHIP_SCORE points once each.
     EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][0], 2);
     EXPECT_EQ(gAiState.dunWeaponTallies.killPoints, 200);
@@ -170,25 +169,25 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     // mission, which shows its debriefing in the feed and goes back to the
     // front end.
     guiEnterFullScreen();
-    gCoreState.frame.gPaused = 1;
+    gCoreState.frame.paused = 1;
     GetKeyDownTable()[0x2A] = 1;
     Key(0x10, 'Q');
     Turn();
     GetKeyDownTable()[0x2A] = 0;
-    EXPECT_EQ(gCoreState.frame.gPaused, 0);
+    EXPECT_EQ(gCoreState.frame.paused, 0);
     // The debriefing of the raider destroyed.
     std::string feed;
     bool typed = false;
     ASSERT_TRUE(TurnsUntil(
         [&] {
-            if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
-                feed += gGuiSharedState.gFeed.pending;
+            if (gGuiSharedState.feed.pending[0] && feed.find(gGuiSharedState.feed.pending) == std::string::npos)
+                feed += gGuiSharedState.feed.pending;
             // The debriefing's frame once its first words stand typed.
             if (!typed && !guiFeedTyping() && feed.find("Both raiders") != std::string::npos) {
                 typed = true;
                 Snapshot("mission01_debriefing");
             }
-            return gPlatformState.gInFrontEnd != 0;
+            return gPlatformState.inFrontEnd != 0;
         },
         3000));
     const int outcome = gScriptCareer.careerState.word[StateWord::Outcome];
@@ -200,9 +199,9 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
     EXPECT_EQ(gScriptCareer.captainSlot.historyCount, 1);
     EXPECT_EQ(gScriptCareer.captainSlot.resultValue[1], outcome);
-    ASSERT_NE(gGuiFrontState.gTimelinePlayed.first, nullptr);
-    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first->mission->index, 1);
-    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first->kind, 1);
+    ASSERT_NE(gGuiFrontState.timelinePlayed.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.timelinePlayed.first->mission->index, 1);
+    EXPECT_EQ(gGuiFrontState.timelinePlayed.first->kind, 1);
     const int32_t score = gScriptCareer.captainSlot.totalScore;
     const int32_t time = CaptainMissionTime(1);
     EXPECT_GT(time, 0);
@@ -221,16 +220,15 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     EXPECT_EQ(gScriptCareer.careerState.bestTime[1], time);
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 2);
     // Its timeline, opened from the roster, shows the mission played.
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     Key(28, 13);
-    ASSERT_TRUE(
-        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
-    ASSERT_NE(gGuiFrontState.gTimelinePlayed.first, nullptr);
-    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.first->mission->index, 1);
-    ASSERT_NE(gGuiFrontState.gTimelineOpen.first, nullptr);
-    EXPECT_NE(gGuiFrontState.gTimelineOpen.first->mission->index, 1);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_NE(gGuiFrontState.timelinePlayed.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.timelinePlayed.first->mission->index, 1);
+    ASSERT_NE(gGuiFrontState.timelineOpen.first, nullptr);
+    EXPECT_NE(gGuiFrontState.timelineOpen.first->mission->index, 1);
     Stop();
 }
 
@@ -267,31 +265,31 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     } undo{root->path(), asRoot, savedErr};
 
     Start();
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     // The start's first saves failed (the career's files, then the slot's
     // checkpoints): said when they started failing, the last on the line.
-    EXPECT_NE(std::string(gGuiSharedState.gMessageText).find("could not be saved (vek\\slot"), std::string::npos)
-        << gGuiSharedState.gMessageText;
+    EXPECT_NE(std::string(gGuiSharedState.messageText).find("could not be saved (vek\\slot"), std::string::npos)
+        << gGuiSharedState.messageText;
     guiClearMessageLine();
     // The new captain's saves fail again: not said again.
     NewCaptainFromTheRoster("Ilsa Merrow");
-    EXPECT_EQ(std::string(gGuiSharedState.gMessageText).find("could not be saved"), std::string::npos)
-        << gGuiSharedState.gMessageText;
+    EXPECT_EQ(std::string(gGuiSharedState.messageText).find("could not be saved"), std::string::npos)
+        << gGuiSharedState.messageText;
     Turn();
     Snapshot("readonly_new_captain");
     // The first mission, won: the raider destroyed, then its wingman (the
     // clock moved on to his coming), then the end key.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 20));
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     ASSERT_TRUE(TurnsUntil(
         [&] {
             auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
             if (raider->flags & SceneFlag::InUse) Destroy(raider);
-            else if (!wingman && gWorldSharedState.gMissionClock < 11990) gWorldSharedState.gMissionClock = 11990;
+            else if (!wingman && gWorldSharedState.missionClock < 11990) gWorldSharedState.missionClock = 11990;
             else if (wingman && (wingman->flags & SceneFlag::InUse)) Destroy(wingman);
             return gScriptMissionState.missionEndState != 0;
         },
@@ -300,7 +298,7 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
     Key(0x10, 'Q');
     Turn();
     GetKeyDownTable()[0x2A] = 0;
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 3000));
     EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
     // The roster steps to the next slot and back: nothing of the career is
     // lost, though none of it is on disk.
@@ -329,9 +327,9 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
 class WholeCareer : public WholeGame, public testing::WithParamInterface<int> {
 protected:
     void NewCaptainOnTheTimeline() {
-        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
         Key(28, 13);
-        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
         NewCaptainFromTheRoster("Vela Orr");
     }
     // The timeline's selection moved with Up and Down to a mission.
@@ -364,21 +362,21 @@ protected:
                         dunDeleteSceneItem(o);
                         flying = true;
                     }
-                if (!flying) gWorldSharedState.gMissionClock += 100;
+                if (!flying) gWorldSharedState.missionClock += 100;
                 return false;
             },
             2500))
             << "mission " << mission;
         Turn();
-        EXPECT_EQ(gPresentState.gGuiFullScreen, 1) << "mission " << mission;
+        EXPECT_EQ(gPresentState.guiFullScreen, 1) << "mission " << mission;
         EndKey();
         Turn();
         GetKeyDownTable()[0x2A] = 0;
         ASSERT_TRUE(TurnsUntil(
             [&] {
-                if (gGuiSharedState.gFeed.pending[0] && feed->find(gGuiSharedState.gFeed.pending) == std::string::npos)
-                    *feed += gGuiSharedState.gFeed.pending;
-                return gPlatformState.gInFrontEnd != 0;
+                if (gGuiSharedState.feed.pending[0] && feed->find(gGuiSharedState.feed.pending) == std::string::npos)
+                    *feed += gGuiSharedState.feed.pending;
+                return gPlatformState.inFrontEnd != 0;
             },
             3000))
             << "mission " << mission << " end state " << int(gScriptMissionState.missionEndState);
@@ -403,11 +401,11 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
     for (const Leg &leg : kLegs) {
         SCOPED_TRACE(leg.mission);
         std::string open;
-        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.timelineOpen.first; n; n = n->next)
             open += std::to_string(n->mission->index) + " ";
         ASSERT_TRUE(SelectByKeys(leg.mission)) << "open: " << open;
         Key(28, 13);
-        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
+        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 20));
         EXPECT_EQ(gScriptMissionState.careerMission, leg.mission);
         std::string feed;
         FlyAndEnd(leg.mission, &feed);
@@ -415,7 +413,7 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
             EXPECT_NE(feed.find(leg.debrief), std::string::npos) << feed;
         }
         if (leg.followOn) {
-            ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 100)) << "the follow-on mission";
+            ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 100)) << "the follow-on mission";
             EXPECT_EQ(gScriptMissionState.careerMission, leg.followOn);
             FlyAndEnd(leg.followOn, &feed);
         }
@@ -423,7 +421,7 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
         // The timeline drops keys for its first frames.
         for (int i = 0; i < 8; ++i) Turn();
         EXPECT_EQ(gScriptCareer.captainSlot.played[leg.mission], leg.success ? -1 : 0);
-        EXPECT_EQ(gAppState.gQuit, 0);
+        EXPECT_EQ(gAppState.quit, 0);
     }
     EXPECT_EQ(gScriptCareer.captainSlot.played[5], -1);
     Stop();
@@ -438,9 +436,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, WholeCareer, testing::Values(8, 16));
 TEST_F(WholeGame, AMissionChosenOnTheTimelineByAClickStartsFromPlayChosen) {
     ASSERT_TRUE(SelectFullScreenDriver());
     Start();
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     NewCaptainFromTheRoster("Rhea Lund");
     // The first mission as its end records it.
     gScriptMissionState.careerMission = 1;
@@ -452,41 +450,41 @@ TEST_F(WholeGame, AMissionChosenOnTheTimelineByAClickStartsFromPlayChosen) {
     GuiWindow *open = guiLiveWindow(GetScriptSymbolValue("TimNew"));
     ASSERT_NE(open, nullptr);
     std::vector<int> rows;
-    for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next) rows.push_back(n->mission->index);
+    for (const TimelineNode *n = gGuiFrontState.timelineOpen.first; n; n = n->next) rows.push_back(n->mission->index);
     ASSERT_EQ(rows, (std::vector<int>{2, 4, 6}));
     // The three fit: the list stands still wherever the pointer is.
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.scrollY, 0);
-    const TimelineNode *drone = gGuiFrontState.gTimelineOpen.first->next->next;
-    const int x = (drone->rect[0] + drone->rect[2]) / 2 + gGuiFrontState.gTimelineOpen.originX;
-    const int y = (drone->rect[1] + drone->rect[3]) / 2 + gGuiFrontState.gTimelineOpen.originY;
+    EXPECT_EQ(gGuiFrontState.timelineOpen.scrollY, 0);
+    const TimelineNode *drone = gGuiFrontState.timelineOpen.first->next->next;
+    const int x = (drone->rect[0] + drone->rect[2]) / 2 + gGuiFrontState.timelineOpen.originX;
+    const int y = (drone->rect[1] + drone->rect[3]) / 2 + gGuiFrontState.timelineOpen.originY;
     guiWindowRect(open, nullptr, nullptr);
     ASSERT_TRUE(x > open->rect[0] && x < open->rect[2] && y > open->rect[1] && y < open->rect[3])
         << x << "," << y << " in " << open->rect[0] << "," << open->rect[1] << "-" << open->rect[2] << ","
-        << open->rect[3] << "; extent " << gGuiFrontState.gTimelineOpen.extentH << " origin "
-        << gGuiFrontState.gTimelineOpen.originY << " node " << drone->rect[1] << "-" << drone->rect[3];
+        << open->rect[3] << "; extent " << gGuiFrontState.timelineOpen.extentH << " origin "
+        << gGuiFrontState.timelineOpen.originY << " node " << drone->rect[1] << "-" << drone->rect[3];
     ClickAt(x, y);
     ASSERT_EQ(FrontSelectedNode(), drone);
     EXPECT_EQ(gScriptMissionState.careerMission, 6);
-    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 1);
-    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
+    EXPECT_EQ(gGuiFrontState.frontPlayAvailable[0], 1);
+    EXPECT_EQ(gGuiFrontState.frontScriptPresent, 1);
     // On the screen: only the chosen card's name is in the highlight ink.
-    gGuiFrontState.gTimelineBlink = 50;
+    gGuiFrontState.timelineBlink = 50;
     guiMarkRedraw();
     Turn();
     const Surface &sc = *gPlatformState.TheDisplayMode.screen;
-    for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next) {
+    for (const TimelineNode *n = gGuiFrontState.timelineOpen.first; n; n = n->next) {
         int highlight = 0;
         for (int py = n->rect[1]; py <= n->rect[3]; ++py)
             for (int px = n->rect[0]; px <= n->rect[2]; ++px)
-                highlight += sc.pixels[size_t(py + gGuiFrontState.gTimelineOpen.originY) * sc.pitch + px +
-                                       gGuiFrontState.gTimelineOpen.originX] == 251;
+                highlight += sc.pixels[size_t(py + gGuiFrontState.timelineOpen.originY) * sc.pitch + px +
+                                       gGuiFrontState.timelineOpen.originX] == 251;
         if (n == drone) EXPECT_GT(highlight, 20) << n->mission->name;
         else EXPECT_EQ(highlight, 0) << n->mission->name;
     }
     Click("TimPlayMN");
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 20));
     EXPECT_EQ(gScriptMissionState.careerMission, 6);
-    EXPECT_EQ(gGuiFrontState.gFrontStartMode, 1);
+    EXPECT_EQ(gGuiFrontState.frontStartMode, 1);
     ASSERT_FALSE(gTitles.empty());
     EXPECT_NE(gTitles.back().find("Drone Run"), std::string::npos) << gTitles.back();
     Stop();
@@ -502,7 +500,7 @@ TEST_F(WholeGame, AMissionLoopingWithoutAWaitLeavesTheFramesRunning) {
     root = std::make_unique<ruvotest::SampleRoot>(std::vector<std::string>{"vek/resource/scripts/missions/spin.scr"});
     std::ofstream("vek/resource/scripts/missions/spin.scr") << "VAR Spins\r\nSpin:\r\nADD Spins 1\r\nBRA Spin\r\n";
     Start(8, false, "vek\\resource\\scripts\\missions\\spin.scr");
-    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    ASSERT_EQ(gPlatformState.inFrontEnd, 0);
     const uint32_t frames = gCoreState.frame.dunFrameCounter;
     for (int i = 0; i < 10; ++i) Turn();
     EXPECT_EQ(gCoreState.frame.dunFrameCounter, frames + 10);
@@ -525,12 +523,12 @@ TEST_F(WholeGame, AMissionLoopingWithoutAWaitLeavesTheFramesRunning) {
 TEST_F(WholeGame, TheLoadTestLaunchesAndEndsMissionsOverAndOver) {
     Start(8, false, "vek\\resource\\scripts\\missions\\no such mission.scr");
     gCoreState.options.optLoadTest = 0xFF;
-    ASSERT_EQ(gPlatformState.gInFrontEnd, 1);
+    ASSERT_EQ(gPlatformState.inFrontEnd, 1);
     EXPECT_EQ(gScriptMissionState.missionFromCommandLine, 0);
     for (int cycle = 0; cycle < 2; ++cycle) {
-        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 100)) << cycle;
-        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 1; }, 100)) << cycle;
-        EXPECT_EQ(gAppState.gQuit, 0) << cycle;
+        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 100)) << cycle;
+        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 1; }, 100)) << cycle;
+        EXPECT_EQ(gAppState.quit, 0) << cycle;
     }
     Stop();
 }
@@ -552,7 +550,7 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
         Turn();
     }
     ASSERT_EQ(Screen(), "COM");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gGuiChoicesShown != 0; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.guiChoicesShown != 0; }, 50));
     GuiWindow *reply = guiLiveWindow(GetScriptSymbolValue("CmComButA"));
     ASSERT_NE(reply, nullptr);
     const int rx = (reply->rect[0] + reply->rect[2]) / 2, ry = (reply->rect[1] + reply->rect[3]) / 2;
@@ -582,7 +580,7 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
     Destroy(gWorldObjectsState.dunPlayerShip);
     ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState != 0; }, 2000));
     LeaveByEndKey();
-    ASSERT_TRUE(TurnsUntil([] { return gAppState.gQuit != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gAppState.quit != 0; }, 3000));
     Stop();
     // The slot is a career's: a start from the command line writes no
     // captain record, and one found missing makes the slot new, which
@@ -600,28 +598,28 @@ TEST_F(WholeGame, ACheckpointSavedBeforeTheShipIsLostIsRestoredThroughTheChooser
     EXPECT_EQ(gScriptMissionState.objectives[0].score, 500);
     int32_t ids[8];
     char titles[8][kSaveTitleBytes];
-    ASSERT_EQ(dunListSaveGames(gWorldSharedState.gCurrentMission, gScriptCareer.careerState.word[StateWord::Slot], ids,
+    ASSERT_EQ(dunListSaveGames(gWorldSharedState.currentMission, gScriptCareer.careerState.word[StateWord::Slot], ids,
                                titles, 8),
               2);
     EXPECT_EQ(ids[1], 1);
     EXPECT_STREQ(titles[1], " Kestrel hailed");
     // The chooser waits on the command station; the checkpoint's row is
     // found under the mouse and clicked.
-    ASSERT_TRUE(TurnsUntil([] { return gGuiWidgetsState.gGuiSaveListOpen != 0; }, 50));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiWidgetsState.guiSaveListOpen != 0; }, 50));
     EXPECT_EQ(Screen(), "COM");
     GuiWindow *chooser = guiLiveWindow(GetScriptSymbolValue("SPoint"));
     ASSERT_NE(chooser, nullptr);
     int rowX = -1, rowY = -1;
     for (int y = chooser->rect[1]; y <= chooser->rect[3] && rowX < 0; ++y)
         for (int x = chooser->rect[0]; x <= chooser->rect[2] && rowX < 0; x += 4) {
-            gPlatformState.gMouse.x = int16_t(x);
-            gPlatformState.gMouse.y = int16_t(y);
+            gPlatformState.mouse.x = int16_t(x);
+            gPlatformState.mouse.y = int16_t(y);
             chooser->draw(chooser);
-            if (gGuiWidgetsState.gGuiSaveChosen == 1) rowX = x, rowY = y;
+            if (gGuiWidgetsState.guiSaveChosen == 1) rowX = x, rowY = y;
         }
     ASSERT_GE(rowX, 0);
     ClickAt(rowX, rowY);
-    EXPECT_FALSE(gGuiWidgetsState.gGuiSaveListOpen);
+    EXPECT_FALSE(gGuiWidgetsState.guiSaveListOpen);
     EXPECT_EQ(Var("Turns"), turnsAtSave) << "saved as the hail was answered";
     EXPECT_EQ(Var("MISSTIME"), clockAtSave);
     EXPECT_EQ(Var("Hailed"), 1);

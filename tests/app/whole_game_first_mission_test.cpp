@@ -57,7 +57,7 @@ using namespace wholegame;
 // turns in its window.
 TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    ASSERT_EQ(gPlatformState.inFrontEnd, 0);
     EXPECT_EQ(Screen(), "COM");
     // The raider's attack would cross this flight: it keeps its class's
     // default orders, which hold it where the mission puts it.
@@ -191,10 +191,10 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     ASSERT_TRUE(turnsUntil(
         [&] {
             answered = answered || Answer();
-            return answered || !gGuiWidgetsState.gGuiComArmOpen;
+            return answered || !gGuiWidgetsState.guiComArmOpen;
         },
         200));
-    ASSERT_TRUE(turnsUntil([] { return !gGuiWidgetsState.gGuiComArmOpen; }, 600));
+    ASSERT_TRUE(turnsUntil([] { return !gGuiWidgetsState.guiComArmOpen; }, 600));
 
     // Shift+Q ends the flight, a second Shift+Q leaves the mission; started
     // from the command line, the game then quits.
@@ -206,7 +206,7 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     endKey();
     EXPECT_EQ(gScriptMissionState.missionEndState, 1);
     endKey();
-    ASSERT_TRUE(turnsUntil([] { return gAppState.gQuit != 0; }, 3000));
+    ASSERT_TRUE(turnsUntil([] { return gAppState.quit != 0; }, 3000));
     Stop();
 }
 
@@ -218,8 +218,8 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
 // the SUCCESS road with the status panel's total stored as the score.
 TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
-    auto pending = [] { return std::string(gGuiSharedState.gFeed.pending); };
+    ASSERT_EQ(gPlatformState.inFrontEnd, 0);
+    auto pending = [] { return std::string(gGuiSharedState.feed.pending); };
     const bool briefed = TurnsUntil(
         [&] {
             return gScriptInterpState.briefingOpen && pending().find("raider has been sighted") != std::string::npos;
@@ -250,12 +250,12 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
         200));
     // Then it plays to its end: the objectives open and the world goes on.
     ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen == 0; }, 1500));
-    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 1);
+    EXPECT_EQ(gGuiWidgetsState.objectivesOpen, 1);
     EXPECT_EQ(gCoreState.frame.dunFrozen, 0);
     Turn();
     Snapshot("mission01_objectives");
     // The panel fills the view: the open objective's marker and its title.
-    GuiWindow *view = gGuiWidgetsState.gGuiMainView;
+    GuiWindow *view = gGuiWidgetsState.guiMainView;
     ASSERT_NE(view, nullptr);
     EXPECT_GT(CountColours(view->rect, 159, 159) + CountColours(view->rect, 151, 151), 20);
     EXPECT_GT(CountColours(view->rect, 166, 166), 100) << "the title bar";
@@ -263,8 +263,8 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     // subtitles while the objectives show.
     std::string feed;
     auto typed = [&] {
-        if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
-            feed += gGuiSharedState.gFeed.pending;
+        if (gGuiSharedState.feed.pending[0] && feed.find(gGuiSharedState.feed.pending) == std::string::npos)
+            feed += gGuiSharedState.feed.pending;
     };
     // The panel shows for its ten seconds (the opening cut to the raider,
     // which would close it, waits for the flight's clock).
@@ -272,8 +272,8 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     ASSERT_TRUE(TurnsUntil(
         [&] {
             typed();
-            shownTurns += gGuiWidgetsState.gObjectivesOpen;
-            return gGuiWidgetsState.gObjectivesOpen == 0;
+            shownTurns += gGuiWidgetsState.objectivesOpen;
+            return gGuiWidgetsState.objectivesOpen == 0;
         },
         150));
     EXPECT_GE(shownTurns, 95);
@@ -306,7 +306,7 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     EXPECT_EQ(gScriptMissionState.missionEndState, 0);
     // Its wingman comes two minutes into the flight (the clock moved on to
     // it here): its objective shows, and its destruction wins the mission.
-    gWorldSharedState.gMissionClock = 11990;
+    gWorldSharedState.missionClock = 11990;
     ASSERT_TRUE(TurnsUntil([] { return GetScriptSymbolValue("Merlin") != nullptr; }, 10));
     auto *wingman = static_cast<SceneItem *>(GetScriptSymbolValue("Merlin"));
     ASSERT_TRUE(wingman && wingman->sim);
@@ -330,15 +330,15 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
     Turn();
     Snapshot("mission01_status");
     const int32_t total = gScriptMissionState.missionScore;
-    EXPECT_GT(CountColours(gGuiWidgetsState.gGuiMainView->rect, 88, 88), 100) << "the done objective's line";
+    EXPECT_GT(CountColours(gGuiWidgetsState.guiMainView->rect, 88, 88), 100) << "the done objective's line";
     EXPECT_EQ(total, ComputeMissionScore());
     // The objectives' 500 and 300, the two raiders' SHIP_SCORE 100 each, the
     // time bonus.
-    EXPECT_EQ(total, 500 + 300 + 2 * 100 + MissionTimeBonus(36000, gWorldSharedState.gMissionClock, 5));
+    EXPECT_EQ(total, 500 + 300 + 2 * 100 + MissionTimeBonus(36000, gWorldSharedState.missionClock, 5));
     // Shift+Q ends the flight, a second leaves the mission; the stored score
     // is the panel's total.
     LeaveByEndKey();
-    ASSERT_TRUE(TurnsUntil([] { return gAppState.gQuit != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gAppState.quit != 0; }, 3000));
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], total);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], -1);
     Stop();
@@ -355,8 +355,8 @@ TEST_F(WholeGame, TheFirstMissionsHailIgnoredEndsAndLetsTheEndKeyThrough) {
     dunai_DefaultOrders(raider);
     ASSERT_TRUE(TurnsUntil(
         [] {
-            return gScriptDialogueState.dialogueChoices != nullptr && gGuiCockpitState.gComArmShown &&
-                   gGuiCockpitState.gGuiChoicesShown && Screen() == "COM" && !gPresentState.gGuiFullScreen;
+            return gScriptDialogueState.dialogueChoices != nullptr && gGuiCockpitState.comArmShown &&
+                   gGuiCockpitState.guiChoicesShown && Screen() == "COM" && !gPresentState.guiFullScreen;
         },
         1500));
     // While it is open the end key waits.
@@ -369,7 +369,7 @@ TEST_F(WholeGame, TheFirstMissionsHailIgnoredEndsAndLetsTheEndKeyThrough) {
     ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 2; }, 400)) << Var("Reply");
     ASSERT_TRUE(TurnsUntil(
         [] {
-            return !dunIsDialoguePlaying(nullptr) && !gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.gComArmShown;
+            return !dunIsDialoguePlaying(nullptr) && !gGuiWidgetsState.guiComArmOpen && !gGuiCockpitState.comArmShown;
         },
         600))
         << "the hail is still open: " << (gScriptDialogueState.dialogueChoices != nullptr);
@@ -401,8 +401,8 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     ASSERT_EQ(Screen(), "NAV");
     ASSERT_TRUE(TurnsUntil(
         [] {
-            return gScriptDialogueState.dialogueChoices != nullptr && gGuiCockpitState.gComArmShown &&
-                   gGuiCockpitState.gGuiChoicesShown;
+            return gScriptDialogueState.dialogueChoices != nullptr && gGuiCockpitState.comArmShown &&
+                   gGuiCockpitState.guiChoicesShown;
         },
         300));
     // Nearest first: the raider (tens of kilometres) before the station.

@@ -52,7 +52,7 @@ using namespace wholegame;
 TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) {
     ASSERT_TRUE(SelectFullScreenDriver());
     Start(16);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     Turn();
     const char *const kButtons[] = {"FrRos", "FrAct", "FrCrd", "FrSys"};
     std::vector<std::vector<uint16_t>> before;
@@ -68,7 +68,7 @@ TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) 
     }
     OnMouseMove(nullptr, 320, 240, 0);
     for (int i = 0; i < 4; ++i) Turn();
-    ASSERT_EQ(gGuiWidgetsState.gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
+    ASSERT_EQ(gGuiWidgetsState.guiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const std::vector<uint16_t> after = Shown(guiLiveWindow(GetScriptSymbolValue(kButtons[i])));
         ASSERT_EQ(after.size(), before[i].size());
@@ -85,8 +85,8 @@ TEST_F(WholeGame, TheHomePageKeepsItsButtonsWhenTheMouseComesOverItsBackground) 
 TEST_F(WholeGame, WithTwoBuffersFlippingTheHomePageIsWholeInEveryFrame) {
     ASSERT_TRUE(SelectFullScreenDriver());
     Start(16, true);
-    EXPECT_EQ(gGuiWidgetsState.gGuiRedrawReload, 2);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    EXPECT_EQ(gGuiWidgetsState.guiRedrawReload, 2);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     for (int frame = 0; frame < 6; ++frame) {
         Turn();
         for (const char *name : {"FrRos", "FrAct", "FrCrd", "FrSys"}) {
@@ -167,7 +167,7 @@ protected:
 TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     const Size m = Mode();
     Start(m.depth, false, nullptr, m.option);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     Page("home");
     // The exit arrow shows in its button wherever the layout puts the button.
     {
@@ -184,7 +184,7 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     // with it: each button's black fill still shows near its right end.
     OnMouseMove(nullptr, m.width / 2, m.height / 2, 0);
     for (int i = 0; i < 4; ++i) Turn();
-    ASSERT_EQ(gGuiWidgetsState.gGuiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
+    ASSERT_EQ(gGuiWidgetsState.guiHotWindow, guiLiveWindow(GetScriptSymbolValue("FhScene")));
     for (const char *name : {"FrRos", "FrAct", "FrCrd", "FrSys"}) {
         const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
         ASSERT_NE(w, nullptr) << name;
@@ -194,21 +194,21 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "OptionScreen"; }, 100));
     Page("options");
     Click("OptExit");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 100));
     Click("FrCrd");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontCredits"; }, 100));
     Page("credits");
     Click("CrdExit");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 100));
     Click("FrRos");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     Page("roster");
     NewCaptainFromTheRoster("Ansel Dray");
     Page("timeline");
     // The first mission: the raiders destroyed, the mission ended by the
     // end key, and its debriefing once its first words stand typed.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 10));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 10));
     Turn();
     ASSERT_TRUE(DestroyTheRaiders());
     ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState == 1; }, 300));
@@ -219,13 +219,13 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     std::string feed;
     ASSERT_TRUE(TurnsUntil(
         [&] {
-            if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
-                feed += gGuiSharedState.gFeed.pending;
+            if (gGuiSharedState.feed.pending[0] && feed.find(gGuiSharedState.feed.pending) == std::string::npos)
+                feed += gGuiSharedState.feed.pending;
             return !guiFeedTyping() && feed.find("Both raiders") != std::string::npos;
         },
         1000));
     Page("mission01_debriefing", false);
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 3000));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 3000));
     Stop();
 }
 
@@ -236,23 +236,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndSizes, testing::Values(0, 1, 2));
 // the program end after its mission.
 TEST_F(WholeGame, OptionsAloneComeBackToTheFrontEndAfterAMission) {
     Start(8, false, "", "-nologos -w");
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     EXPECT_EQ(gScriptMissionState.missionFromCommandLine, 0);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     // The first mission, launched from the timeline of the slot as it is.
     Key(28, 13);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     gScriptMissionState.careerMission = 1;
-    gCoreState.frame.gLaunchRequest = 1;
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 20));
-    for (int press = 0; press < 4 && !gPlatformState.gInFrontEnd; ++press) {
+    gCoreState.frame.launchRequest = 1;
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 20));
+    for (int press = 0; press < 4 && !gPlatformState.inFrontEnd; ++press) {
         EndKey();
         Turn();
         GetKeyDownTable()[0x2A] = 0;
-        TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 300);
+        TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 300);
     }
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
-    EXPECT_EQ(gAppState.gQuit, 0);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
+    EXPECT_EQ(gAppState.quit, 0);
     Stop();
 }
 
@@ -304,7 +304,7 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
     Start(8, false, nullptr, "-w -nologos");
     ASSERT_EQ(gCoreState.options.FullScreenMode, 0);
     ASSERT_EQ(gCoreState.options.CardMode, 0);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     const auto post = [](uint16_t type, int x, int y, uint32_t buttons) {
         OsMessage m{};
         m.type = type;
@@ -322,43 +322,42 @@ TEST_F(WholeGame, TheMouseWorksInAWindow) {
         post(OSM_MOUSEMOVE, x, y, 0);
         Turn();
         Turn();
-        EXPECT_EQ(gPlatformState.gMouse.x, x) << name;
-        EXPECT_EQ(gPlatformState.gMouse.y, y) << name;
+        EXPECT_EQ(gPlatformState.mouse.x, x) << name;
+        EXPECT_EQ(gPlatformState.mouse.y, y) << name;
         post(OSM_LBUTTONDOWN, x, y, OS_MK_LBUTTON);
         Turn();
         post(OSM_LBUTTONUP, x, y, 0);
         Turn();
     };
     click("FrRos");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     click("RosNew");
-    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.frontNameEntry, 1);
     for (const char *c = "Tam Reyes"; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
     click("NRSArc");
-    ASSERT_TRUE(
-        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3) << "an arcade career";
     click("TimExit");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     // A new captain on the slot that holds one asks first: No keeps the
     // captain, Yes starts the name of the one who takes the slot.
     click("RosNew");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "Confirm"; }, 30));
-    EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
+    EXPECT_EQ(gGuiFrontState.frontNameEntry, 0);
     for (int i = 0; i < 4; ++i) Turn();
     Snapshot("confirm_new_captain");
     click("CnfCancel");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontRoster"; }, 30));
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "Tam Reyes");
-    EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
+    EXPECT_EQ(gGuiFrontState.frontNameEntry, 0);
     EXPECT_EQ(gScriptCareer.captainNamed, 1);
     click("RosNew");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "Confirm"; }, 30));
     click("CnfOK");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "FrontRoster"; }, 30));
-    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.frontNameEntry, 1);
     for (const char *c = "Ivo Sand"; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
@@ -399,7 +398,7 @@ TEST_F(WholeGame, TheMouseWorksOnThe3DCard) {
     Start(16, false, nullptr, "-b -16 -nologos");
     ASSERT_EQ(gCoreState.options.CardMode, 1);
     ASSERT_EQ(gPlatformState.DirectInputMouse, 0xFF);
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     const auto click = [](const char *name) {
         GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
         ASSERT_NE(w, nullptr) << name;
@@ -408,33 +407,31 @@ TEST_F(WholeGame, TheMouseWorksOnThe3DCard) {
         card::gPointer.y = (w->rect[1] + w->rect[3]) / 2;
         Turn();
         Turn();
-        EXPECT_EQ(gPlatformState.gMouse.x, card::gPointer.x) << name;
-        EXPECT_EQ(gPlatformState.gMouse.y, card::gPointer.y) << name;
+        EXPECT_EQ(gPlatformState.mouse.x, card::gPointer.x) << name;
+        EXPECT_EQ(gPlatformState.mouse.y, card::gPointer.y) << name;
         card::gPointer.left = true;
         Turn();
         card::gPointer.left = false;
         Turn();
     };
     click("FrRos");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     click("RosNew");
-    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.frontNameEntry, 1);
     for (const char *c = "Ilse Varn"; *c; ++c) Key(30, *c);
     Key(28, 13);
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30));
     click("NRSSim");
-    ASSERT_TRUE(
-        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     click("TimExit");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     // The captain's slot opens the timeline again.
     click("RosSlot");
-    ASSERT_TRUE(
-        TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100));
     click("TimExit");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100));
     click("RosExit");
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 100));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 100));
     Stop();
     osSetRelativeMouseBackend(nullptr);
     // The next test finds the default driver again.
@@ -462,7 +459,7 @@ TEST_F(WholeGame, TheGameEndsWithinASecondOfTheCloseRequest) {
         SCOPED_TRACE(way.what);
         ASSERT_TRUE(SelectFullScreenDriver());
         Start();
-        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+        ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
         Turn();
         // From here the counter moves only as the game sleeps.
         SetFrameSleeper([](uint32_t ms) { ruvotest::gHeadlessTicks += uint64_t(ms) * 100; });
@@ -479,7 +476,7 @@ TEST_F(WholeGame, TheGameEndsWithinASecondOfTheCloseRequest) {
 // back.
 TEST_F(WholeGame, AClickOnAnOptionToggleStepsIt) {
     Start();
-    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 20));
     Click("FrSys");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "OptionScreen"; }, 100));
     for (const char *name : {"subtitles", "nebula", "still_dialogue"}) {

@@ -476,7 +476,7 @@ TEST_F(WholeGame, FifteenShipsMadeOnOnePointFlyOn) {
     script += "Idle:\r\nWAIT\r\nBRA Idle\r\n#INCLUDE corvette.shp\r\n#INCLUDE raider.shp\r\n";
     std::ofstream("vek/resource/scripts/missions/crowd.scr", std::ios::binary) << script;
     Start(8, false, "vek\\resource\\scripts\\missions\\crowd.scr");
-    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    ASSERT_EQ(gPlatformState.inFrontEnd, 0);
     std::vector<uint32_t> crowd;
     SceneItem *head = dunSceneListHead();
     for (SceneItem *o = head->next; o != head; o = o->next)
@@ -485,8 +485,8 @@ TEST_F(WholeGame, FifteenShipsMadeOnOnePointFlyOn) {
     ASSERT_EQ(crowd.size(), 15u);
     EXPECT_EQ(dunItemFromHandle(crowd.front())->sim->position, dunItemFromHandle(crowd.back())->sim->position);
     for (int frame = 0; frame < 1500; ++frame) ruvotest::HeadlessTurn(100);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
-    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 0);
+    EXPECT_EQ(gWorldSharedState.missionOver, 0);
     int together = 0;
     for (size_t i = 0; i < crowd.size(); ++i)
         for (size_t j = i + 1; j < crowd.size(); ++j) {

@@ -154,26 +154,26 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     Press(kF1);
     ASSERT_EQ(gWorldSharedState.StationId, 1);
     auto lines = [](const SceneItem *o) {
-        for (int i = 0; i < gPresentState.gLSpaceDrawnCount; ++i)
-            if (gPresentState.gLSpaceDrawn[i].object == o) return gPresentState.gLSpaceDrawn[i].lines;
+        for (int i = 0; i < gPresentState.lSpaceDrawnCount; ++i)
+            if (gPresentState.lSpaceDrawn[i].object == o) return gPresentState.lSpaceDrawn[i].lines;
         return -1;
     };
     Click("CMDLocal");
-    ASSERT_TRUE(gGuiWidgetsState.gLocalSpaceOpen);
+    ASSERT_TRUE(gGuiWidgetsState.localSpaceOpen);
     for (int i = 0; i < 5; ++i) Turn();
     EXPECT_GT(lines(gWorldObjectsState.dunPlayerShip), 0);
     Click("CMDLocal");
-    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.localSpaceOpen);
     Press(kT);
     ASSERT_EQ(gWorldObjectsState.dunPlayerShip->sim->goal, raider);
     Click("CMDLocal");
-    ASSERT_EQ(gPresentState.gLSpaceViewer.target, raider);
+    ASSERT_EQ(gPresentState.lSpaceViewer.target, raider);
     // The camera blends over to the new target in two seconds.
     for (int i = 0; i < 30; ++i) Turn();
     EXPECT_GT(lines(raider), 0);
     Snapshot("mission01_local_view");
     Click("CMDLocal");
-    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.localSpaceOpen);
 
     // The raider hails; the captain answers before taking the weapons.
     ASSERT_TRUE(TurnsUntil([] { return gScriptDialogueState.dialogueChoices != nullptr; }, 600));
@@ -200,17 +200,17 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
         passes.clear();
         mounts.clear();
         P3DSetHudHooks(&counting);
-        gGuiWidgetsState.gMainViewRoutines.hardpoints = [](GuiWindow *w) {
+        gGuiWidgetsState.mainViewRoutines.hardpoints = [](GuiWindow *w) {
             mounts.push_back(w);
             kMainViewRoutines.hardpoints(w);
         };
         for (int i = 0; i < 3; ++i) Turn();
-        gGuiWidgetsState.gMainViewRoutines = kMainViewRoutines;
+        gGuiWidgetsState.mainViewRoutines = kMainViewRoutines;
         P3DSetHudHooks(game);
         GuiWindow *view = guiLiveWindow(GetScriptSymbolValue("WEPRealVR"));
         GuiWindow *camera = guiLiveWindow(GetScriptSymbolValue("WEPRealV"));
         ASSERT_TRUE(view && camera);
-        EXPECT_EQ(gGuiWidgetsState.gGuiMainView, view);
+        EXPECT_EQ(gGuiWidgetsState.guiMainView, view);
         ASSERT_EQ(passes.size(), 3u);
         for (const HudRect &r : passes)
             EXPECT_TRUE(r.left == view->rect[0] && r.top == view->rect[1] && r.right == view->rect[2] &&
@@ -219,12 +219,12 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
         EXPECT_EQ(mounts, std::vector<const GuiWindow *>(3, camera));
     }
     // The slots hold the ship's beam cannons.
-    ASSERT_NE(gGuiCockpitState.gWepSlots[0], nullptr);
-    EXPECT_TRUE(gGuiCockpitState.gWepSlots[0]->flags & WeaponFlag::Beam);
+    ASSERT_NE(gGuiCockpitState.wepSlots[0], nullptr);
+    EXPECT_TRUE(gGuiCockpitState.wepSlots[0]->flags & WeaponFlag::Beam);
     // The beam group is current from the start: a press on its button
     // switches rapid fire on, the next one off and back to the group.
     Click("WpMd0");
-    EXPECT_EQ(gGuiCockpitState.gWepGroup, 0);
+    EXPECT_EQ(gGuiCockpitState.wepGroup, 0);
     EXPECT_TRUE(gAiState.dunRapidBeamMode);
     Click("WpMd0");
     EXPECT_FALSE(gAiState.dunRapidBeamMode);
@@ -257,7 +257,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     // component's output falls.
     EngComponent *pbc = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, "FWD PBC");
     ASSERT_NE(pbc, nullptr);
-    EXPECT_EQ(gGuiCockpitState.gWepSlots[0]->component, pbc);
+    EXPECT_EQ(gGuiCockpitState.wepSlots[0]->component, pbc);
     const float output = pbc->value;
     gPlatformState.KeyDownTable[kSpace] = 1;
     bool overheated = false;
@@ -268,7 +268,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     ruvotest::HeadlessTurn(2000);
     gPlatformState.KeyDownTable[kSpace] = 0;
     ASSERT_TRUE(overheated) << pbc->temperature;
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "ENG: FWD PBC OVERHEAT");
+    EXPECT_STREQ(gGuiSharedState.messageText, "ENG: FWD PBC OVERHEAT");
     EXPECT_LT(pbc->value, output);
     Snapshot("mission01_wep_overheat");
 
@@ -276,19 +276,19 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     // disruptor fill three slots; the group starts at the first seeker, and
     // each press moves on to a launcher of another kind.
     Click("WpMd1");
-    EXPECT_EQ(gGuiCockpitState.gWepGroup, 1);
+    EXPECT_EQ(gGuiCockpitState.wepGroup, 1);
     const Weapon *current = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(current->flags & WeaponFlag::Missile);
     EXPECT_EQ(current->typeNumber, 5);
-    EXPECT_EQ(current, gGuiCockpitState.gWepSlots[0]);
+    EXPECT_EQ(current, gGuiCockpitState.wepSlots[0]);
     const int16_t kinds[3] = {5, 5, 16};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_NE(gGuiCockpitState.gWepSlots[i], nullptr) << i;
-        EXPECT_TRUE(gGuiCockpitState.gWepSlots[i]->flags & WeaponFlag::Missile) << i;
-        EXPECT_EQ(gGuiCockpitState.gWepSlots[i]->typeNumber, kinds[i]) << i;
+        ASSERT_NE(gGuiCockpitState.wepSlots[i], nullptr) << i;
+        EXPECT_TRUE(gGuiCockpitState.wepSlots[i]->flags & WeaponFlag::Missile) << i;
+        EXPECT_EQ(gGuiCockpitState.wepSlots[i]->typeNumber, kinds[i]) << i;
     }
-    EXPECT_EQ(gGuiCockpitState.gWepSlots[3], nullptr);
+    EXPECT_EQ(gGuiCockpitState.wepSlots[3], nullptr);
     EXPECT_STREQ(guiWepFireModeWord(), "NORMAL") << "rapid fire is the beams' alone";
     // The group's button lights and the beams' goes out; the message line
     // names the launcher, and names the next one after the next press.
@@ -299,7 +299,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     ASSERT_TRUE(beamButton && missileButton && message);
     EXPECT_EQ(beamButton->state, 0);
     EXPECT_EQ(missileButton->state, 1);
-    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "MAG - SEEKER");
+    EXPECT_STREQ(gGuiCockpitState.wepLastMessage, "MAG - SEEKER");
     auto line = [message] {
         const Surface *sf =
             gPlatformState.TheDisplayMode.screen ? gPlatformState.TheDisplayMode.screen : &gPlatformState.ScreenSurface;
@@ -312,17 +312,17 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     const std::vector<uint8_t> seekerLine = line();
     // (A click on a button is the button's: it fires nothing.)
     Click("WpMd1");
-    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.gWepSlots[2]);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.wepSlots[2]);
     Turn();
-    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "MAG - DISRUPTOR");
+    EXPECT_STREQ(gGuiCockpitState.wepLastMessage, "MAG - DISRUPTOR");
     EXPECT_TRUE(line() != seekerLine) << "the message line shows the disruptor";
     Click("WpMd1");
-    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.gWepSlots[0]);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->currentWeapon, gGuiCockpitState.wepSlots[0]);
     // The second slot: the right wing's seeker, a loaded rack of four and
     // two racks in reserve.
     Click("WpSlot1");
     const Weapon *seeker = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
-    ASSERT_EQ(seeker, gGuiCockpitState.gWepSlots[1]);
+    ASSERT_EQ(seeker, gGuiCockpitState.wepSlots[1]);
     EXPECT_GT(seeker->mount.x, 0.0f);
     Turn();
     Snapshot("mission01_wep_missiles");
@@ -360,11 +360,11 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     ASSERT_EQ(gWorldSharedState.StationId, 4);
     // The schematic: the hull and the parts the mission's script gave it,
     // drawn at the station's distance.
-    ASSERT_NE(gPresentState.gWireframeView.root, nullptr);
+    ASSERT_NE(gPresentState.wireframeView.root, nullptr);
     int parts = 0;
-    for (WireframeNode *k = gPresentState.gWireframeView.root->child; k; k = k->sibling) ++parts;
+    for (WireframeNode *k = gPresentState.wireframeView.root->child; k; k = k->sibling) ++parts;
     EXPECT_EQ(parts, 8);
-    EXPECT_EQ(gPresentState.gWireframeView.zoomTarget, kGuiEngWireDistance);
+    EXPECT_EQ(gPresentState.wireframeView.zoomTarget, kGuiEngWireDistance);
     EngComponent *c = dunFindComponentByName(gWorldObjectsState.dunPlayerShip, "REACTOR");
     ASSERT_NE(c, nullptr);
     c->health = 0.4f;
@@ -402,10 +402,10 @@ protected:
     // The mission's own cut, three seconds into the flight, chases the
     // raider for five.
     static bool CutBegins() {
-        return TurnsUntil([] { return gPresentState.gCinematicView != 0; }, 100);
+        return TurnsUntil([] { return gPresentState.cinematicView != 0; }, 100);
     }
     static bool CutEnds() {
-        return TurnsUntil([] { return gPresentState.gCinematicView == 0; }, 100);
+        return TurnsUntil([] { return gPresentState.cinematicView == 0; }, 100);
     }
 };
 
@@ -439,7 +439,7 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
     hullLines = 0;
     for (int i = 0; i < 5; ++i) {
         Turn();
-        EXPECT_EQ(gPresentState.gP3D.viewObject, gWorldObjectsState.dunPlayerCamera) << "turn " << i;
+        EXPECT_EQ(gPresentState.p3d.viewObject, gWorldObjectsState.dunPlayerCamera) << "turn " << i;
     }
     EXPECT_EQ(hullLines, 0);
     ASSERT_TRUE(CutEnds());
@@ -449,10 +449,10 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
     for (int i = 0; i < 5; ++i) Turn();
     EXPECT_EQ(hullLines, 0);
     Press(kF);
-    ASSERT_TRUE(gPresentState.gGuiFullScreen);
+    ASSERT_TRUE(gPresentState.guiFullScreen);
     hullLines = 0;
     for (int i = 0; i < 5; ++i) Turn();
-    EXPECT_EQ(gPresentState.gP3D.viewObject, gPresentState.dunWeaponCamera);
+    EXPECT_EQ(gPresentState.p3d.viewObject, gPresentState.dunWeaponCamera);
     EXPECT_EQ(hullLines, 0);
     Snapshot("weapons_full_screen");
     exitMission();
@@ -571,8 +571,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
     ASSERT_TRUE(TurnsUntil(
         [] {
-            return gWorldSharedState.gMissionClock > 850 && !gPresentState.gCinematicView &&
-                   !gPresentState.gGuiFullScreen;
+            return gWorldSharedState.missionClock > 850 && !gPresentState.cinematicView && !gPresentState.guiFullScreen;
         },
         1000));
     const auto mouse = [](int x, int y) {
@@ -653,7 +652,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     EXPECT_EQ(words, (std::set<std::string>{"STATUS", "OK"}));
     Snapshot("bridge");
     ClickOnScreen("ExitButt");
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 200));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 200));
     Stop();
 }
 
@@ -672,7 +671,7 @@ TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
     const auto shown = [] {
         const Surface *s = gPlatformState.TheDisplayMode.screen;
         int windows = 0;
-        for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) {
+        for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next) {
             if (w->draw != guiDrawButton && w->draw != guiDrawString) continue;
             ++windows;
             int ink = 0;
@@ -717,7 +716,7 @@ TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
     // clear of the arm and of the standing view's turning edges.
     Key(0x3E);
     ASSERT_TRUE(Settled("ENG"));
-    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.gComArmShown != 0; }, 300));
+    ASSERT_TRUE(TurnsUntil([] { return gGuiCockpitState.comArmShown != 0; }, 300));
     Snapshot("stand_eng_arm");
     ClickOnScreen("ENGQuit");
     keepsItsButtons("ENGStand");

@@ -56,9 +56,9 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
     gAiState.dunCurrentContact = nullptr;
     for (const auto &v : views) {
         Press(kEsc);
-        ASSERT_EQ(gPresentState.gGuiFullScreen, 0) << v.name;
+        ASSERT_EQ(gPresentState.guiFullScreen, 0) << v.name;
         Press(v.key);
-        EXPECT_EQ(gPresentState.gGuiFullScreen, 1) << v.name;
+        EXPECT_EQ(gPresentState.guiFullScreen, 1) << v.name;
         EXPECT_EQ(camera->control, v.routine) << v.name;
         Snapshot((std::string("view_") + v.name).c_str());
     }
@@ -85,7 +85,7 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
 
     // The camera key steps the view's camera and labels the bridge's view,
     // whose camera it is; the label goes with the next view key.
-    GuiWindow *bridge = gGuiCockpitState.gCurrentCamera;
+    GuiWindow *bridge = gGuiCockpitState.currentCamera;
     ASSERT_NE(bridge, nullptr);
     Press(kF7);
     Press(kC);

@@ -95,7 +95,7 @@ constexpr float kThrottleStep = 5000.0f, kTopSpeed = 70000.0f;
 // The beams' reach, and the angle off the nose the player fires within.
 constexpr double kBeamReach = 220000.0, kFiringCone = 0.25;
 
-const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.quit = 1; }};
 
 struct Driver {
     std::mt19937 rng;
@@ -118,7 +118,7 @@ struct Driver {
     // ---- what the player sees
 
     static std::string Screen() {
-        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+        return gGuiSharedState.guiScreen && gGuiSharedState.guiScreen->name ? gGuiSharedState.guiScreen->name : "";
     }
     static std::string Objectives() {
         std::string s;
@@ -138,7 +138,7 @@ struct Driver {
     static bool Flying(const SceneItem *o) {
         return o && (o->flags & SceneFlag::InUse) && o->sim && !(o->sim->flags & SimFlag::Dead);
     }
-    static bool Over() { return gScriptMissionState.missionEndState != 0 || gPlatformState.gInFrontEnd; }
+    static bool Over() { return gScriptMissionState.missionEndState != 0 || gPlatformState.inFrontEnd; }
 
     // The ships flying now, by pool index.
     static std::map<int, std::string> Ships() {
@@ -164,31 +164,31 @@ struct Driver {
                       (long long)out->turns, mission, event.c_str(), Objectives().c_str(),
                       int(gScriptMissionState.missionScore), int(gWorldSharedState.dunCurrentSystem), Hull(),
                       int(gScriptMissionState.missionEndState), Clock(flight).c_str(), Screen().c_str(),
-                      gPresentState.gGuiFullScreen ? " full" : "", gCoreState.frame.gPaused ? " paused" : "");
+                      gPresentState.guiFullScreen ? " full" : "", gCoreState.frame.paused ? " paused" : "");
         out->trace.emplace_back(line);
     }
 
     // After every turn: the changes a player would notice.
     void Watch() {
-        if (gGuiSharedState.gFeed.pending[0] && feed.find(gGuiSharedState.gFeed.pending) == std::string::npos)
-            feed += gGuiSharedState.gFeed.pending;
-        if (gPlatformState.gInFrontEnd) {
+        if (gGuiSharedState.feed.pending[0] && feed.find(gGuiSharedState.feed.pending) == std::string::npos)
+            feed += gGuiSharedState.feed.pending;
+        if (gPlatformState.inFrontEnd) {
             ships.clear();
         } else {
             std::map<int, std::string> now = Ships();
             for (const auto &[index, name] : ships)
                 if (!now.count(index) || now[index] != name) Trace("destroyed " + name);
             ships = std::move(now);
-            if (gWorldSharedState.gMissionClock > lastClock) flight += gWorldSharedState.gMissionClock - lastClock;
-            else if (gWorldSharedState.gMissionClock < lastClock) flight += gWorldSharedState.gMissionClock;
-            lastClock = gWorldSharedState.gMissionClock;
+            if (gWorldSharedState.missionClock > lastClock) flight += gWorldSharedState.missionClock - lastClock;
+            else if (gWorldSharedState.missionClock < lastClock) flight += gWorldSharedState.missionClock;
+            lastClock = gWorldSharedState.missionClock;
         }
         char state[96];
         // The hull in tenths, so that a fight shows as a few steps.
         std::snprintf(state, sizeof state, "obj %s end %d sys %d front %d hull %d full %d paused %d",
                       Objectives().c_str(), int(gScriptMissionState.missionEndState),
-                      int(gWorldSharedState.dunCurrentSystem), int(gPlatformState.gInFrontEnd),
-                      Hull() < 0 ? -1 : Hull() / 10, int(gPresentState.gGuiFullScreen), int(gCoreState.frame.gPaused));
+                      int(gWorldSharedState.dunCurrentSystem), int(gPlatformState.inFrontEnd),
+                      Hull() < 0 ? -1 : Hull() / 10, int(gPresentState.guiFullScreen), int(gCoreState.frame.paused));
         if (lastState != state) {
             lastState = state;
             Trace("state");
@@ -217,14 +217,14 @@ struct Driver {
     // Back at the navigation station when something took the screen away
     // (the script's camera cut, a hail at the command station).
     void AtTheHelm() {
-        if (!gPlatformState.gInFrontEnd && gScriptMissionState.missionEndState == 0 && Screen() != "NAV") {
+        if (!gPlatformState.inFrontEnd && gScriptMissionState.missionEndState == 0 && Screen() != "NAV") {
             Trace("key F2");
             Key(kF2);
             Turn();
         }
     }
     void Press(int scan, const char *what, int character = 0) {
-        if (scan != kF1 && scan != kF2 && scan != kEsc && !gPlatformState.gInFrontEnd) AtTheHelm();
+        if (scan != kF1 && scan != kF2 && scan != kEsc && !gPlatformState.inFrontEnd) AtTheHelm();
         Trace(std::string("key ") + what);
         Key(scan, character);
         Turn();
@@ -280,16 +280,16 @@ struct Driver {
     // ---- the front end
 
     bool NewCaptain() {
-        if (!TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 40)) return Fail("no home page");
+        if (!TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 40)) return Fail("no home page");
         Press(kEnter, "Enter", 13);
-        if (!TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Roster; }, 100)) return Fail("no roster");
+        if (!TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Roster; }, 100)) return Fail("no roster");
         if (!Click("RosNew")) return Fail("no new-captain button");
         Trace("type the captain's name");
         for (const char *c = "Orla Venn"; *c; ++c) Key(0x1E, *c);
         Press(kEnter, "Enter", 13);
         if (!TurnsUntil([] { return Screen() == "NewRostSlot"; }, 30)) return Fail("no career style page");
         if (!Click("NRSSim")) return Fail("no simulation button");
-        if (!TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100))
+        if (!TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Time && Screen() == "FrontTime"; }, 100))
             return Fail("no timeline");
         Turns(8);  // the timeline drops keys for its first frames
         return true;
@@ -309,10 +309,10 @@ struct Driver {
     // played flags.
     std::string OpenMissions() {
         std::string open;
-        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.timelineOpen.first; n; n = n->next)
             open += std::to_string(n->mission->index) + " ";
         open += "played";
-        for (const TimelineNode *n = gGuiFrontState.gTimelinePlayed.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.timelinePlayed.first; n; n = n->next)
             open += " " + std::to_string(n->mission->index);
         open += " flags";
         for (int m = 1; m <= 6; ++m) open += " " + std::to_string(gScriptCareer.captainSlot.played[m]);
@@ -612,7 +612,7 @@ struct Driver {
 
     bool FlyMission(bool win) {
         Trace("launched");
-        lastClock = gWorldSharedState.gMissionClock;
+        lastClock = gWorldSharedState.missionClock;
         flight = 0;
         TakeTheHelm();
         // The seekers first: the missile group's launcher.
@@ -667,7 +667,7 @@ struct Driver {
     bool LeaveMission() {
         EndKey();
         feed.clear();
-        if (!TurnsUntil([] { return gPlatformState.gInFrontEnd != 0; }, 3000)) return Fail("never left the mission");
+        if (!TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 3000)) return Fail("never left the mission");
         out->results[mission] = gScriptCareer.careerState.word[StateWord::Success] != 0;
         Trace(std::string("debriefing: ") + (feed.empty() ? "none" : feed.substr(0, 60)));
         return true;
@@ -677,13 +677,13 @@ struct Driver {
         mission = leg.mission;
         if (!Select(leg.mission)) return Fail("not open on the timeline: open " + OpenMissions());
         Press(kEnter, "Enter (play)", 13);
-        if (!TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 30)) return Fail("did not launch");
+        if (!TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 30)) return Fail("did not launch");
         if (gScriptMissionState.careerMission != leg.mission)
             return Fail("launched " + std::to_string(gScriptMissionState.careerMission));
         dunSeedRand15(uint32_t(rng()));
         if (!FlyMission(leg.success) || !LeaveMission()) return false;
         if (leg.followOn && out->results[leg.mission]) {
-            if (!TurnsUntil([] { return gPlatformState.gInFrontEnd == 0; }, 100)) return Fail("no follow-on mission");
+            if (!TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 100)) return Fail("no follow-on mission");
             mission = leg.followOn;
             if (gScriptMissionState.careerMission != leg.followOn)
                 return Fail("follow-on " + std::to_string(gScriptMissionState.careerMission));
@@ -708,8 +708,8 @@ void StartFrontEnd(int depth) {
     // texts say, not as long as the audio thread takes to play them: the
     // run's frames are the same every time.
     gCoreState.options.optSound = 0;
-    gCoreState.options.gLanguage = 0;
-    gAppState.gQuit = 0;
+    gCoreState.options.language = 0;
+    gAppState.quit = 0;
     UseHeadlessClocks();
 }
 
@@ -759,21 +759,21 @@ CareerResult PlayCareer(uint32_t seed, const std::vector<CareerLeg> &legs, int d
     if (ok) {
         d.mission = 0;
         d.Trace("career's end: open " + d.OpenMissions());
-        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.timelineOpen.first; n; n = n->next)
             result.openAtEnd.push_back(n->mission->index);
         // Home (Esc from the timeline), then Shift+Q there ends the game.
-        for (int i = 0; i < 3 && gGuiFrontState.gFrontPage != FrontPage::Home; ++i) {
+        for (int i = 0; i < 3 && gGuiFrontState.frontPage != FrontPage::Home; ++i) {
             d.Press(kEsc, "Esc");
-            d.TurnsUntil([] { return gGuiFrontState.gFrontPage == FrontPage::Home; }, 60);
+            d.TurnsUntil([] { return gGuiFrontState.frontPage == FrontPage::Home; }, 60);
         }
         d.EndKey();
-        d.TurnsUntil([] { return gAppState.gQuit != 0; }, 20);
-        result.quitCode = gAppState.gQuit ? 0 : -1;
-        result.finished = gAppState.gQuit != 0;
-        if (!gAppState.gQuit) d.Fail("the home page's quit did not end the game");
+        d.TurnsUntil([] { return gAppState.quit != 0; }, 20);
+        result.quitCode = gAppState.quit ? 0 : -1;
+        result.finished = gAppState.quit != 0;
+        if (!gAppState.quit) d.Fail("the home page's quit did not end the game");
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (!gPlatformState.gInFrontEnd) exitMission();
+    if (!gPlatformState.inFrontEnd) exitMission();
     gameShutdown();
     P3DShutdown();
     result.files = WrittenFiles();
@@ -805,13 +805,13 @@ CareerResult FlyMissionAlone(int mission, bool win, uint32_t seed) {
     if (d.FlyMission(win)) {
         result.results[mission] = gWorldSharedState.dunMissionSuccess != 0;
         d.EndKey();
-        d.TurnsUntil([] { return gAppState.gQuit != 0; }, 3000);
-        result.finished = gAppState.gQuit != 0;
-        result.quitCode = gAppState.gQuit ? 0 : -1;
-        if (!gAppState.gQuit) d.Fail("the end key did not end the game");
+        d.TurnsUntil([] { return gAppState.quit != 0; }, 3000);
+        result.finished = gAppState.quit != 0;
+        result.quitCode = gAppState.quit ? 0 : -1;
+        if (!gAppState.quit) d.Fail("the end key did not end the game");
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (!gPlatformState.gInFrontEnd) exitMission();
+    if (!gPlatformState.inFrontEnd) exitMission();
     gameShutdown();
     P3DShutdown();
     return result;

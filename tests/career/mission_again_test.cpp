@@ -28,7 +28,7 @@
 
 namespace {
 
-const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.quit = 1; }};
 
 TEST(MissionAgain, TheDeepPatrolFlownTwiceInOneRun) {
     ruvotest::SampleRoot root;
@@ -37,28 +37,28 @@ TEST(MissionAgain, TheDeepPatrolFlownTwiceInOneRun) {
     ResetOptionTable();
     gCoreState.options.optFrontEndStart = 0xFF;
     gCoreState.options.optSound = 0;
-    gAppState.gQuit = 0;
+    gAppState.quit = 0;
     ruvotest::UseHeadlessClocks();
     ASSERT_EQ(ruvotest::StartHeadlessGame([] { SetFrontShellHooks(&kShell); }), 1);
     for (int i = 0; i < 30; ++i) ruvotest::HeadlessTurn(10000);
     for (int flight = 0; flight < 2; ++flight) {
         SCOPED_TRACE(flight);
         gScriptMissionState.careerMission = 3;
-        gCoreState.frame.gLaunchRequest = 1;
-        for (int i = 0; i < 30 && gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-        ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+        gCoreState.frame.launchRequest = 1;
+        for (int i = 0; i < 30 && gPlatformState.inFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+        ASSERT_EQ(gPlatformState.inFrontEnd, 0);
         // On to the second system, as the star map's JUMP takes the ship to
         // the destination the patrol sets, and a while there.
         gWorldSharedState.dunTargetLpStar = 5;
         gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
         ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
-        gGuiCockpitState.gGuiSystemJumpRequest = 1;
+        gGuiCockpitState.guiSystemJumpRequest = 1;
         for (int i = 0; i < 300 && gWorldSharedState.dunCurrentSystem != 5; ++i) ruvotest::HeadlessTurn(2000);
         EXPECT_EQ(gWorldSharedState.dunCurrentSystem, 5);
         for (int i = 0; i < 100; ++i) ruvotest::HeadlessTurn(2000);
-        gWorldSharedState.gMissionOver = 1;
-        for (int i = 0; i < 200 && !gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-        ASSERT_EQ(gPlatformState.gInFrontEnd, 1);
+        gWorldSharedState.missionOver = 1;
+        for (int i = 0; i < 200 && !gPlatformState.inFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+        ASSERT_EQ(gPlatformState.inFrontEnd, 1);
     }
     gameShutdown();
     P3DShutdown();

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int kShift = 0x2A, kQ = 0x10;
 
-const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.gQuit = 1; }};
+const FrontShellHooks kShell = {.setWindowTitle = [](const char *) {}, .quit = [] { gAppState.quit = 1; }};
 
 class MissionEnding : public testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
         ResetOptionTable();
         gCoreState.options.optFrontEndStart = 0xFF;
         gCoreState.options.optSound = 0;
-        gAppState.gQuit = 0;
+        gAppState.quit = 0;
         ruvotest::UseHeadlessClocks();
         ASSERT_EQ(ruvotest::StartHeadlessGame([] { SetFrontShellHooks(&kShell); }), 1);
         for (int i = 0; i < 30; ++i) ruvotest::HeadlessTurn(10000);
@@ -58,7 +58,7 @@ protected:
         gScriptCareer.captainNamed = 1;
     }
     void TearDown() override {
-        if (!gPlatformState.gInFrontEnd) exitMission();
+        if (!gPlatformState.inFrontEnd) exitMission();
         gameShutdown();
         P3DShutdown();
     }
@@ -84,13 +84,13 @@ protected:
     }
 
     static bool Open(int mission) {
-        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.timelineOpen.first; n; n = n->next)
             if (n->mission && n->mission->index == mission) return true;
         return false;
     }
     static std::string OpenList() {
         std::string s;
-        for (const TimelineNode *n = gGuiFrontState.gTimelineOpen.first; n; n = n->next)
+        for (const TimelineNode *n = gGuiFrontState.timelineOpen.first; n; n = n->next)
             s += std::to_string(n->mission->index) + " ";
         return s;
     }
@@ -114,16 +114,16 @@ TEST_F(MissionEnding, AMissionAbandonedOrLostStaysOpenWhateverLaunchedIt) {
         for (bool lost : {false, true}) {
             SCOPED_TRACE("mission " + std::to_string(m.mission) + (lost ? " lost" : " abandoned"));
             CareerWith(m.before);
-            gGuiFrontState.gFrontStartMode = 1;
+            gGuiFrontState.frontStartMode = 1;
             if (m.chained) {
                 gScriptMissionState.followOnMission = int16_t(m.mission);
             } else {
                 ASSERT_TRUE(Open(m.mission)) << OpenList();
                 gScriptMissionState.careerMission = int16_t(m.mission);
             }
-            gCoreState.frame.gLaunchRequest = 1;
-            for (int i = 0; i < 30 && gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-            ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+            gCoreState.frame.launchRequest = 1;
+            for (int i = 0; i < 30 && gPlatformState.inFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+            ASSERT_EQ(gPlatformState.inFrontEnd, 0);
             ASSERT_EQ(gScriptMissionState.careerMission, m.mission);
             for (int i = 0; i < 50; ++i) ruvotest::HeadlessTurn(10000);
             if (lost) {
@@ -138,8 +138,8 @@ TEST_F(MissionEnding, AMissionAbandonedOrLostStaysOpenWhateverLaunchedIt) {
                 EndKey();
                 EndKey();
             }
-            for (int i = 0; i < 300 && !gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-            ASSERT_EQ(gPlatformState.gInFrontEnd, 1);
+            for (int i = 0; i < 300 && !gPlatformState.inFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+            ASSERT_EQ(gPlatformState.inFrontEnd, 1);
             EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Success], 0);
             EXPECT_EQ(gScriptCareer.captainSlot.played[m.mission], 0);
             EXPECT_TRUE(Open(m.mission)) << OpenList();
@@ -153,18 +153,18 @@ TEST_F(MissionEnding, TheClockStartsWithTheFlightNotInTheFrontEnd) {
     // Half a minute on the timeline, then the convoy watch, whose first
     // wave comes at twenty seconds of flight.
     for (int i = 0; i < 300; ++i) ruvotest::HeadlessTurn(10000);
-    EXPECT_EQ(gWorldSharedState.gMissionClock, 0);
-    gGuiFrontState.gFrontStartMode = 1;
+    EXPECT_EQ(gWorldSharedState.missionClock, 0);
+    gGuiFrontState.frontStartMode = 1;
     gScriptMissionState.careerMission = 2;
-    gCoreState.frame.gLaunchRequest = 1;
-    for (int i = 0; i < 30 && gPlatformState.gInFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
-    ASSERT_EQ(gPlatformState.gInFrontEnd, 0);
+    gCoreState.frame.launchRequest = 1;
+    for (int i = 0; i < 30 && gPlatformState.inFrontEnd; ++i) ruvotest::HeadlessTurn(10000);
+    ASSERT_EQ(gPlatformState.inFrontEnd, 0);
     for (int i = 0; i < 100 && !gScriptInterpState.briefingOpen; ++i) ruvotest::HeadlessTurn(10000);
     ASSERT_NE(gScriptInterpState.briefingOpen, 0);
-    EXPECT_LT(gWorldSharedState.gMissionClock, 100);
+    EXPECT_LT(gWorldSharedState.missionClock, 100);
     // A while in the briefing: the clock stands, and no raider comes.
     for (int i = 0; i < 300 && gScriptInterpState.briefingOpen; ++i) ruvotest::HeadlessTurn(10000);
-    EXPECT_LT(gWorldSharedState.gMissionClock, 100);
+    EXPECT_LT(gWorldSharedState.missionClock, 100);
     EXPECT_EQ(GetScriptSymbolValue("Raid1"), nullptr);
 }
 

@@ -47,7 +47,7 @@ int StartHeadlessGame(void (*hooks)()) {
     StartFrameClock();
     InstallFloorHooks();
     if (hooks) hooks();
-    gAppState.gActive = 1;
+    gAppState.active = 1;
     return gameInit();
 }
 
@@ -55,7 +55,7 @@ bool StartHeadlessMission(const char *script, int depth, int64_t seed) {
     UseHeadlessClocks();
     if (depth == 16) parseCommandSwitch("-16");
     gCoreState.options.optFrontEndStart = 0;
-    std::snprintf(gAppState.gMissionScriptName, sizeof gAppState.gMissionScriptName, "%s", script);
+    std::snprintf(gAppState.missionScriptName, sizeof gAppState.missionScriptName, "%s", script);
     // One seed gives one game however many ran before it in the process: the
     // ships' lights made while the mission starts draw their blink phases
     // from the seeded generator too, and the glow table, filled once a
@@ -80,8 +80,8 @@ void FreshStart(const char *const *switches, size_t count) {
     ResetGameState();
     // The last game's pointer went with its resources; a new process has
     // none until the GUI loads it.
-    gGuiSharedState.gCursorIcon = nullptr;
-    gAppState.gQuit = 0;
+    gGuiSharedState.cursorIcon = nullptr;
+    gAppState.quit = 0;
     gPlatformState.VideoPlaying = 0;
     gCoreState.options.CardMode = 0;
     SelectFullScreenDriver();

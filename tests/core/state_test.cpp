@@ -47,23 +47,23 @@ TEST(CoreState, ResetGivesBackAFreshProcesssState) {
     gCoreState.frame.dunGameClock = 1234;
     gCoreState.frame.dunFrameSeconds = 0.2f;
     gCoreState.frame.dunPrevKeyTable[0x1E] = 0xFF;
-    gCoreState.frame.gFixedRate = 30;
+    gCoreState.frame.fixedRate = 30;
     SetFrameCounter(StillCounter, 100);
     SetFrameSleeper(NoSleep);
     SetLoadProgressDisplay(NoDisplay);
-    gCoreState.gLoading = 1;
+    gCoreState.loading = 1;
     LoadProgressStep("step");
-    ++gCoreState.gLoadProgress;
+    ++gCoreState.loadProgress;
     dunSetLogClock(Noon);
     dunSetFatalPlace(NoPlace);
     dunAtExit(NoRoutine);
     SetSaveFailedHook(NoNotice);
     ValueRecorder recorder{};
-    gCoreState.gProfileRecorder = &recorder;
+    gCoreState.profileRecorder = &recorder;
     RefuseGameFile("vek\\broken.dat", "it is cut short");
     char out[kGamePathBytes];
     EXPECT_FALSE(ConfineGamePath("SAVERAST", "..\\x.pcx", out, sizeof out));
-    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "%s", "films");
+    std::snprintf(gCoreState.files.filmFolder, sizeof gCoreState.files.filmFolder, "%s", "films");
     ASSERT_EQ(gLines.size(), 2u);
 
     const auto fresh = std::make_unique<CoreState>();
@@ -73,8 +73,8 @@ TEST(CoreState, ResetGivesBackAFreshProcesssState) {
     ResetCoreState();
     EXPECT_TRUE(gCoreState == *fresh);
     EXPECT_EQ(gCoreState.options.optEngineering, 0xFF);
-    EXPECT_EQ(gCoreState.frame.gFixedRate, 15);
-    EXPECT_STREQ(gCoreState.files.gFilmFolder, "vek\\resource\\video");
+    EXPECT_EQ(gCoreState.frame.fixedRate, 15);
+    EXPECT_STREQ(gCoreState.files.filmFolder, "vek\\resource\\video");
 
     // The same file and path are named again, through the sink the process
     // installed; a fatal end still reaches the tests' hook.

@@ -44,7 +44,7 @@ protected:
     void TearDown() override {
         gWorldSharedState.dunTargetLpBody = nullptr;
         gWorldSharedState.dunTargetLpStar = 0;
-        gGuiCockpitState.gGuiSystemJumpRequest = 0;
+        gGuiCockpitState.guiSystemJumpRequest = 0;
         dunResetWorld();
     }
     static SceneItem *Ship() {
@@ -171,7 +171,7 @@ TEST_F(Autopilot, TheJumpIsGated) {
     gWorldUniverseState.dunStarMap.mode = 'T';
     auto attempt = [&](bool request, bool destination, void (*arrange)(SceneItem *)) {
         gWorldUniverseState.dunStarMap.mode = 'T';
-        gGuiCockpitState.gGuiSystemJumpRequest = request;
+        gGuiCockpitState.guiSystemJumpRequest = request;
         gWorldSharedState.dunTargetLpBody = destination ? &body : nullptr;
         gWorldSharedState.dunTargetLpStar = destination ? 1 : 0;
         arrange(ship);
@@ -186,7 +186,7 @@ TEST_F(Autopilot, TheJumpIsGated) {
     EXPECT_EQ(attempt(true, true, [](SceneItem *s) { s->flags |= SceneFlag::InGravityWell; }), 'T');
     ship->flags &= ~SceneFlag::InGravityWell;
     EXPECT_EQ(attempt(true, true, [](SceneItem *s) { s->sim->shipInfo->damage.mask |= 0x40; }), 'T');
-    EXPECT_EQ(gGuiCockpitState.gGuiSystemJumpRequest, 1);
+    EXPECT_EQ(gGuiCockpitState.guiSystemJumpRequest, 1);
 }
 
 }  // namespace

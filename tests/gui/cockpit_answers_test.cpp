@@ -53,8 +53,8 @@ protected:
         gWorldSharedState.StationId = 2;
         gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
         gScriptMissionState.missionEndState = 0;
-        gGuiCockpitState.gWepFlightSwitch = 0;
-        gGuiCockpitState.gGuiHitFlash = 0;
+        gGuiCockpitState.wepFlightSwitch = 0;
+        gGuiCockpitState.guiHitFlash = 0;
     }
     void TearDown() override {
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
@@ -63,15 +63,15 @@ protected:
         gWorldSharedState.StationId = 0;
         gGuiCockpitState.guiStationLock = 0;
         gHud.starMapOpen = 0;
-        gPresentState.gViewWindowMode = 0;
+        gPresentState.viewWindowMode = 0;
         dunResetWorld();
         GuiTest::TearDown();
     }
     // A new message on the line since the last look: its text, else "".
     static std::string NewMessage() {
-        if (!gGuiSharedState.gMessageNew) return "";
-        gGuiSharedState.gMessageNew = 0;
-        return gGuiSharedState.gMessageText;
+        if (!gGuiSharedState.messageNew) return "";
+        gGuiSharedState.messageNew = 0;
+        return gGuiSharedState.messageText;
     }
     static SceneItem *Ship(double x, uint32_t flags = 0) {
         SceneItem *o = dunCreateSceneItem();
@@ -108,15 +108,15 @@ TEST_F(CockpitAnswers, TheCockpitsTexts) {
     EXPECT_STREQ(dunCall(dunGui().proximityWarningText), "PROXIMITY WARNING");
     EXPECT_STREQ(dunCall(dunGui().starLogFormat), "STAR %s");
     BlockFont font;
-    gGuiSharedState.gFeedFont = &font.font;
+    gGuiSharedState.feedFont = &font.font;
     dunCall(dunGui().postPendingFeedText, 1);
-    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "FRIENDLY FIRE");
-    EXPECT_EQ(gGuiSharedState.gFeed.colour, 1);
+    EXPECT_STREQ(gGuiSharedState.feed.pending, "FRIENDLY FIRE");
+    EXPECT_EQ(gGuiSharedState.feed.colour, 1);
     guiResetTextFeed();
-    gGuiSharedState.gFeedFont = nullptr;
+    gGuiSharedState.feedFont = nullptr;
     guiShowCockpitText(3, 200);
     EXPECT_EQ(NewMessage(), "LINK BACK");
-    EXPECT_EQ(gGuiSharedState.gMessageDuration, 200);
+    EXPECT_EQ(gGuiSharedState.messageDuration, 200);
     guiShowCockpitText(7, 200);  // no text: nothing shown
     EXPECT_EQ(NewMessage(), "");
 }
@@ -173,7 +173,7 @@ TEST_F(CockpitAnswers, TheProximityWarningOncePerHoldOff) {
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 50}));
     EXPECT_EQ(sounded, shown);
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "PROXIMITY WARNING");
+    EXPECT_STREQ(gGuiSharedState.messageText, "PROXIMITY WARNING");
     SoundReleaseAll();
     osAudioClose();
 }
@@ -191,7 +191,7 @@ TEST_F(CockpitAnswers, TheStickIsBlockedAtTheWeaponsStation) {
     } cases[] = {{2, 0, 0, false}, {3, 0, 0, true}, {3, 1, 0, false}, {2, 0, 1, true}, {1, 0, 0, false}};
     for (const auto &c : cases) {
         gWorldSharedState.StationId = c.station;
-        gGuiCockpitState.gWepFlightSwitch = c.flightSwitch;
+        gGuiCockpitState.wepFlightSwitch = c.flightSwitch;
         gHud.starMapOpen = c.starMap;
         EXPECT_EQ(guiStickBlocked(), c.blocked) << c.station;
         ship->turnDemand[2] = 0.0f;
@@ -210,24 +210,24 @@ TEST_F(CockpitAnswers, TheRemoteLinkThroughTheCockpit) {
     SceneItem *turret = Ship(1000);
     turret->sim->flags |= SimFlag::RemoteControllable;
     gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = ship;
-    gPresentState.gViewWindowMode = 1;
-    gPresentState.gViewZoomRequest = 1;
+    gPresentState.viewWindowMode = 1;
+    gPresentState.viewZoomRequest = 1;
     gGuiCockpitState.guiStationLock = 1;
     guiToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK BLOCKED");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
-    EXPECT_EQ(gPresentState.gViewWindowMode, 1);
+    EXPECT_EQ(gPresentState.viewWindowMode, 1);
     gGuiCockpitState.guiStationLock = 0;
     guiToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK MADE");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, turret);
     EXPECT_EQ(gWorldObjectsState.dunControlledObject, turret);
-    EXPECT_EQ(gPresentState.gViewZoomRequest, 0);
-    EXPECT_EQ(gPresentState.gViewWindowMode, 2);
+    EXPECT_EQ(gPresentState.viewZoomRequest, 0);
+    EXPECT_EQ(gPresentState.viewWindowMode, 2);
     guiToggleTurretControl(ship, turret);
     EXPECT_EQ(NewMessage(), "LINK BACK");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
-    EXPECT_EQ(gPresentState.gViewWindowMode, 1);
+    EXPECT_EQ(gPresentState.viewWindowMode, 1);
     // The options screen blocks it too.
     gWorldSharedState.StationId = 5;
     EXPECT_TRUE(guiRemoteBlocked());
@@ -277,7 +277,7 @@ TEST_F(CockpitAnswers, TheCaptainsShipHoldsWhileLinkedWithinTheLeash) {
 
 int gFlashInPass = -1;
 int8_t SeeFlash(GuiWindow *w) {
-    gFlashInPass = gPresentState.gP3D.clearColour;
+    gFlashInPass = gPresentState.p3d.clearColour;
     return guiDefaultHandler(w);
 }
 
@@ -290,18 +290,18 @@ TEST_F(CockpitAnswers, AHitFlashFadesOverTheFrames) {
     for (int pass = 0; pass < 5; ++pass) {
         guiUpdate();
         seen.push_back(gFlashInPass);
-        EXPECT_EQ(gPresentState.gP3D.clearColour, kP3DClearColour);
+        EXPECT_EQ(gPresentState.p3d.clearColour, kP3DClearColour);
     }
     EXPECT_EQ(seen, (std::vector<int>{207, 197, 187, 177, 176}));
     // The hold-off the world reads is the view's shake: no jolt until it
     // has settled.
     P3DSetViewShake(120, 40);
-    EXPECT_EQ(gWorldSharedState.gShakeCount, 120);
+    EXPECT_EQ(gWorldSharedState.shakeCount, 120);
     P3DSetViewShake(0, 0);
-    EXPECT_EQ(gWorldSharedState.gShakeCount, 0);
+    EXPECT_EQ(gWorldSharedState.shakeCount, 0);
     // The approach report is kept.
     guiSetReentryStatus(0x12u);
-    EXPECT_EQ(gGuiCockpitState.gGuiReentryStatus, 0x12u);
+    EXPECT_EQ(gGuiCockpitState.guiReentryStatus, 0x12u);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ protected:
         guiResetScreens();
         for (const char *name : {"COM", "NAV", "WEP", "ENG", "OptionScreen", "CMDStand", "CMDLft", "CMDRgt"})
             guiRegisterScreen(name, NoBuild, NoKeys);
-        gGuiSharedState.gGuiScreen = &gGuiSharedState.gGuiNullScreen;
+        gGuiSharedState.guiScreen = &gGuiSharedState.guiNullScreen;
         guiSetScreen("Null");
         ship.sim = &sim;
         sim.weaponCount = 2;
@@ -75,17 +75,17 @@ protected:
         gWorldObjectsState.dunPlayerCamera = &camera;
         gWorldSharedState.StationId = 0;
         gAiState.dunContactSortMode = 1;
-        gGuiCockpitState.gRememberedScreen = 0;
-        gPresentState.gGuiFullScreen = 0;
+        gGuiCockpitState.rememberedScreen = 0;
+        gPresentState.guiFullScreen = 0;
         gScriptMissionState.missionEndState = 0;
         gScriptMissionState.missionEnding = 0;
-        gPresentState.gCinematicView = 0;
-        gWorldSharedState.gMissionOver = 0;
+        gPresentState.cinematicView = 0;
+        gWorldSharedState.missionOver = 0;
         gCoreState.frame.dunFrozen = 0;
         gCoreState.options.optEngineering = 0xFF;
         gCoreState.options.optDirector = 0;
         gScriptMissionState.missionScore = gScriptMissionState.targetTime = gScriptMissionState.timeScore =
-            gWorldSharedState.gMissionClock = 0;
+            gWorldSharedState.missionClock = 0;
         gWorldSharedState.dunMissionSuccess = 0;
     }
     void TearDown() override {
@@ -97,12 +97,12 @@ protected:
         gCoreState.options.optEngineering = 0xFF;
         gCoreState.options.optDirector = 0;
         gCoreState.frame.dunFrozen = 0;
-        gWorldSharedState.gMissionOver = 0;
+        gWorldSharedState.missionOver = 0;
         osFlushPathCache();
         GuiTest::TearDown();
     }
     static std::string Screen() {
-        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+        return gGuiSharedState.guiScreen && gGuiSharedState.guiScreen->name ? gGuiSharedState.guiScreen->name : "";
     }
     static std::string Film() { return VideoState().name ? VideoState().name : ""; }
 };
@@ -168,18 +168,18 @@ TEST_F(Cockpit, TheRememberedScreenComesBack) {
     } rows[] = {{1, 0, "COM", 1}, {3, 1, "WEP", 3}, {4, 0, "ENG", 4}, {0, 0, "NAV", 1}, {5, 1, "NAV", 1}};
     for (const auto &r : rows) {
         gWorldSharedState.StationId = r.remembered;
-        gPresentState.gGuiFullScreen = r.full;
-        gGuiCockpitState.gRememberedScreen = 0;
+        gPresentState.guiFullScreen = r.full;
+        gGuiCockpitState.rememberedScreen = 0;
         guiRememberScreen();
         gWorldSharedState.StationId = 2;
-        gPresentState.gGuiFullScreen = 0;
+        gPresentState.guiFullScreen = 0;
         guiRememberScreen();  // a screen already remembered stays
         guiSetScreen("Null");
         guiReturnToScreen();
         EXPECT_EQ(Screen(), r.screen) << r.remembered;
         EXPECT_EQ(gWorldSharedState.StationId, r.id) << r.remembered;
-        EXPECT_EQ(gPresentState.gGuiFullScreen, r.full) << r.remembered;
-        EXPECT_EQ(gGuiCockpitState.gRememberedScreen, 0);
+        EXPECT_EQ(gPresentState.guiFullScreen, r.full) << r.remembered;
+        EXPECT_EQ(gGuiCockpitState.rememberedScreen, 0);
     }
     // The options screen freezes and remembers; the way back thaws.
     gWorldSharedState.StationId = 2;
@@ -201,10 +201,10 @@ TEST_F(Cockpit, TheMissionsEndViewDoesNotCarryIntoTheNext) {
     gWorldSharedState.StationId = 4;
     guiSetScreen("ENG");
     guiPushFullScreen();
-    ASSERT_TRUE(gPresentState.gCinematicView);
-    ASSERT_TRUE(gGuiCockpitState.gRememberedScreen);
+    ASSERT_TRUE(gPresentState.cinematicView);
+    ASSERT_TRUE(gGuiCockpitState.rememberedScreen);
     guiResetCockpit();
-    EXPECT_FALSE(gPresentState.gCinematicView);
+    EXPECT_FALSE(gPresentState.cinematicView);
     gWorldSharedState.StationId = 1;
     guiSetScreen("COM");
     guiReturnToScreen();
@@ -231,8 +231,8 @@ TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
         guiSetScreen(kScreens[r.index]);
         GuiWindow *view = Make(0, 0, 100, 100);
         view->videoIndex = uint16_t(r.index);
-        gPlatformState.gMouse.x = r.x;
-        gPlatformState.gMouse.y = r.y;
+        gPlatformState.mouse.x = r.x;
+        gPlatformState.mouse.y = r.y;
         guiLookAroundUpdate(view);
         EXPECT_EQ(Screen(), r.screen) << r.index << " " << r.x << "," << r.y;
     }
@@ -276,11 +276,11 @@ TEST_F(Cockpit, AHeldLookKeyTurnsOnce) {
         views[i]->videoIndex = uint16_t(i);
         guiEndScreen(kScreens[i]);
     }
-    const LookKey saved[2] = {gPresentState.gLookKeys[1], gPresentState.gLookKeys[2]};
-    gPresentState.gLookKeys[1] = {0x4B, 0};  // keypad 4: look left
-    gPresentState.gLookKeys[2] = {0x4D, 0};  // keypad 6: look right
-    gPlatformState.gMouse.x = 320;
-    gPlatformState.gMouse.y = 200;
+    const LookKey saved[2] = {gPresentState.lookKeys[1], gPresentState.lookKeys[2]};
+    gPresentState.lookKeys[1] = {0x4B, 0};  // keypad 4: look left
+    gPresentState.lookKeys[2] = {0x4D, 0};  // keypad 6: look right
+    gPlatformState.mouse.x = 320;
+    gPlatformState.mouse.y = 200;
     gGuiCockpitState.lookKeysHeld = 0;
     guiSetScreen("CMDRgt");
     gPlatformState.KeyDownTable[0x4B] = 0xFF;
@@ -303,8 +303,8 @@ TEST_F(Cockpit, AHeldLookKeyTurnsOnce) {
     EXPECT_EQ(Screen(), "CMDLft");
     EXPECT_STREQ(VideoLastName(), "cmdlft.smk");
     gPlatformState.KeyDownTable[0x4B] = 0;
-    gPresentState.gLookKeys[1] = saved[0];
-    gPresentState.gLookKeys[2] = saved[1];
+    gPresentState.lookKeys[1] = saved[0];
+    gPresentState.lookKeys[2] = saved[1];
     VideoStop();
 }
 
@@ -316,8 +316,8 @@ TEST_F(Cockpit, TheBridgeViewLooksThroughThePlayerCamera) {
     dunSeedRand15(99);
     guiBuildBridgeScreen();
     SetCockpitShellHooks(nullptr);
-    ASSERT_NE(gGuiWidgetsState.gGuiLastCreated, nullptr);
-    EXPECT_EQ(gGuiWidgetsState.gGuiLastCreated->userPtr, static_cast<void *>(&gWorldObjectsState.dunPlayerCamera));
+    ASSERT_NE(gGuiWidgetsState.guiLastCreated, nullptr);
+    EXPECT_EQ(gGuiWidgetsState.guiLastCreated->userPtr, static_cast<void *>(&gWorldObjectsState.dunPlayerCamera));
     // The build steps the game's clock once and starts the runtime's numbers
     // from the bridge's seed, whatever was drawn before.
     EXPECT_EQ(clockSteps, 1);
@@ -342,31 +342,31 @@ TEST_F(Cockpit, FullScreenAndCinematicViews) {
     guiEnterFullScreen();
     EXPECT_EQ(Screen(), "NAV");
     EXPECT_EQ(gWorldSharedState.StationId, 2);
-    EXPECT_TRUE(gPresentState.gGuiFullScreen);
-    EXPECT_TRUE(gPresentState.gCameraCut[0]);
-    gPresentState.gCameraCut[0] = 0;
+    EXPECT_TRUE(gPresentState.guiFullScreen);
+    EXPECT_TRUE(gPresentState.cameraCut[0]);
+    gPresentState.cameraCut[0] = 0;
     camera.control = CameraTrack;
     guiLeaveFullScreen();
-    EXPECT_FALSE(gPresentState.gGuiFullScreen);
+    EXPECT_FALSE(gPresentState.guiFullScreen);
     EXPECT_EQ(camera.control, CameraPlayer);
-    EXPECT_TRUE(gPresentState.gCameraCut[0]);
+    EXPECT_TRUE(gPresentState.cameraCut[0]);
 
     // A cinematic takes the view and gives it back, unless the director runs.
     gWorldSharedState.StationId = 3;
     guiSetScreen("WEP");
     camera.control = CameraContact;
     guiPushFullScreen();
-    EXPECT_TRUE(gPresentState.gCinematicView);
+    EXPECT_TRUE(gPresentState.cinematicView);
     guiEnterFullScreen();
     camera.control = CameraTrack;
     gCoreState.options.optDirector = 0xFF;
     guiPopFullScreen();
-    EXPECT_TRUE(gPresentState.gCinematicView);
-    EXPECT_TRUE(gPresentState.gGuiFullScreen);
+    EXPECT_TRUE(gPresentState.cinematicView);
+    EXPECT_TRUE(gPresentState.guiFullScreen);
     gCoreState.options.optDirector = 0;
     guiPopFullScreen();
-    EXPECT_FALSE(gPresentState.gCinematicView);
-    EXPECT_FALSE(gPresentState.gGuiFullScreen);
+    EXPECT_FALSE(gPresentState.cinematicView);
+    EXPECT_FALSE(gPresentState.guiFullScreen);
     EXPECT_EQ(Screen(), "WEP");
     EXPECT_EQ(gWorldSharedState.StationId, 3);
 }
@@ -385,11 +385,11 @@ TEST_F(Cockpit, CameraCycleAndLabels) {
     window->userPtr = &gWorldObjectsState.dunPlayerCamera;
     for (const auto &r : rows) {
         camera.control = r.from;
-        gPresentState.gCameraCut[0] = 0;
+        gPresentState.cameraCut[0] = 0;
         guiCycleCamera(window);
         EXPECT_EQ(camera.control, r.to) << r.label;
         EXPECT_STREQ(static_cast<const char *>(window->text), r.label);
-        EXPECT_TRUE(gPresentState.gCameraCut[0]);
+        EXPECT_TRUE(gPresentState.cameraCut[0]);
     }
 }
 
@@ -398,8 +398,8 @@ TEST_F(Cockpit, CameraCycleAndLabels) {
 // view has none, whatever its user pointer holds.
 TEST_F(Cockpit, TheCameraKeyStepsTheBridgeViewsCamera) {
     guiBuildBridgeScreen();
-    GuiWindow *bridge = gGuiWidgetsState.gGuiLastCreated;
-    ASSERT_EQ(gGuiCockpitState.gCurrentCamera, bridge);
+    GuiWindow *bridge = gGuiWidgetsState.guiLastCreated;
+    ASSERT_EQ(gGuiCockpitState.currentCamera, bridge);
     GuiWindow *label = Make(4, 4, 20, 10, GUI_REL, bridge);
     GuiWindow *gauge = Make(0, 0, 50, 20);
     SceneItem other{};
@@ -421,7 +421,7 @@ TEST_F(Cockpit, TheCameraKeyStepsTheBridgeViewsCamera) {
     // The key, in the full-screen view: the label is the bridge view's, and
     // the next change of the view takes it away.
     gWorldSharedState.StationId = 2;
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     gGuiCockpitState.guiStationLock = 0;
     gGuiCockpitState.KeyBindingTable[0][0x2E] = R_CYCLE_CAMERA;
     camera.control = CameraTrack;
@@ -446,7 +446,7 @@ TEST_F(Cockpit, TheCameraKeyStepsTheBridgeViewsCamera) {
     guiLeaveFullScreen();
     EXPECT_EQ(bridge->text, nullptr);
     gGuiCockpitState.KeyBindingTable[0][0x2E] = 0;
-    gGuiCockpitState.gCurrentCamera = nullptr;
+    gGuiCockpitState.currentCamera = nullptr;
 }
 
 // A camera dropped in the contact view stands off the current contact; in
@@ -493,7 +493,7 @@ TEST_F(Cockpit, MissionEndByState) {
         gScriptMissionState.missionEnding = 0;
         gScriptMissionState.missionScore = 10;
         gScriptMissionState.targetTime = b.target;
-        gWorldSharedState.gMissionClock = b.time;
+        gWorldSharedState.missionClock = b.time;
         gScriptMissionState.timeScore = b.perSecond;
         guiEndMission();
         EXPECT_EQ(gScriptMissionState.missionScore, 10 + b.bonus) << b.target;
@@ -501,9 +501,9 @@ TEST_F(Cockpit, MissionEndByState) {
         EXPECT_EQ(gScriptMissionState.missionEndState, 1);
         EXPECT_TRUE(gCoreState.frame.dunFrozen);
         EXPECT_TRUE(gGuiCockpitState.guiStationLock);
-        EXPECT_TRUE(gPresentState.gCinematicView);
-        gPresentState.gCinematicView = 0;
-        gGuiCockpitState.gRememberedScreen = 0;
+        EXPECT_TRUE(gPresentState.cinematicView);
+        gPresentState.cinematicView = 0;
+        gGuiCockpitState.rememberedScreen = 0;
     }
     // Finished: a success waits for its debriefing, a failure leaves.
     gScriptCareer.missionTable[7] = MissionRecord{};
@@ -513,23 +513,23 @@ TEST_F(Cockpit, MissionEndByState) {
     wavetest::WriteBytes("vek/resource/text/debrief/dbf_07_0.txt", {'W', 'e', 'l', 'l', ' ', 'd', 'o', 'n', 'e'});
     osFlushPathCache();
     gWorldSharedState.dunMissionSuccess = 0xFF;
-    gWorldSharedState.gMissionOver = 0;
+    gWorldSharedState.missionOver = 0;
     guiEndMission();
     EXPECT_EQ(gScriptMissionState.missionEndState, 2);
-    EXPECT_FALSE(gWorldSharedState.gMissionOver);
+    EXPECT_FALSE(gWorldSharedState.missionOver);
     // A success without a debriefing leaves at once.
     gScriptMissionState.missionEndState = 1;
     gScriptMissionState.careerMission = 8;
     guiEndMission();
-    EXPECT_TRUE(gWorldSharedState.gMissionOver);
-    gWorldSharedState.gMissionOver = 0;
+    EXPECT_TRUE(gWorldSharedState.missionOver);
+    gWorldSharedState.missionOver = 0;
     gScriptMissionState.missionEndState = 1;
     gWorldSharedState.dunMissionSuccess = 0;
     guiEndMission();
-    EXPECT_TRUE(gWorldSharedState.gMissionOver);
-    gWorldSharedState.gMissionOver = 0;
+    EXPECT_TRUE(gWorldSharedState.missionOver);
+    gWorldSharedState.missionOver = 0;
     guiEndMission();  // leaving
-    EXPECT_TRUE(gWorldSharedState.gMissionOver);
+    EXPECT_TRUE(gWorldSharedState.missionOver);
 }
 
 TEST_F(Cockpit, PauseStopsTheSoundsAndTheRedrawBringsThemBack) {
@@ -571,15 +571,15 @@ TEST_F(Cockpit, SystemPanelGaugesReadTheirComponent) {
     GuiWindow *label = Make(10, 10, 138, 12);
     GuiWindow *bar = Make(10, 30, 23, 45);
     label->userPtr = bar->userPtr = &injector;
-    const uint16_t language = gCoreState.options.gLanguage;
-    gCoreState.options.gLanguage = 1;
+    const uint16_t language = gCoreState.options.language;
+    gCoreState.options.language = 1;
     guiUpdateInjectorGauge(label);
-    gCoreState.options.gLanguage = language;
+    gCoreState.options.language = language;
     EXPECT_FLOAT_EQ(label->value, 250.0f);
     EXPECT_FLOAT_EQ(label->max, 1000.0f);
     EXPECT_EQ(label->state, 0xFF);
     EXPECT_STREQ(static_cast<const char *>(label->text), "INJECTEUR AM");
-    EXPECT_EQ(gGuiCockpitState.gGuiSystemButtonVisible, 1);
+    EXPECT_EQ(gGuiCockpitState.guiSystemButtonVisible, 1);
     guiToggleSystemFlag(label);
     EXPECT_EQ(injector.switchedOn, 0);
     guiToggleSystemFlag(label);
@@ -595,23 +595,23 @@ TEST_F(Cockpit, SystemPanelGaugesReadTheirComponent) {
     EXPECT_FLOAT_EQ(bar->max, 1000.0f);
     label->userPtr = &reactor;
     guiUpdateInjectorGauge(label);
-    EXPECT_EQ(gGuiCockpitState.gGuiSystemButtonVisible, 0);
+    EXPECT_EQ(gGuiCockpitState.guiSystemButtonVisible, 0);
     // A panel whose system the ship lacks keeps what it showed.
     label->userPtr = nullptr;
     label->value = 7.0f;
     guiUpdateInjectorGauge(label);
     guiToggleSystemFlag(label);
     EXPECT_FLOAT_EQ(label->value, 7.0f);
-    gGuiCockpitState.gGuiSystemButtonVisible = 1;
+    gGuiCockpitState.guiSystemButtonVisible = 1;
 }
 
 TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
     guiSetSpeaker("ENGINEER");
-    EXPECT_EQ(gGuiCockpitState.gSpeakerIndex, 3);
-    EXPECT_EQ(gGuiCockpitState.gSpeakerClip, 0);
-    EXPECT_EQ(gGuiCockpitState.gSpeakerStartCount, 4);
+    EXPECT_EQ(gGuiCockpitState.speakerIndex, 3);
+    EXPECT_EQ(gGuiCockpitState.speakerClip, 0);
+    EXPECT_EQ(gGuiCockpitState.speakerStartCount, 4);
     guiSetSpeaker("Kestrel");
-    EXPECT_EQ(gGuiCockpitState.gSpeakerIndex, -1);
+    EXPECT_EQ(gGuiCockpitState.speakerIndex, -1);
     char name[64];
     guiSpeakerClipName(0, 0, name, sizeof name);
     EXPECT_STREQ(name, "\\w_approachcamera.smk");
@@ -620,7 +620,7 @@ TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
 
     dunSeedRand15(7);
     for (uint16_t mode : {0, 2}) {
-        gGuiCockpitState.gSpeakerClipMode = mode;
+        gGuiCockpitState.speakerClipMode = mode;
         std::set<int> seen;
         int last = guiNextSpeakerClip();
         for (int i = 0; i < 200; ++i) {
@@ -631,27 +631,27 @@ TEST_F(Cockpit, SpeakerPortraitsNeverRepeatAndListenSettles) {
         }
         EXPECT_EQ(seen, mode == 0 ? (std::set<int>{2, 3, 4}) : (std::set<int>{9, 10, 11, 12}));
     }
-    gGuiCockpitState.gSpeakerClipMode = 1;
-    gGuiCockpitState.gSpeakerStartCount = 4;
+    gGuiCockpitState.speakerClipMode = 1;
+    gGuiCockpitState.speakerStartCount = 4;
     for (int i = 0; i < 3; ++i) {
         const int clip = guiNextSpeakerClip();
         EXPECT_GE(clip, 5);
         EXPECT_LE(clip, 8);
     }
     EXPECT_EQ(guiNextSpeakerClip(), 1);
-    EXPECT_EQ(gGuiCockpitState.gSpeakerClipMode, 0);
-    EXPECT_EQ(gGuiCockpitState.gSpeakerStartCount, 4);
-    gGuiCockpitState.gSpeakerClipMode = 0xFFFF;
+    EXPECT_EQ(gGuiCockpitState.speakerClipMode, 0);
+    EXPECT_EQ(gGuiCockpitState.speakerStartCount, 4);
+    gGuiCockpitState.speakerClipMode = 0xFFFF;
     EXPECT_EQ(guiNextSpeakerClip(), -1);
     // The choice of a portrait's clip leaves the world's random sequence
     // where it was.
     dunSeedRand15(11);
     const int next = dunRand15();
     dunSeedRand15(11);
-    gGuiCockpitState.gSpeakerClipMode = 2;
+    gGuiCockpitState.speakerClipMode = 2;
     for (int i = 0; i < 5; ++i) guiNextSpeakerClip();
     EXPECT_EQ(dunRand15(), next);
-    gGuiCockpitState.gSpeakerClipMode = 0xFFFF;
+    gGuiCockpitState.speakerClipMode = 0xFFFF;
 }
 
 int64_t gFilmClock;
@@ -672,7 +672,7 @@ protected:
         SmackSetClock(AlwaysDue);
         std::snprintf(handle.name, sizeof handle.name, "%s", "talk.txt");
         handle.data = text.data();
-        gCoreState.frame.gRawStep = 20;
+        gCoreState.frame.rawStep = 20;
         // No screen's script is loaded: the arm holds none of its pictures
         // (another test's screen may have left them, freed since).
         guiComLoadArmPictures();
@@ -688,7 +688,7 @@ protected:
             guiDrawComArmWindow(arm);
             guiDrawComArm();
             ++n;
-        } while (n < most && gGuiWidgetsState.gGuiComArmOpen && !gGuiCockpitState.gComArmShown);
+        } while (n < most && gGuiWidgetsState.guiComArmOpen && !gGuiCockpitState.comArmShown);
         return n;
     }
 };
@@ -697,18 +697,18 @@ TEST_F(ComArm, OpensWithItsClipStaysWhileALineWaitsAndClosesItself) {
     GuiWindow *arm = Make(0, 0, 10, 10);
     dunStartDialogue(&handle, nullptr, nullptr, nullptr);
     guiToggleComArm();
-    ASSERT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
+    ASSERT_TRUE(gGuiWidgetsState.guiComArmOpen);
     EXPECT_GE(Frames(arm), 8);  // the opening clip's frames
-    EXPECT_TRUE(gGuiCockpitState.gComArmShown);
+    EXPECT_TRUE(gGuiCockpitState.comArmShown);
     for (int i = 0; i < 3; ++i) guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gGuiCockpitState.gComArmShown);
+    EXPECT_TRUE(gGuiCockpitState.comArmShown);
     // The line ends: the arm closes with its clip.
     dunClearDialogue();
     guiDrawComArmWindow(arm);
-    EXPECT_FALSE(gGuiCockpitState.gComArmShown);
-    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
-    for (int i = 0; i < 30 && gGuiWidgetsState.gGuiComArmOpen; ++i) guiDrawComArmWindow(arm);
-    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_FALSE(gGuiCockpitState.comArmShown);
+    EXPECT_TRUE(gGuiWidgetsState.guiComArmOpen);
+    for (int i = 0; i < 30 && gGuiWidgetsState.guiComArmOpen; ++i) guiDrawComArmWindow(arm);
+    EXPECT_FALSE(gGuiWidgetsState.guiComArmOpen);
 }
 
 TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
@@ -717,18 +717,18 @@ TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
     guiToggleComArm();
     Frames(arm);
     guiComArmStandUp();
-    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
-    EXPECT_TRUE(gGuiCockpitState.gComArmReopen);
+    EXPECT_FALSE(gGuiWidgetsState.guiComArmOpen);
+    EXPECT_TRUE(gGuiCockpitState.comArmReopen);
     guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
-    EXPECT_FALSE(gGuiCockpitState.gComArmReopen);
+    EXPECT_TRUE(gGuiWidgetsState.guiComArmOpen);
+    EXPECT_FALSE(gGuiCockpitState.comArmReopen);
     // A screen switch closes it and stops its clips; the line still waits,
     // so the next station's arm comes out again.
     guiSetScreen("NAV");
-    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
-    EXPECT_TRUE(gGuiCockpitState.gComArmReopen);
+    EXPECT_FALSE(gGuiWidgetsState.guiComArmOpen);
+    EXPECT_TRUE(gGuiCockpitState.comArmReopen);
     guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_TRUE(gGuiWidgetsState.guiComArmOpen);
     guiCloseComArmVideos();
     // Without its film the arm is out at once, and goes at once without
     // the other.
@@ -736,12 +736,12 @@ TEST_F(ComArm, StandingUpClosesAtOnceAndTheNextLineReopens) {
         std::filesystem::remove(std::string("vek/resource/video/") + clip);
     osFlushPathCache();
     guiToggleComArm();
-    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
+    EXPECT_TRUE(gGuiWidgetsState.guiComArmOpen);
     guiDrawComArmWindow(arm);
-    EXPECT_TRUE(gGuiCockpitState.gComArmShown);
+    EXPECT_TRUE(gGuiCockpitState.comArmShown);
     guiToggleComArm();
-    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
-    EXPECT_FALSE(gGuiCockpitState.gComArmShown);
+    EXPECT_FALSE(gGuiWidgetsState.guiComArmOpen);
+    EXPECT_FALSE(gGuiCockpitState.comArmShown);
 }
 
 }  // namespace

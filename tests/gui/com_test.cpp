@@ -61,15 +61,15 @@ protected:
         // The pools as the game starts them: the link's waypoint takes a
         // record, and a pool never reset looks wholly taken.
         dunResetWorld();
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
         resmanInit();
         InitializeScriptSystem();
         Run("vek\\resource\\scripts\\init\\init.scr");
         guiResetWindows();
         guiInit();
-        gGuiWidgetsState.gGuiScriptLoading = 1;
+        gGuiWidgetsState.guiScriptLoading = 1;
         Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-        gGuiWidgetsState.gGuiScriptLoading = 0;
+        gGuiWidgetsState.guiScriptLoading = 0;
         ship.sim = &sim;
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = &ship;
         gWorldSharedState.StationId = 1;
@@ -97,10 +97,10 @@ protected:
     static void ClearPanels() {
         NavMapCloseIfOpen();
         NavMapCloseOverlay(0);
-        gScriptInterpState.briefingOpen = gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gObjectivesOpen =
-            gGuiWidgetsState.gLocalSpaceOpen = 0;
-        gGuiWidgetsState.gGuiSaveListOpen = 0;
-        gGuiCockpitState.gGuiChoicesShown = 0;
+        gScriptInterpState.briefingOpen = gGuiWidgetsState.docViewerOpen = gGuiWidgetsState.objectivesOpen =
+            gGuiWidgetsState.localSpaceOpen = 0;
+        gGuiWidgetsState.guiSaveListOpen = 0;
+        gGuiCockpitState.guiChoicesShown = 0;
     }
     static GuiWindow *Window(const char *name) {
         GuiWindow *w = guiFindWindow(name);
@@ -134,58 +134,58 @@ TEST_F(ComStation, TheSampleScreenHasEveryWindowWithItsRoutine) {
         if (GuiWindow *w = Window(name)) EXPECT_TRUE(w->flags & GuiFlag::Visibility) << name;
     EXPECT_EQ(Window("SolarMap")->visible, &gHud.starMapOpen);
     EXPECT_EQ(Window("LdBt1")->visible, &gHud.mapOverlayOpen);
-    EXPECT_EQ(Window("SPoint")->visible, &gGuiWidgetsState.gGuiSaveListOpen);
+    EXPECT_EQ(Window("SPoint")->visible, &gGuiWidgetsState.guiSaveListOpen);
     // The outline panels show the load-out model.
     EXPECT_NE(Window("LdWinCM")->font, nullptr);
 }
 
 TEST_F(ComStation, PanelsCloseOneAnotherAndThePendingPickBlocksThem) {
     guiComToggleObjectives(1);
-    EXPECT_TRUE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_TRUE(gGuiWidgetsState.objectivesOpen);
     guiComToggleLocalView(1);
-    EXPECT_TRUE(gGuiWidgetsState.gLocalSpaceOpen);
-    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_TRUE(gGuiWidgetsState.localSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.objectivesOpen);
     Activate("CMDGlobal");
     EXPECT_TRUE(gHud.starMapOpen);
-    EXPECT_FALSE(gGuiWidgetsState.gLocalSpaceOpen);
+    EXPECT_FALSE(gGuiWidgetsState.localSpaceOpen);
     guiComToggleObjectives(1);
     EXPECT_FALSE(gHud.starMapOpen);
-    EXPECT_TRUE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_TRUE(gGuiWidgetsState.objectivesOpen);
     guiComToggleObjectives(0);
-    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_FALSE(gGuiWidgetsState.objectivesOpen);
 
     // While a checkpoint waits to be picked, the documents, objectives and
     // briefing stay shut.
-    gGuiWidgetsState.gGuiSaveListOpen = 1;
+    gGuiWidgetsState.guiSaveListOpen = 1;
     guiComToggleObjectives(1);
     Activate("CMDBrief");
     guiComToggleDocs(1);
-    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_FALSE(gGuiWidgetsState.objectivesOpen);
     EXPECT_FALSE(gScriptInterpState.briefingOpen);
-    EXPECT_FALSE(gGuiWidgetsState.gDocViewerOpen);
-    EXPECT_TRUE(gGuiWidgetsState.gGuiSaveListOpen);
+    EXPECT_FALSE(gGuiWidgetsState.docViewerOpen);
+    EXPECT_TRUE(gGuiWidgetsState.guiSaveListOpen);
     // The local view clears the pick.
     guiComToggleLocalView(1);
-    EXPECT_FALSE(gGuiWidgetsState.gGuiSaveListOpen);
+    EXPECT_FALSE(gGuiWidgetsState.guiSaveListOpen);
 }
 
 TEST_F(ComStation, TheBriefingButtonReplaysAndThenSkips) {
     // Without a declared briefing the button does nothing.
     gScriptInterpState.briefingNumber = 0;
     gScriptCompilerState.briefingDeclare[0] = 0;
-    gGuiWidgetsState.gObjectivesOpen = 1;
+    gGuiWidgetsState.objectivesOpen = 1;
     Activate("CMDBrief");
     EXPECT_FALSE(gScriptInterpState.briefingOpen);
-    EXPECT_TRUE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_TRUE(gGuiWidgetsState.objectivesOpen);
     // With one: the panels close, the briefing is asked of the script.
     gScriptCompilerState.briefingDeclare[0] = 1;
-    gGuiCockpitState.gBriefingStop = 1;
+    gGuiCockpitState.briefingStop = 1;
     gScriptInterpState.briefingRequest = 0;
     Activate("CMDBrief");
     EXPECT_TRUE(gScriptInterpState.briefingOpen);
     EXPECT_TRUE(gScriptInterpState.briefingRequest);
-    EXPECT_FALSE(gGuiCockpitState.gBriefingStop);
-    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_FALSE(gGuiCockpitState.briefingStop);
+    EXPECT_FALSE(gGuiWidgetsState.objectivesOpen);
     // A second press stops it and asks for the skip.
     gScriptBriefingState.briefingSkip = 0;
     Activate("CMDBrief");
@@ -201,8 +201,8 @@ TEST_F(ComStation, QuitStandsUpWithItsFilmAndFreezesUntilAStationIsChosen) {
     Activate("COMQuit");
     EXPECT_EQ(gWorldSharedState.StationId, 0);
     EXPECT_TRUE(gCoreState.frame.dunFrozen);
-    ASSERT_NE(gGuiSharedState.gGuiScreen, nullptr);
-    EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, "CMDStand");
+    ASSERT_NE(gGuiSharedState.guiScreen, nullptr);
+    EXPECT_STREQ(gGuiSharedState.guiScreen->name, "CMDStand");
     EXPECT_NE(std::strstr(VideoLastName(), "cmdstd.smk"), nullptr) << VideoLastName();
     VideoStop();
 }
@@ -213,25 +213,25 @@ TEST_F(ComStation, QuitStandsUpWithItsFilmAndFreezesUntilAStationIsChosen) {
 TEST_F(ComStation, TheMouseHeldOnTheDocumentsArrowScrollsThem) {
     docResetViewer();  // the home page from its top
     guiComToggleDocs(1);
-    ASSERT_TRUE(gGuiWidgetsState.gDocViewerOpen);
+    ASSERT_TRUE(gGuiWidgetsState.docViewerOpen);
     guiMarkRedraw();
     guiUpdate();  // the home page laid out and drawn in the view, its arrows placed
-    ASSERT_TRUE(gGuiWidgetsState.gDocViewer.downArrow) << "the sample home page is longer than the view";
-    ASSERT_EQ(gGuiWidgetsState.gDocViewer.scroll, 0);
-    const ClipRect view = gGuiWidgetsState.gDocViewer.rect;
-    gPlatformState.gMouse.x = view.right - 16;
-    gPlatformState.gMouse.y = view.bottom - 19;
+    ASSERT_TRUE(gGuiWidgetsState.docViewer.downArrow) << "the sample home page is longer than the view";
+    ASSERT_EQ(gGuiWidgetsState.docViewer.scroll, 0);
+    const ClipRect view = gGuiWidgetsState.docViewer.rect;
+    gPlatformState.mouse.x = view.right - 16;
+    gPlatformState.mouse.y = view.bottom - 19;
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, 0) << "the mouse over the arrow, its button up";
+    EXPECT_EQ(gGuiWidgetsState.docViewer.scroll, 0) << "the mouse over the arrow, its button up";
     gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0xFF;
     for (int pass = 1; pass <= 5; ++pass) {
         guiUpdate();
-        EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, 4 * pass) << pass;
+        EXPECT_EQ(gGuiWidgetsState.docViewer.scroll, 4 * pass) << pass;
     }
     gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0;
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, 20);
-    EXPECT_TRUE(gGuiWidgetsState.gDocViewerOpen);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.scroll, 20);
+    EXPECT_TRUE(gGuiWidgetsState.docViewerOpen);
 }
 
 // The panel buttons are lit while their panels are open (a frame in the
@@ -240,15 +240,15 @@ TEST_F(ComStation, PanelButtonsAreLitByTheirFlags) {
     const struct {
         const char *name;
         uint8_t *flag;
-    } rows[] = {{"CMDDoc", &gGuiWidgetsState.gDocViewerOpen},
+    } rows[] = {{"CMDDoc", &gGuiWidgetsState.docViewerOpen},
                 {"CMDBrief", &gScriptInterpState.briefingOpen},
-                {"CMDLocal", &gGuiWidgetsState.gLocalSpaceOpen},
+                {"CMDLocal", &gGuiWidgetsState.localSpaceOpen},
                 {"CMDGlobal", &gHud.starMapOpen},
                 {"CMDLd", &gHud.mapOverlayOpen},
-                {"CMDObjv", &gGuiWidgetsState.gObjectivesOpen},
-                {"REMLink", &gGuiWidgetsState.gGuiRemoteLink},
+                {"CMDObjv", &gGuiWidgetsState.objectivesOpen},
+                {"REMLink", &gGuiWidgetsState.guiRemoteLink},
                 {"AlienBt", &gScriptMissionState.alienDevice},
-                {"CmComArmOut", &gGuiWidgetsState.gGuiComArmOpen}};
+                {"CmComArmOut", &gGuiWidgetsState.guiComArmOpen}};
     for (const auto &r : rows) {
         GuiWindow *w = Window(r.name);
         ASSERT_NE(w, nullptr) << r.name;
@@ -288,13 +288,13 @@ TEST_F(ComStation, LoadOutButtonsGiveTheirNumbers) {
         int number;
     } rows[] = {{"LdBt1", 1}, {"LdBt5", 5}, {"LdBox", 6}, {"LdBt0", 7}};
     for (const auto &r : rows) {
-        gGuiCockpitState.gGuiLoadoutPressed = 0;
+        gGuiCockpitState.guiLoadoutPressed = 0;
         GuiWindow *w = Window(r.name);
         ASSERT_NE(w, nullptr);
         ASSERT_NE(w->onEvent, nullptr) << r.name;
         w->onEvent(w);
-        EXPECT_TRUE(gGuiCockpitState.gGuiLoadoutPressed) << r.name;
-        EXPECT_EQ(gGuiCockpitState.gGuiLoadoutButton, r.number) << r.name;
+        EXPECT_TRUE(gGuiCockpitState.guiLoadoutPressed) << r.name;
+        EXPECT_EQ(gGuiCockpitState.guiLoadoutButton, r.number) << r.name;
     }
 }
 
@@ -302,8 +302,8 @@ TEST_F(ComStation, TheRemoteLinkNeedsAContactAndNoPanel) {
     Contact contact{};
     contact.object = &other;
     uint8_t *const panels[] = {
-        &gScriptInterpState.briefingOpen,  &gGuiWidgetsState.gDocViewerOpen,  &gHud.starMapOpen, &gHud.mapOverlayOpen,
-        &gGuiWidgetsState.gObjectivesOpen, &gGuiWidgetsState.gGuiSaveListOpen};
+        &gScriptInterpState.briefingOpen, &gGuiWidgetsState.docViewerOpen,  &gHud.starMapOpen, &gHud.mapOverlayOpen,
+        &gGuiWidgetsState.objectivesOpen, &gGuiWidgetsState.guiSaveListOpen};
     EXPECT_FALSE(guiRemoteLinkAllowed()) << "no contact";
     gAiState.dunCurrentContact = &contact;
     EXPECT_TRUE(guiRemoteLinkAllowed());
@@ -348,26 +348,26 @@ struct LinkableTurret {
 TEST_F(ComStation, TheRemoteLinkTakesControlAndASecondClickGivesItBack) {
     LinkableTurret turret(other);
     gAiState.dunCurrentContact = &turret.contact;
-    gGuiWidgetsState.gGuiComArmOpen = 1;
-    gPresentState.gGuiFullScreen = 0;
-    gPresentState.gCameraCut[0] = gPresentState.gCameraCut[1] = 0;
+    gGuiWidgetsState.guiComArmOpen = 1;
+    gPresentState.guiFullScreen = 0;
+    gPresentState.cameraCut[0] = gPresentState.cameraCut[1] = 0;
     Activate("REMLink");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, &other);
-    EXPECT_EQ(gGuiWidgetsState.gGuiRemoteLink, 1);
-    EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen);
-    EXPECT_EQ(gPresentState.gGuiFullScreen, 1);
-    EXPECT_EQ(gPresentState.gCameraCut[0], 1);
-    EXPECT_EQ(Window("CMDRemV")->visible, &gGuiWidgetsState.gGuiRemoteLink);
+    EXPECT_EQ(gGuiWidgetsState.guiRemoteLink, 1);
+    EXPECT_FALSE(gGuiWidgetsState.guiComArmOpen);
+    EXPECT_EQ(gPresentState.guiFullScreen, 1);
+    EXPECT_EQ(gPresentState.cameraCut[0], 1);
+    EXPECT_EQ(Window("CMDRemV")->visible, &gGuiWidgetsState.guiRemoteLink);
 
-    gPresentState.gGuiFullScreen = 0;
-    gGuiWidgetsState.gGuiComArmOpen = 1;
-    gPresentState.gCameraCut[0] = 0;
+    gPresentState.guiFullScreen = 0;
+    gGuiWidgetsState.guiComArmOpen = 1;
+    gPresentState.cameraCut[0] = 0;
     Activate("REMLink");
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
-    EXPECT_EQ(gGuiWidgetsState.gGuiRemoteLink, 0);
-    EXPECT_EQ(gPresentState.gGuiFullScreen, 0) << "giving control back changes no view";
-    EXPECT_TRUE(gGuiWidgetsState.gGuiComArmOpen);
-    gGuiWidgetsState.gGuiComArmOpen = 0;
+    EXPECT_EQ(gGuiWidgetsState.guiRemoteLink, 0);
+    EXPECT_EQ(gPresentState.guiFullScreen, 0) << "giving control back changes no view";
+    EXPECT_TRUE(gGuiWidgetsState.guiComArmOpen);
+    gGuiWidgetsState.guiComArmOpen = 0;
 }
 
 // A ship that speaks is what the inset shows; one that goes while it
@@ -397,10 +397,10 @@ TEST_F(ComStation, ASpeakerThatGoesWhileItSpeaksLeavesTheDefaultPortrait) {
     EXPECT_EQ(guiSpeakerObject(), nullptr);
     // The inset draws the default portrait.
     gGuiCockpitState.portraitOf = -1;
-    guiDrawSpeakerInset(gGuiSharedState.gComArmInner.left, gGuiSharedState.gComArmInner.top,
-                        gGuiSharedState.gComArmInner.right, gGuiSharedState.gComArmInner.bottom);
+    guiDrawSpeakerInset(gGuiSharedState.comArmInner.left, gGuiSharedState.comArmInner.top,
+                        gGuiSharedState.comArmInner.right, gGuiSharedState.comArmInner.bottom);
     EXPECT_EQ(gGuiCockpitState.portraitOf, kCrewCount);
-    EXPECT_EQ(gGuiCockpitState.gSpeakerDrawn, 0u);
+    EXPECT_EQ(gGuiCockpitState.speakerDrawn, 0u);
     gScriptDialogueState.dialogueSpeaking = nullptr;
     dunResetWorld();
 }
@@ -448,7 +448,7 @@ TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
         if (c.film) EXPECT_NE(std::strstr(VideoLastName(), "remlink.smk"), nullptr);
         EXPECT_EQ(at(100, 100), 0) << "the 3D area is cleared, station " << c.station;
         EXPECT_EQ(at(600, 400) == 0, !c.film) << "the panels, station " << c.station;
-        EXPECT_EQ(gPresentState.gGuiFullScreen, 1);
+        EXPECT_EQ(gPresentState.guiFullScreen, 1);
         VideoStop();
         dunLeaveRemoteControl();
     }
@@ -458,12 +458,12 @@ TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
 // player ship binds nothing and stands.
 TEST_F(GuiTest, EveryStationBuildsWithoutItsWindowsOrAShip) {
     gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
-    gGuiSharedState.gGuiScreen = &gGuiSharedState.gGuiNullScreen;
+    gGuiSharedState.guiScreen = &gGuiSharedState.guiNullScreen;
     guiBuildComScreen();
     guiBuildWepScreen();
     guiBuildEngScreen();
     EXPECT_EQ(guiFindWindow("SolarMap"), nullptr);
-    EXPECT_EQ(gGuiCockpitState.gGuiChoiceWindow, nullptr);
+    EXPECT_EQ(gGuiCockpitState.guiChoiceWindow, nullptr);
 }
 
 TEST(ComReadouts, TheFrameRateMeter) {
@@ -523,11 +523,11 @@ TEST_F(ComDialogue, ASingleWaitingSpeakerIsChosenAtOnce) {
     GuiWindow *list = Window("CmDialogueWindow");
     ASSERT_NE(list, nullptr);
     list->draw(list);
-    EXPECT_TRUE(gGuiCockpitState.gGuiChoicesShown);
+    EXPECT_TRUE(gGuiCockpitState.guiChoicesShown);
     EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 1) << "the replies addressed to exactly that name";
     // A click on the list goes back to the speakers.
     list->onActivate(list);
-    EXPECT_FALSE(gGuiCockpitState.gGuiChoicesShown);
+    EXPECT_FALSE(gGuiCockpitState.guiChoicesShown);
 }
 
 TEST_F(ComDialogue, TwoSpeakersWaitForAClickOnARow) {
@@ -535,11 +535,11 @@ TEST_F(ComDialogue, TwoSpeakersWaitForAClickOnARow) {
     GuiWindow *list = Window("CmDialogueWindow");
     ASSERT_NE(list, nullptr);
     list->draw(list);
-    EXPECT_FALSE(gGuiCockpitState.gGuiChoicesShown);
-    gPlatformState.gMouse.x = int16_t(list->rect[0] + 4);
-    gPlatformState.gMouse.y = int16_t(list->rect[1] + 14 + 3);  // the second row
+    EXPECT_FALSE(gGuiCockpitState.guiChoicesShown);
+    gPlatformState.mouse.x = int16_t(list->rect[0] + 4);
+    gPlatformState.mouse.y = int16_t(list->rect[1] + 14 + 3);  // the second row
     list->onActivate(list);
-    EXPECT_TRUE(gGuiCockpitState.gGuiChoicesShown);
+    EXPECT_TRUE(gGuiCockpitState.guiChoicesShown);
     EXPECT_EQ(gScriptDialogueState.dialogueChoiceCount, 1);
     EXPECT_STREQ(gScriptDialogueState.dialogueChoiceSlots[0]->addressee, "Tower");
 }
@@ -552,9 +552,9 @@ TEST_F(ComDialogue, AReplyButtonPlaysItsChoiceAndHidesTheChoices) {
     list->draw(list);
     ASSERT_EQ(gScriptDialogueState.dialogueChoiceCount, 2);
     fifth->onActivate(fifth);  // no fifth reply: nothing happens
-    EXPECT_TRUE(gGuiCockpitState.gGuiChoicesShown);
+    EXPECT_TRUE(gGuiCockpitState.guiChoicesShown);
     second->onActivate(second);
-    EXPECT_FALSE(gGuiCockpitState.gGuiChoicesShown);
+    EXPECT_FALSE(gGuiCockpitState.guiChoicesShown);
     EXPECT_TRUE(nodes[1].flags & DialogueFlag::Said);
     EXPECT_FALSE(nodes[0].flags & DialogueFlag::Said);
     EXPECT_EQ(gScriptDialogueState.dialogueChoices, nullptr) << "the dialogue's other replies went with it";
@@ -579,14 +579,14 @@ TEST_F(ComDialogue, ALongReplyRunsAlongItsButtonAndAShortOneStands) {
         Offer({"Kestrel"});
         nodes[0].shortText = const_cast<char *>(reply);
         list->draw(list);
-        ASSERT_TRUE(gGuiCockpitState.gGuiChoicesShown);
+        ASSERT_TRUE(gGuiCockpitState.guiChoicesShown);
         gCoreState.frame.dunFrameStep = 10;
         button->draw(button);
         const std::string first = pixels();
         button->draw(button);
         const bool moved = pixels() != first;
         EXPECT_EQ(moved, std::strlen(reply) > 14) << reply;
-        gGuiCockpitState.gGuiChoicesShown = 0;
+        gGuiCockpitState.guiChoicesShown = 0;
         while (DialogueChoice *c = gScriptDialogueState.dialogueChoices) {
             gScriptDialogueState.dialogueChoices = c->next;
             std::free(c);

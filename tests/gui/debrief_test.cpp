@@ -44,8 +44,8 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
-        gCoreState.frame.gDeveloperKeys = 0;
-        gCoreState.options.gLanguage = 0;
+        gCoreState.frame.developerKeys = 0;
+        gCoreState.options.language = 0;
         const char *kFiles[] = {"12_0", "12_1", "13_0", "47_0", "47_1", "48_0", "50_1", "36_0", "43_0", "39_0", "39_1"};
         for (const char *f : kFiles)
             WriteText(std::string("vek/resource/text/debrief/dbf_") + f + ".txt", std::string("text ") + f);
@@ -55,9 +55,9 @@ protected:
         osFlushPathCache();
     }
     void TearDown() override {
-        gCoreState.frame.gDeveloperKeys = 0;
-        gCoreState.options.gLanguage = 0;
-        gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 0;
+        gCoreState.frame.developerKeys = 0;
+        gCoreState.options.language = 0;
+        gWorldSharedState.missionOver = gScriptMissionState.missionOverNextFrame = 0;
         gWorldSharedState.dunMissionSuccess = 0;
         GuiTest::TearDown();
     }
@@ -90,7 +90,7 @@ TEST_F(Debrief, RemapsAndFallsBack) {
             << c.index << "/" << c.number << "/" << c.outcome;
     EXPECT_EQ(frontLoadDebrief(nullptr, 0), nullptr);
     // With the debug texts the last resort is the null file.
-    gCoreState.frame.gDeveloperKeys = 1;
+    gCoreState.frame.developerKeys = 1;
     EXPECT_EQ(Text(frontLoadDebrief(Row(14, 14), 0)), "text null");
     EXPECT_EQ(Text(frontLoadDebrief(Row(39, 39), 0)), "(none)");
 }
@@ -99,7 +99,7 @@ TEST_F(Debrief, TextIsCutAndLocalised) {
     WriteText("vek/resource/text/debrief/dbf_15_0.txt", std::string(3000, 'a'));
     osFlushPathCache();
     EXPECT_EQ(Text(frontLoadDebrief(Row(15, 15), 0)).size(), 2499u);
-    gCoreState.options.gLanguage = 1;
+    gCoreState.options.language = 1;
     EXPECT_EQ(Text(frontLoadDebrief(Row(12, 12), 0)), "texte 12_0");
     EXPECT_EQ(Text(frontLoadDebrief(Row(13, 13), 0)), "(none)");  // only the language's copy counts
     // The language's texts come from its own slab.
@@ -118,15 +118,15 @@ TEST_F(Debrief, SpokenDebriefHoldsTheEnd) {
     Row(12, 12);
     gWorldSharedState.dunMissionSuccess = 0xFF;
     frontShowDebrief(12, 2);  // outcome 2's sample is missing: outcome 0's plays
-    EXPECT_EQ(gGuiFrontState.gDebriefHoldTime, 200);
-    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
+    EXPECT_EQ(gGuiFrontState.debriefHoldTime, 200);
+    EXPECT_EQ(gWorldSharedState.missionOver, 0);
     Row(13, 13);
     frontShowDebrief(13, 0);  // a text but no sample
-    EXPECT_EQ(gGuiFrontState.gDebriefHoldTime, 0);
-    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
+    EXPECT_EQ(gGuiFrontState.debriefHoldTime, 0);
+    EXPECT_EQ(gWorldSharedState.missionOver, 0);
     Row(14, 14);
     frontShowDebrief(14, 0);  // no text: the end comes at once
-    EXPECT_EQ(gWorldSharedState.gMissionOver, 1);
+    EXPECT_EQ(gWorldSharedState.missionOver, 1);
     SpeechRelease();
     gPlatformState.SoundEnabled = 0;
     osAudioClose();
@@ -146,9 +146,9 @@ TEST_F(Debrief, EndFilmsByMissionAndResult) {
     // The film's mission ends one frame later.
     for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
     Row(44, 44);
-    gWorldSharedState.gMissionOver = 1;
+    gWorldSharedState.missionOver = 1;
     frontPlayEndFilm(44, 0);
-    EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
+    EXPECT_EQ(gWorldSharedState.missionOver, 0);
     EXPECT_EQ(gScriptMissionState.missionOverNextFrame, 1);
     // A mission with a film shows no text even when it has one.
     gScriptMissionState.missionOverNextFrame = 0;
@@ -165,17 +165,17 @@ void Keys(uint16_t) {}
 TEST_F(Debrief, ReturnScreenByPage) {
     guiRegisterScreen("FrontTime", Nothing, Keys);
     guiRegisterScreen("FrontHome", Nothing, Keys);
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Time;
-    gCoreState.frame.gKeyHoldOff = 0;
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
+    gCoreState.frame.keyHoldOff = 0;
     frontReturnScreen();
-    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("FrontTime"));
-    EXPECT_EQ(gCoreState.frame.gKeyHoldOff, 5);
-    gCoreState.frame.gKeyHoldOff = 0;
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Action;
+    EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("FrontTime"));
+    EXPECT_EQ(gCoreState.frame.keyHoldOff, 5);
+    gCoreState.frame.keyHoldOff = 0;
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Action;
     frontReturnScreen();
-    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("FrontHome"));
-    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 23);
-    EXPECT_EQ(gCoreState.frame.gKeyHoldOff, 0);
+    EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("FrontHome"));
+    EXPECT_EQ(gGuiFrontState.frontRequestedPage, 23);
+    EXPECT_EQ(gCoreState.frame.keyHoldOff, 0);
     ResetFrontEnd();
 }
 

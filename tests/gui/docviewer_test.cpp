@@ -59,8 +59,8 @@ protected:
         } named[] = {{"ConsFont", &fonts.body}, {"ConsFont1", &fonts.heading}, {"ConsFont2", &fonts.link}};
         for (const auto &n : named) ScriptSetSymbolThing(AddScriptSymbol(n.name, nullptr, 0), &n.font->handle);
         docResetViewer();
-        gWorldSharedState.gCurrentMission = 2;
-        gCoreState.options.gLanguage = 0;
+        gWorldSharedState.currentMission = 2;
+        gCoreState.options.language = 0;
         SmackSetClock(AlwaysDue);
     }
     void TearDown() override {
@@ -77,12 +77,12 @@ protected:
     }
     void Draw() { docDrawViewer(&canvas.s, &rect); }
     void Open(const char *name) {
-        std::snprintf(gGuiWidgetsState.gDocViewer.requested, sizeof gGuiWidgetsState.gDocViewer.requested, "%s", name);
+        std::snprintf(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, "%s", name);
         Draw();
     }
     void Click(int x, int y) {
-        gPlatformState.gMouse.x = x;
-        gPlatformState.gMouse.y = y;
+        gPlatformState.mouse.x = x;
+        gPlatformState.mouse.y = y;
         docFollowLink();
     }
 };
@@ -94,11 +94,11 @@ const char kFixture[] =
 TEST_F(DocViewerTest, LayoutOfTheFixturePage) {
     Page("home.htm", kFixture);
     docOpenHome();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewerOpen, 1);
+    EXPECT_EQ(gGuiWidgetsState.docViewerOpen, 1);
     Draw();
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.loaded, "home.htm");
-    ASSERT_EQ(gGuiWidgetsState.gDocViewer.linkCount, 1);
-    const DocLink &l = gGuiWidgetsState.gDocViewer.links[0];
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.loaded, "home.htm");
+    ASSERT_EQ(gGuiWidgetsState.docViewer.linkCount, 1);
+    const DocLink &l = gGuiWidgetsState.docViewer.links[0];
     EXPECT_STREQ(l.target, "next.htm");
     // "one two " ends at 152 on the paragraph's line, 106; "link" is 4 x 6
     // and a blank on.
@@ -106,7 +106,7 @@ TEST_F(DocViewerTest, LayoutOfTheFixturePage) {
     EXPECT_EQ(l.y0, 98);
     EXPECT_EQ(l.x1, 182);
     EXPECT_EQ(l.y1, 106);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.height, 130 - 50 - 12);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.height, 130 - 50 - 12);
     // The title is not drawn; the rule is, in 255, inside the window.
     EXPECT_EQ(canvas.At(112 + 1, 114), 255u);
     EXPECT_EQ(canvas.At(339 - 12 - 1, 114), 255u);
@@ -133,7 +133,7 @@ TEST_F(DocViewerTest, TagsInAnyCaseAndWordWrap) {
         const std::string name = "t" + std::to_string(n++) + ".htm";
         Page(name.c_str(), c.page);
         Open(name.c_str());
-        EXPECT_EQ(gGuiWidgetsState.gDocViewer.height, c.y - 50 - 12) << c.page;
+        EXPECT_EQ(gGuiWidgetsState.docViewer.height, c.y - 50 - 12) << c.page;
     }
     // A word that would come within 4 pixels of the right edge starts a new
     // line; one wider than the window is drawn past the edge on its own line.
@@ -143,7 +143,7 @@ TEST_F(DocViewerTest, TagsInAnyCaseAndWordWrap) {
     Open("w.htm");
     // The tenth starts at 104 + 9 x 24 = 320 and needs 12: 332 stays below
     // 335; the eleventh, at 344, goes on a new line, and so does the long one.
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.height, 66 + 8 + 8 - 50 - 12);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.height, 66 + 8 + 8 - 50 - 12);
 }
 
 TEST_F(DocViewerTest, LinkValuesAndLimits) {
@@ -153,23 +153,23 @@ TEST_F(DocViewerTest, LinkValuesAndLimits) {
     for (int i = 0; i < 60; ++i) page += "<a href=\"x" + std::to_string(i) + ".htm\">n</a>";
     Page("links.htm", page);
     Open("links.htm");
-    ASSERT_EQ(gGuiWidgetsState.gDocViewer.linkCount, kDocLinks);
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.links[0].target, "quoted.htm");
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.links[1].target, "bc");   // an unquoted value loses its ends
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.links[2].target, "abc");  // three characters keep them
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.links[3].disabled, 0);
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.links[47].target, "x43.htm");  // the rest are not kept
+    ASSERT_EQ(gGuiWidgetsState.docViewer.linkCount, kDocLinks);
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.links[0].target, "quoted.htm");
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.links[1].target, "bc");   // an unquoted value loses its ends
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.links[2].target, "abc");  // three characters keep them
+    EXPECT_EQ(gGuiWidgetsState.docViewer.links[3].disabled, 0);
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.links[47].target, "x43.htm");  // the rest are not kept
     // The crew page is closed in the first mission and the bonus missions.
     for (int mission : {1, 90}) {
-        gWorldSharedState.gCurrentMission = mission;
+        gWorldSharedState.currentMission = mission;
         Open("home.htm");
         Open("links.htm");
-        EXPECT_EQ(gGuiWidgetsState.gDocViewer.links[3].disabled, 1) << mission;
+        EXPECT_EQ(gGuiWidgetsState.docViewer.links[3].disabled, 1) << mission;
     }
     // A long target is cut to its field.
     Page("long.htm", "<a href=\"" + std::string(300, 'q') + "\">q</a>");
     Open("long.htm");
-    EXPECT_EQ(std::strlen(gGuiWidgetsState.gDocViewer.links[0].target), kDocNameBytes - 1);
+    EXPECT_EQ(std::strlen(gGuiWidgetsState.docViewer.links[0].target), kDocNameBytes - 1);
 }
 
 TEST_F(DocViewerTest, ClicksFollowLinksStrictlyInsideAndAfterTheScroll) {
@@ -178,20 +178,20 @@ TEST_F(DocViewerTest, ClicksFollowLinksStrictlyInsideAndAfterTheScroll) {
     docOpenHome();
     Draw();
     Click(152, 100);  // on the edge
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.requested, "home.htm");
-    gGuiWidgetsState.gDocViewer.links[0].disabled = 1;
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.requested, "home.htm");
+    gGuiWidgetsState.docViewer.links[0].disabled = 1;
     Click(160, 100);
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.requested, "home.htm");
-    gGuiWidgetsState.gDocViewer.links[0].disabled = 0;
-    gGuiWidgetsState.gDocViewer.scroll = 4;
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.requested, "home.htm");
+    gGuiWidgetsState.docViewer.links[0].disabled = 0;
+    gGuiWidgetsState.docViewer.scroll = 4;
     Click(160, 103);  // 107 on the page: below the link
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.requested, "home.htm");
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.requested, "home.htm");
     Click(160, 100);
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.requested, "next.htm");
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.lastLink[0], 152);
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.requested, "next.htm");
+    EXPECT_EQ(gGuiWidgetsState.docViewer.lastLink[0], 152);
     Draw();
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.loaded, "next.htm");
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.previous, "home.htm");
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.loaded, "next.htm");
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.previous, "home.htm");
 }
 
 TEST_F(DocViewerTest, ScrollArrowsAndTheirLimits) {
@@ -199,34 +199,34 @@ TEST_F(DocViewerTest, ScrollArrowsAndTheirLimits) {
     for (int i = 0; i < 40; ++i) page += "line<br>";
     Page("long.htm", page);
     Open("long.htm");
-    const int height = gGuiWidgetsState.gDocViewer.height;
+    const int height = gGuiWidgetsState.docViewer.height;
     ASSERT_GT(height, 200);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.upArrow, 0);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.downArrow, 1);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.upArrow, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.downArrow, 1);
     EXPECT_EQ(canvas.At(339 - 16, 249 - 16), 64u);  // the down chevron's point
     gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0xFF;
-    gPlatformState.gMouse.x = 339 - 16;
-    gPlatformState.gMouse.y = 249 - 19;
+    gPlatformState.mouse.x = 339 - 16;
+    gPlatformState.mouse.y = 249 - 19;
     for (int frame = 0; frame < 100; ++frame) {
         docScrollArrows();
         Draw();
     }
     // Four pixels a frame until the arrow goes at the page's end.
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll + (249 - 50 + 1) >= height, true);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.downArrow, 0);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.upArrow, 1);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll % 4, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.scroll + (249 - 50 + 1) >= height, true);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.downArrow, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.upArrow, 1);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.scroll % 4, 0);
     // The up arrow brings it back; the offset never goes below 0.
-    gPlatformState.gMouse.y = 50 + 13;
+    gPlatformState.mouse.y = 50 + 13;
     for (int frame = 0; frame < 100; ++frame) {
         docScrollArrows();
         Draw();
     }
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.scroll, 0);
     gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0;
     docScrollBy(10000);
     Draw();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, height);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.scroll, height);
 }
 
 TEST_F(DocViewerTest, PicturesAndFilms) {
@@ -238,35 +238,35 @@ TEST_F(DocViewerTest, PicturesAndFilms) {
     docOpenHome();
     Draw();
     // The picture moves the cursor down by its height and a line.
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.links[0].y1, 66 + 30 + 8);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.links[0].y1, 66 + 30 + 8);
     EXPECT_EQ(canvas.At(104 + 5, 66 + 5), 9u);
-    ASSERT_EQ(gGuiWidgetsState.gDocViewer.mediaCount, 1);  // the missing picture has no entry
+    ASSERT_EQ(gGuiWidgetsState.docViewer.mediaCount, 1);  // the missing picture has no entry
     Draw();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.mediaCount, 1);  // laid out again: the same entry
+    EXPECT_EQ(gGuiWidgetsState.docViewer.mediaCount, 1);  // laid out again: the same entry
     // The film link shows the film in the window until it ends, then the
     // page comes back.
-    gPlatformState.gMouse.x = 110;
-    gPlatformState.gMouse.y = 66 + 30 + 8 - 2;
+    gPlatformState.mouse.x = 110;
+    gPlatformState.mouse.y = 66 + 30 + 8 - 2;
     docFollowLink();
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.requested, "patrol.smk");
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.requested, "patrol.smk");
     Draw();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.mediaShown, 1);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.mediaShown, 1);
     int frames = 1;
-    for (; frames < 50 && gGuiWidgetsState.gDocViewer.mediaShown >= 0; ++frames) Draw();
+    for (; frames < 50 && gGuiWidgetsState.docViewer.mediaShown >= 0; ++frames) Draw();
     EXPECT_GT(frames, 3);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.mediaShown, -1);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.mediaShown, -1);
     Draw();
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.loaded, "home.htm");
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.loaded, "home.htm");
     // A click ends it earlier.
     Open("patrol.smk");
-    ASSERT_EQ(gGuiWidgetsState.gDocViewer.mediaShown, 1);
+    ASSERT_EQ(gGuiWidgetsState.docViewer.mediaShown, 1);
     docFollowLink();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.mediaShown, -1);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.mediaShown, -1);
     Draw();
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.loaded, "home.htm");
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.loaded, "home.htm");
     // The mission's end takes the entries with its resources.
     docResetMedia();
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.mediaCount, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.mediaCount, 0);
 }
 
 // Every picture a sample page shows is in its language's documents
@@ -292,11 +292,11 @@ TEST_F(DocViewerTest, MissingPageKeepsTheOldText) {
     Page("home.htm", kFixture);
     docOpenHome();
     Draw();
-    const int height = gGuiWidgetsState.gDocViewer.height;
+    const int height = gGuiWidgetsState.docViewer.height;
     Open("missing.htm");
-    EXPECT_STREQ(gGuiWidgetsState.gDocViewer.loaded, "missing.htm");
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.linkCount, 0);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.height, height);
+    EXPECT_STREQ(gGuiWidgetsState.docViewer.loaded, "missing.htm");
+    EXPECT_EQ(gGuiWidgetsState.docViewer.linkCount, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.height, height);
     EXPECT_EQ(canvas.At(112 + 1, 114), 255u);  // the old page is still drawn
     // Browsing back and forth for long costs the script system nothing.
     for (int i = 0; i < 500; ++i) Open(i % 2 ? "home.htm" : "missing.htm");
@@ -306,8 +306,8 @@ TEST_F(DocViewerTest, MissingPageKeepsTheOldText) {
 TEST_F(DocViewerTest, LongPagesAreCut) {
     Page("big.htm", std::string(20000, 'a') + "<a href=\"late.htm\">late</a>");
     Open("big.htm");
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.pageSize, kDocPageBytes);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewer.linkCount, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.pageSize, kDocPageBytes);
+    EXPECT_EQ(gGuiWidgetsState.docViewer.linkCount, 0);
 }
 
 TEST_F(DocViewerTest, WriterBytes) {

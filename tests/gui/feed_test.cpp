@@ -36,29 +36,29 @@ protected:
     BlockFont font;  // every glyph 6 pixels on, lines 8 apart
     void SetUp() override {
         GuiTest::SetUp();
-        gGuiSharedState.gFeedFont = &font.font;
-        gGuiSharedState.gFeedKeepHistory = gGuiSharedState.gFeedAltPlacement = gGuiSharedState.gFeedReplyHold = 0;
-        gGuiSharedState.gFeedSubtitles = 0xFF;
+        gGuiSharedState.feedFont = &font.font;
+        gGuiSharedState.feedKeepHistory = gGuiSharedState.feedAltPlacement = gGuiSharedState.feedReplyHold = 0;
+        gGuiSharedState.feedSubtitles = 0xFF;
         gScriptInterpState.briefingOpen = 0;
         gScriptMissionState.missionEndState = 0;
-        gCoreState.frame.gRawStep = 4;
+        gCoreState.frame.rawStep = 4;
         gCoreState.frame.dunGameClock = 0;
         guiTextFeedInit();
         guiClearMessageLine();
     }
     void TearDown() override {
         guiResetTextFeed();
-        gGuiSharedState.gFeedFont = nullptr;
+        gGuiSharedState.feedFont = nullptr;
         gScriptInterpState.briefingOpen = 0;
-        gCoreState.frame.gRawStep = 0;
+        gCoreState.frame.rawStep = 0;
         GuiTest::TearDown();
     }
-    static std::string Typed() { return std::string(gGuiSharedState.gFeed.chars, size_t(gGuiSharedState.gFeed.write)); }
+    static std::string Typed() { return std::string(gGuiSharedState.feed.chars, size_t(gGuiSharedState.feed.write)); }
     // Types the pending text out, returning after which characters a pause came.
     static std::string Pauses() {
         std::string after;
         while (guiFeedTyping()) {
-            const char c = gGuiSharedState.gFeed.pending[gGuiSharedState.gFeed.read];
+            const char c = gGuiSharedState.feed.pending[gGuiSharedState.feed.read];
             if (guiTypeNextChar()) after += c;
         }
         return after;
@@ -88,12 +88,12 @@ TEST_F(Feed, DisplayTimeCountsCharactersAndPauses) {
 }
 
 TEST_F(Feed, MessageLineShowsAtLeastAQuarterSecondAndBlinksAtFirst) {
-    gCoreState.frame.gRawStep = 1;
+    gCoreState.frame.rawStep = 1;
     guiDisplayMessage("short", 3);
     int shown = 0;
     for (int frame = 0; frame < 100; ++frame) shown += guiDrawMessageLine() != nullptr;
     EXPECT_EQ(shown, 25);
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "---------");
+    EXPECT_STREQ(gGuiSharedState.messageText, "---------");
 
     guiDisplayMessage("blink", 300);
     std::string pattern;
@@ -113,7 +113,7 @@ TEST_F(Feed, MessageLineShowsAtLeastAQuarterSecondAndBlinksAtFirst) {
 TEST_F(Feed, MessageLineCutsLongTextsAndRefusesVeryLongOnes) {
     std::string text(200, 'm');
     guiDisplayMessage(text.c_str(), 100);
-    EXPECT_EQ(std::strlen(gGuiSharedState.gMessageText), size_t(kMessageLineBytes - 1));
+    EXPECT_EQ(std::strlen(gGuiSharedState.messageText), size_t(kMessageLineBytes - 1));
     std::string over(257, 'm');
     try {
         guiDisplayMessage(over.c_str(), 100);
@@ -125,7 +125,7 @@ TEST_F(Feed, MessageLineCutsLongTextsAndRefusesVeryLongOnes) {
 
 TEST_F(Feed, TypesOneCharacterPerStepAndPausesAfterLinesAndFullStops) {
     guiPostFeedText("ab. c", 2);
-    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
+    EXPECT_TRUE(gGuiSharedState.feedShowing);
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "a");
     guiTextFeedTick();
@@ -137,7 +137,7 @@ TEST_F(Feed, TypesOneCharacterPerStepAndPausesAfterLinesAndFullStops) {
     guiTextFeedTick();
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "ab. c\n");
-    EXPECT_EQ(gGuiSharedState.gFeed.colours[0], 2);
+    EXPECT_EQ(gGuiSharedState.feed.colours[0], 2);
 
     // Pairs of full stops pause after the second only; "~" and line feeds
     // pause before them.
@@ -149,15 +149,15 @@ TEST_F(Feed, TypesOneCharacterPerStepAndPausesAfterLinesAndFullStops) {
 }
 
 TEST_F(Feed, WrapsWordsThatDoNotFitButNotWordsWiderThanTheBox) {
-    gGuiSharedState.gFeed.boxWidth = 60;
+    gGuiSharedState.feed.boxWidth = 60;
     guiPostFeedText("aaaa bbbb", 0);
-    gGuiSharedState.gFeed.boxWidth = 60;
+    gGuiSharedState.feed.boxWidth = 60;
     Pauses();
     EXPECT_EQ(Typed(), "aaaa\nbbbb\n");
     // A word too wide for the box with its margin does not move to a line
     // of its own.
     guiPostFeedText("aaaa bbbbbbbbbbbb", 0);
-    gGuiSharedState.gFeed.boxWidth = 60;
+    gGuiSharedState.feed.boxWidth = 60;
     Pauses();
     EXPECT_EQ(Typed().rfind("aaaa b", 0), 0u) << Typed();
 }
@@ -167,50 +167,50 @@ TEST_F(Feed, PostingResetsUnlessTheHistoryIsKept) {
     guiTextFeedTick();
     guiPostFeedText("second", 0);
     EXPECT_EQ(Typed(), "");
-    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "second");
+    EXPECT_STREQ(gGuiSharedState.feed.pending, "second");
 
-    gGuiSharedState.gFeedKeepHistory = 1;
+    gGuiSharedState.feedKeepHistory = 1;
     guiTextFeedTick();
     guiPostFeedText("third", 1);
     // The text still typing is finished at once before the new one.
     EXPECT_EQ(Typed(), "second\n");
-    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "third");
-    EXPECT_EQ(gGuiSharedState.gFeed.read, 0);
+    EXPECT_STREQ(gGuiSharedState.feed.pending, "third");
+    EXPECT_EQ(gGuiSharedState.feed.read, 0);
 }
 
 TEST_F(Feed, TextsOfAnyLengthStayInsideTheBuffers) {
-    gGuiSharedState.gFeedKeepHistory = 1;
+    gGuiSharedState.feedKeepHistory = 1;
     std::string line = std::string(90, 'w') + "\n";
     std::string big;
     while (big.size() < 7000) big += line;
     for (int post = 0; post < 3; ++post) {
         guiPostFeedText(big.c_str(), 0);
-        EXPECT_EQ(gGuiSharedState.gFeed.pendingLength, kFeedBytes - 1);
+        EXPECT_EQ(gGuiSharedState.feed.pendingLength, kFeedBytes - 1);
         while (guiFeedTyping()) {
             guiTypeNextChar();
-            ASSERT_LT(gGuiSharedState.gFeed.write, kFeedBytes);
+            ASSERT_LT(gGuiSharedState.feed.write, kFeedBytes);
         }
     }
-    EXPECT_EQ(gGuiSharedState.gFeed.chars[gGuiSharedState.gFeed.write], 0);
+    EXPECT_EQ(gGuiSharedState.feed.chars[gGuiSharedState.feed.write], 0);
     // Wrapping in a narrow box adds line feeds the post did not count.
     guiPostFeedText(big.c_str(), 0);
-    gGuiSharedState.gFeed.boxWidth = 100;
+    gGuiSharedState.feed.boxWidth = 100;
     while (guiFeedTyping()) guiTypeNextChar();
-    EXPECT_LT(gGuiSharedState.gFeed.write, kFeedBytes);
+    EXPECT_LT(gGuiSharedState.feed.write, kFeedBytes);
 }
 
 TEST_F(Feed, HoldsTheTypedTextThenScrollsItAway) {
-    gCoreState.frame.gRawStep = 10;
+    gCoreState.frame.rawStep = 10;
     guiPostFeedText("hi", 0);
     gHud.missionLogCursor = 3;
     guiTextFeedTick();  // types both and the line end
     EXPECT_FALSE(guiFeedTyping());
     guiTextFeedTick();
-    EXPECT_EQ(gGuiSharedState.gFeed.hold, kFeedHoldTime);
+    EXPECT_EQ(gGuiSharedState.feed.hold, kFeedHoldTime);
     for (int i = 0; i < 24; ++i) guiTextFeedTick();
-    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
+    EXPECT_TRUE(gGuiSharedState.feedShowing);
     guiTextFeedTick();
-    EXPECT_FALSE(gGuiSharedState.gFeedShowing);
+    EXPECT_FALSE(gGuiSharedState.feedShowing);
     EXPECT_EQ(gHud.missionLogCursor, kMissionLogNoEntry);
     EXPECT_EQ(Typed(), "hi\n\n\n\n");
 
@@ -218,17 +218,17 @@ TEST_F(Feed, HoldsTheTypedTextThenScrollsItAway) {
     guiPostFeedText("brief", 0);
     gScriptInterpState.briefingOpen = 1;
     for (int i = 0; i < 100; ++i) guiTextFeedTick();
-    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
-    EXPECT_LE(gGuiSharedState.gFeed.hold, 0);
+    EXPECT_TRUE(gGuiSharedState.feedShowing);
+    EXPECT_LE(gGuiSharedState.feed.hold, 0);
     gScriptInterpState.briefingOpen = 0;
     guiTextFeedTick();
-    EXPECT_EQ(gGuiSharedState.gFeed.hold, kFeedHoldTime);
+    EXPECT_EQ(gGuiSharedState.feed.hold, kFeedHoldTime);
     // The command station's reply hold stops typing during a briefing.
     guiPostFeedText("wait", 0);
-    gScriptInterpState.briefingOpen = gGuiSharedState.gFeedReplyHold = 1;
+    gScriptInterpState.briefingOpen = gGuiSharedState.feedReplyHold = 1;
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "");
-    gGuiSharedState.gFeedReplyHold = 0;
+    gGuiSharedState.feedReplyHold = 0;
     guiTextFeedTick();
     guiTextFeedTick();
     EXPECT_EQ(Typed(), "wait\n");
@@ -249,9 +249,9 @@ TEST_F(Feed, DrawsOnlyTheLinesThatFitAndABlinkingCursor) {
     gCoreState.frame.dunGameClock = 30;
     inkIn(40);
     EXPECT_GT(canvas.Count(160), 0);
-    gGuiWidgetsState.gGuiHelpMode = 1;
+    gGuiWidgetsState.guiHelpMode = 1;
     EXPECT_EQ(inkIn(200), 0);
-    gGuiWidgetsState.gGuiHelpMode = 0;
+    gGuiWidgetsState.guiHelpMode = 0;
 }
 
 class FeedSpeech : public Feed {
@@ -275,27 +275,27 @@ protected:
 
 TEST_F(FeedSpeech, TheCueStartsTheQueuedSpeechWhenTypingReachesIt) {
     guiPostFeedText("Go #now", 0);
-    std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", "speech.wav");
+    std::snprintf(gGuiSharedState.feed.speech, sizeof gGuiSharedState.feed.speech, "%s", "speech.wav");
     for (int i = 0; i < 3; ++i) guiTypeNextChar();
     EXPECT_EQ(Level(), 0.0);
     guiTypeNextChar();  // the "#"
     EXPECT_GT(Level(), 0.0);
-    EXPECT_EQ(gGuiSharedState.gSpeechTime, 100 + 100);
-    EXPECT_EQ(gGuiSharedState.gFeed.speech[0], 0);
+    EXPECT_EQ(gGuiSharedState.speechTime, 100 + 100);
+    EXPECT_EQ(gGuiSharedState.feed.speech[0], 0);
     while (guiFeedTyping()) guiTypeNextChar();
     EXPECT_EQ(Typed(), "Go now\n");
 
     // A clip that cannot be loaded: a report, and the typing goes on.
     guiPostFeedText("a#b", 0);
-    std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", "missing.wav");
+    std::snprintf(gGuiSharedState.feed.speech, sizeof gGuiSharedState.feed.speech, "%s", "missing.wav");
     while (guiFeedTyping()) guiTypeNextChar();
     EXPECT_EQ(Typed(), "ab\n");
-    EXPECT_EQ(gGuiSharedState.gFeed.speech[0], 0);
+    EXPECT_EQ(gGuiSharedState.feed.speech[0], 0);
 }
 
 TEST_F(FeedSpeech, AResetForgetsTheQueuedSpeech) {
     guiPostFeedText("lost #cue", 0);
-    std::snprintf(gGuiSharedState.gFeed.speech, sizeof gGuiSharedState.gFeed.speech, "%s", "speech.wav");
+    std::snprintf(gGuiSharedState.feed.speech, sizeof gGuiSharedState.feed.speech, "%s", "speech.wav");
     guiResetTextFeed();
     guiPostFeedText("later #cue", 0);
     while (guiFeedTyping()) guiTypeNextChar();
@@ -309,14 +309,14 @@ protected:
         resmanInit();
         InitializeScriptSystem();
         MissionLogReset();
-        gWorldSharedState.gMissionClock = 0;
-        gCoreState.options.gLanguage = 0;
+        gWorldSharedState.missionClock = 0;
+        gCoreState.options.language = 0;
     }
     void TearDown() override {
         dunClearDialogue();
         FreeScriptBuffers();
         resmanShutdown();
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
         FeedSpeech::TearDown();
     }
     static ScriptSymbol *TextSymbol(const char *name, const char *file, const std::string &text) {
@@ -333,7 +333,7 @@ TEST_F(DialogueLine, SpeechFilesFollowTheLanguage) {
                                       "vek\\resource\\audioFrench\\m01_t001_0.wav",
                                       "vek\\resource\\audioGerman\\m01_t001_0.wav"};
     for (uint16_t language = 0; language < 3; ++language) {
-        gCoreState.options.gLanguage = language;
+        gCoreState.options.language = language;
         char path[260];
         guiDialogueLineSpeechPath("vek\\resource\\text\\d01\\t001", path, sizeof path);
         EXPECT_STREQ(path, kExpected[language]);
@@ -346,12 +346,12 @@ TEST_F(DialogueLine, PlainTextsAreLoggedOutsideABriefingAndSpokenInOne) {
     EXPECT_EQ(PlayDialogueLine(unbound, nullptr, nullptr, nullptr), 0);
 
     ScriptSymbol *line = TextSymbol("x\\d07\\hello", "hello.txt", "Hello there.");
-    gWorldSharedState.gMissionClock = 6100;
+    gWorldSharedState.missionClock = 6100;
     EXPECT_EQ(PlayDialogueLine(line, nullptr, nullptr, nullptr), 255);
     ASSERT_EQ(gHud.missionLogCount, 1);
     EXPECT_STREQ(gHud.missionLog[0].text, "1:01 Hello there.");
-    EXPECT_EQ(gGuiSharedState.gSpeechTime, guiMessageTime("Hello there.", nullptr));
-    EXPECT_EQ(gScriptDialogueState.scriptSpeechTime, gGuiSharedState.gSpeechTime);
+    EXPECT_EQ(gGuiSharedState.speechTime, guiMessageTime("Hello there.", nullptr));
+    EXPECT_EQ(gScriptDialogueState.scriptSpeechTime, gGuiSharedState.speechTime);
 
     // In a briefing: typed in the feed, spoken from the line's file.
     wavetest::WriteBytes("vek/resource/audio/m07_hello_0.wav", wavetest::Constant8(11025, 228));
@@ -359,8 +359,8 @@ TEST_F(DialogueLine, PlainTextsAreLoggedOutsideABriefingAndSpokenInOne) {
     gScriptInterpState.briefingOpen = 1;
     guiResetTextFeed();
     EXPECT_EQ(PlayDialogueLine(line, nullptr, nullptr, nullptr), 255);
-    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "Hello there.");
-    EXPECT_EQ(gGuiSharedState.gSpeechTime, 50 + 100);
+    EXPECT_STREQ(gGuiSharedState.feed.pending, "Hello there.");
+    EXPECT_EQ(gGuiSharedState.speechTime, 50 + 100);
     EXPECT_GT(Level(), 0.0);
     EXPECT_EQ(gHud.missionLogCount, 1);
 
@@ -370,11 +370,11 @@ TEST_F(DialogueLine, PlainTextsAreLoggedOutsideABriefingAndSpokenInOne) {
     wavetest::WriteBytes("vek/resource/audio/m07_hello2_0.wav", wavetest::Constant8(11025, 228));
     osFlushPathCache();
     PlayDialogueLine(cued, nullptr, nullptr, nullptr);
-    EXPECT_EQ(gGuiSharedState.gSpeechTime, 360000);
+    EXPECT_EQ(gGuiSharedState.speechTime, 360000);
     EXPECT_EQ(Level(), 0.0);
     while (guiFeedTyping()) guiTypeNextChar();
     EXPECT_GT(Level(), 0.0);
-    EXPECT_EQ(gGuiSharedState.gSpeechTime, 150);
+    EXPECT_EQ(gGuiSharedState.speechTime, 150);
 }
 
 TEST_F(DialogueLine, MarkedUpTextsStartADialogue) {

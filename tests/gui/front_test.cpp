@@ -61,7 +61,7 @@ protected:
         ResetOptions();
         ResetOptionTable();
         ResetFrontEnd();
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
         gCoreState.options.optFrontEndStart = 0xFF;
         SmackSetClock(AlwaysDue);
         SetFrontShellHooks(&kShell);
@@ -76,12 +76,12 @@ protected:
         guiInit();
         dunReadStateFile();
         dunReadCaptainSlot();
-        gGuiWidgetsState.gGuiScriptLoading = 1;
+        gGuiWidgetsState.guiScriptLoading = 1;
         Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-        gGuiWidgetsState.gGuiScriptLoading = 0;
+        gGuiWidgetsState.guiScriptLoading = 0;
         MarkScriptBaseline();
         frontSetPalette();
-        gPlatformState.gInFrontEnd = 1;
+        gPlatformState.inFrontEnd = 1;
     }
     void TearDown() override {
         VideoStop();
@@ -99,9 +99,9 @@ protected:
         ResetOptions();
         SetFrontShellHooks(nullptr);
         SmackSetClock(nullptr);
-        gPlatformState.gInFrontEnd = 0;
-        gCoreState.frame.gDeveloperKeys = 0;
-        gCoreState.frame.gLaunchRequest = 0;
+        gPlatformState.inFrontEnd = 0;
+        gCoreState.frame.developerKeys = 0;
+        gCoreState.frame.launchRequest = 0;
         gScriptMissionState.followOnMission = 0;
         gPlatformState.VideoPlaying = 0;
         gWorldSharedState.StationId = 0;
@@ -118,7 +118,7 @@ protected:
         guiUpdate();
     }
     static std::string Screen() {
-        return gGuiSharedState.gGuiScreen && gGuiSharedState.gGuiScreen->name ? gGuiSharedState.gGuiScreen->name : "";
+        return gGuiSharedState.guiScreen && gGuiSharedState.guiScreen->name ? gGuiSharedState.guiScreen->name : "";
     }
     static GuiWindow *Window(const char *name) { return guiLiveWindow(GetScriptSymbolValue(name)); }
     static void Activate(const char *name) {
@@ -132,32 +132,32 @@ protected:
         std::vector<int> pages;
         for (int i = 0; i < frames; ++i) {
             Frame();
-            if (pages.empty() || pages.back() != gGuiFrontState.gFrontPage) pages.push_back(gGuiFrontState.gFrontPage);
+            if (pages.empty() || pages.back() != gGuiFrontState.frontPage) pages.push_back(gGuiFrontState.frontPage);
         }
         return pages;
     }
 };
 
 TEST_F(FrontEnd, PageMachineFollowsTheFilms) {
-    EXPECT_EQ(gGuiFrontState.gFrontPage, 0);
-    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 1);
+    EXPECT_EQ(gGuiFrontState.frontPage, 0);
+    EXPECT_EQ(gGuiFrontState.frontRequestedPage, 1);
     EXPECT_EQ(RunPages(3), (std::vector<int>{1, 2}));
     EXPECT_EQ(Screen(), "FrontHome");
     // Home to the roster: the film plays for its frames on the home screen,
     // then the roster's page and screen come.
     Activate("FrRosSq");
     int framesOnFour = 0;
-    for (int i = 0; i < 30 && gGuiFrontState.gFrontPage != FrontPage::Roster; ++i) {
+    for (int i = 0; i < 30 && gGuiFrontState.frontPage != FrontPage::Roster; ++i) {
         Frame();
-        framesOnFour += gGuiFrontState.gFrontPage == 4;
-        EXPECT_TRUE(gGuiFrontState.gFrontPage != 4 || Screen() == "FrontHome");
+        framesOnFour += gGuiFrontState.frontPage == 4;
+        EXPECT_TRUE(gGuiFrontState.frontPage != 4 || Screen() == "FrontHome");
     }
     EXPECT_GT(framesOnFour, 3);
-    EXPECT_EQ(gGuiFrontState.gFrontPage, FrontPage::Roster);
+    EXPECT_EQ(gGuiFrontState.frontPage, FrontPage::Roster);
     EXPECT_EQ(Screen(), "FrontRoster");
     // The roster's own film loops: the page stays.
     RunPages(40);
-    EXPECT_EQ(gGuiFrontState.gFrontPage, FrontPage::Roster);
+    EXPECT_EQ(gGuiFrontState.frontPage, FrontPage::Roster);
 }
 
 // Every window of the front end's screens is known to its screen's build
@@ -206,9 +206,9 @@ TEST_F(FrontEnd, EscapeTakesPagePlusOne) {
     const struct { int page, requested; } cases[] = {{2, 3}, {5, 6}, {10, 11}, {19, 20}, {22, 23}, {4, 4}, {9, 9}};
     for (const auto &c : cases) {
         guiSetScreen("FrontHome");
-        gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = int16_t(c.page);
+        gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = int16_t(c.page);
         frontKeyHandler(Key(1, 27));
-        EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, c.requested) << c.page;
+        EXPECT_EQ(gGuiFrontState.frontRequestedPage, c.requested) << c.page;
         EXPECT_TRUE(c.requested == c.page || Screen() == "FrontRoster") << c.page;
     }
 }
@@ -218,57 +218,57 @@ TEST_F(FrontEnd, HomeMenuGrid) {
     const struct { int scan, node; } steps[] = {{77, 1}, {80, 3}, {75, 2}, {72, 0}, {80, 2}, {77, 3}, {75, 2}};
     for (const auto &s : steps) {
         frontKeyHandler(Key(s.scan));
-        EXPECT_EQ(gGuiFrontState.gFrontHomeNode, s.node) << s.scan;
+        EXPECT_EQ(gGuiFrontState.frontHomeNode, s.node) << s.scan;
     }
     frontKeyHandler(Key(28, 13));
-    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 18);  // credits
+    EXPECT_EQ(gGuiFrontState.frontRequestedPage, 18);  // credits
     // The mouse over a square selects its node.
     GuiWindow *square = Window("FrSysSq");
     ASSERT_NE(square, nullptr);
     guiWindowRect(square, nullptr, nullptr);
-    gGuiFrontState.gFrontRequestedPage = gGuiFrontState.gFrontPage = FrontPage::Home;
-    gPlatformState.gMouse.x = (square->rect[0] + square->rect[2]) / 2;
-    gPlatformState.gMouse.y = (square->rect[1] + square->rect[3]) / 2;
+    gGuiFrontState.frontRequestedPage = gGuiFrontState.frontPage = FrontPage::Home;
+    gPlatformState.mouse.x = (square->rect[0] + square->rect[2]) / 2;
+    gPlatformState.mouse.y = (square->rect[1] + square->rect[3]) / 2;
     Frame();
-    EXPECT_EQ(gGuiFrontState.gFrontHomeNode, 3);
+    EXPECT_EQ(gGuiFrontState.frontHomeNode, 3);
 }
 
 TEST_F(FrontEnd, HiddenSequenceTogglesTheDebugCommands) {
     const int kSequence[] = {47, 18, 38, 20, 19, 30, 45, 23, 31, 2};
     for (int scan : kSequence) frontKeyHandler(Key(scan));
-    EXPECT_EQ(gCoreState.frame.gDeveloperKeys, 1);
+    EXPECT_EQ(gCoreState.frame.developerKeys, 1);
     // A wrong key in the middle starts it over.
     for (int i = 0; i < 5; ++i) frontKeyHandler(Key(kSequence[i]));
     frontKeyHandler(Key(44));
     for (int i = 5; i < 10; ++i) frontKeyHandler(Key(kSequence[i]));
-    EXPECT_EQ(gCoreState.frame.gDeveloperKeys, 1);
+    EXPECT_EQ(gCoreState.frame.developerKeys, 1);
     for (int scan : kSequence) frontKeyHandler(Key(scan));
-    EXPECT_EQ(gCoreState.frame.gDeveloperKeys, 0);
+    EXPECT_EQ(gCoreState.frame.developerKeys, 0);
 }
 
 TEST_F(FrontEnd, RosterSlotsWrap) {
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Roster;
     guiSetScreen("FrontRoster");
     gScriptCareer.careerState.word[StateWord::Slot] = 5;
     Activate("RosSlotUp");
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 0);
-    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 8);
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
+    EXPECT_EQ(gGuiFrontState.frontRequestedPage, 8);
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Roster;
     Activate("RosSlotDn");
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 5);
-    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 7);
+    EXPECT_EQ(gGuiFrontState.frontRequestedPage, 7);
     // The keys do the same; the slots left are saved.
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Roster;
     frontKeyHandler(Key(80));
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Slot], 0);
     EXPECT_TRUE(GameFileExists("vek\\slot5.sav"));
 }
 
 TEST_F(FrontEnd, NameEntryLimits) {
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Roster;
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Roster;
     guiSetScreen("FrontRoster");
     Activate("RosNew");
-    ASSERT_EQ(gGuiFrontState.gFrontNameEntry, 1);
+    ASSERT_EQ(gGuiFrontState.frontNameEntry, 1);
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "");
     const BitmapFont *font = guiFont(Window("RosSlot")->font);
     ASSERT_NE(font, nullptr);
@@ -294,7 +294,7 @@ TEST_F(FrontEnd, NameEntryLimits) {
     for (int i = 0; i < 30; ++i) frontKeyHandler(Key(14, 8));
     for (char c : std::string("Vara")) frontKeyHandler(Key(30, c));
     frontKeyHandler(Key(28, 13));
-    EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
+    EXPECT_EQ(gGuiFrontState.frontNameEntry, 0);
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
     EXPECT_EQ(gScriptCareer.captainNamed, 1);
     EXPECT_EQ(Screen(), "NewRostSlot");
@@ -314,18 +314,18 @@ TEST_F(FrontEnd, NewCareerOpensTheTimeline) {
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 2);
     EXPECT_EQ(gCoreState.options.optArcade, 0);
     EXPECT_EQ(Screen(), "FrontRoster");
-    EXPECT_EQ(gGuiFrontState.gFrontRequestedPage, 9);
+    EXPECT_EQ(gGuiFrontState.frontRequestedPage, 9);
     guiSetScreen("NewRostSlot");
     Activate("NRSArc");
     EXPECT_EQ(gScriptCareer.captainSlot.modeFlags & 3, 3);
     EXPECT_EQ(gCoreState.options.optArcade, 0xFF);
     // The first mission is the open one, and only "play next" is offered.
-    ASSERT_NE(gGuiFrontState.gTimelineOpen.first, nullptr);
+    ASSERT_NE(gGuiFrontState.timelineOpen.first, nullptr);
     EXPECT_EQ(gScriptMissionState.careerMission, 1);
     FrontRefreshSelection();
-    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 1);
-    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[1] | gGuiFrontState.gFrontPlayAvailable[2], 0);
-    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
+    EXPECT_EQ(gGuiFrontState.frontPlayAvailable[0], 1);
+    EXPECT_EQ(gGuiFrontState.frontPlayAvailable[1] | gGuiFrontState.frontPlayAvailable[2], 0);
+    EXPECT_EQ(gGuiFrontState.frontScriptPresent, 1);
     // The slot on disk has the name and the style.
     dunReadCaptainSlot();
     EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
@@ -338,7 +338,7 @@ TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
     guiSetScreen("FrontTime");
     Activate("TimDelete");
     EXPECT_EQ(Screen(), "Confirm");
-    EXPECT_EQ(gGuiFrontState.gFrontConfirmCode, 97);
+    EXPECT_EQ(gGuiFrontState.frontConfirmCode, 97);
     Activate("CnfCancel");
     EXPECT_EQ(Screen(), "FrontTime");
     EXPECT_EQ(gScriptCareer.captainSlot.totalScore, 40);
@@ -358,25 +358,25 @@ TEST_F(FrontEnd, ConfirmationReturnsToItsScreen) {
         std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "Vara");
         gScriptCareer.captainSlot.historyCount = c.history;
         gScriptCareer.captainNamed = c.named;
-        gGuiFrontState.gFrontNameEntry = 0;
+        gGuiFrontState.frontNameEntry = 0;
         guiSetScreen("FrontRoster");
-        gGuiFrontState.gFrontPage = FrontPage::Roster;
+        gGuiFrontState.frontPage = FrontPage::Roster;
         Activate("RosNew");
         EXPECT_EQ(Screen(), c.asks ? "Confirm" : "FrontRoster") << c.history << " " << int(c.named);
         if (!c.asks) {
-            EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 1);
+            EXPECT_EQ(gGuiFrontState.frontNameEntry, 1);
             continue;
         }
-        EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
+        EXPECT_EQ(gGuiFrontState.frontNameEntry, 0);
         // No keeps the captain; yes starts the name entry.
         Activate("CnfCancel");
         EXPECT_EQ(Screen(), "FrontRoster");
-        EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 0);
+        EXPECT_EQ(gGuiFrontState.frontNameEntry, 0);
         EXPECT_STREQ(gScriptCareer.captainSlot.name, "Vara");
         Activate("RosNew");
         Activate("CnfOK");
         EXPECT_EQ(Screen(), "FrontRoster");
-        EXPECT_EQ(gGuiFrontState.gFrontNameEntry, 1);
+        EXPECT_EQ(gGuiFrontState.frontNameEntry, 1);
         EXPECT_STREQ(gScriptCareer.captainSlot.name, "");
     }
 }
@@ -426,9 +426,9 @@ TEST_F(FrontEnd, MissionExitBookkeeping) {
         gScriptCareer.careerState.word[StateWord::Success] = c.success ? -1 : 0;
         gScriptCareer.careerState.word[StateWord::Score] = c.score;
         gScriptCareer.careerState.word[StateWord::Outcome] = c.outcome;
-        gWorldSharedState.gMissionClock = c.time;
+        gWorldSharedState.missionClock = c.time;
         gScriptMissionState.careerMission = c.mission;
-        gGuiFrontState.gFrontStartMode = c.mode;
+        gGuiFrontState.frontStartMode = c.mode;
         frontMissionExit();
         const CaptainSlot &s = gScriptCareer.captainSlot;
         const int m = c.mission;
@@ -468,10 +468,10 @@ TEST_F(FrontEnd, TheInformationBoxNamesTheChosenMissionAndShowsTheRecordAReplayB
     gScriptCareer.careerState.bestTime[6] = 16900;  // 2:49
     gScriptCareer.captainSlot.played[6] = -1;
     gScriptMissionState.careerMission = 6;
-    gGuiFrontState.gFrontStartMode = 2;  // "Play again"
+    gGuiFrontState.frontStartMode = 2;  // "Play again"
     gScriptCareer.careerState.word[StateWord::Success] = -1;
     for (const auto [clock, shown] : {std::pair{14000, ": 2:20"}, std::pair{20000, ": 2:20"}}) {
-        gWorldSharedState.gMissionClock = clock;
+        gWorldSharedState.missionClock = clock;
         frontMissionExit();
         ASSERT_TRUE(FrontRecordLines(6, lines));
         EXPECT_TRUE(std::string(lines[2]).ends_with(shown)) << clock << ": " << lines[2];
@@ -486,16 +486,16 @@ TEST_F(FrontEnd, LaunchWithoutItsScriptDoesNothing) {
     gWorldSharedState.StationId = 0;
     const int16_t before = gScriptCareer.careerState.word[StateWord::Mission];
     frontLaunchMission(0);
-    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 0);
+    EXPECT_EQ(gGuiFrontState.frontScriptPresent, 0);
     EXPECT_EQ(gWorldSharedState.StationId, 0);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], before);
     EXPECT_TRUE(gTitles.empty());
     // A follow-on mission whose script is missing launches nothing either,
     // and is not tried again.
     gScriptMissionState.followOnMission = 3;
     frontLaunchMission(0);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     EXPECT_EQ(gScriptMissionState.followOnMission, 0);
     EXPECT_TRUE(gTitles.empty());
 }
@@ -505,14 +505,14 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     gScriptCareer.careerState.bestTime[2] = 4321;
     gScriptCareer.careerState.word[StateWord::Launch2] = gScriptCareer.careerState.word[StateWord::Launch8] = 7;
     frontLaunchMission(0);
-    EXPECT_EQ(gGuiFrontState.gFrontScriptPresent, 1);
+    EXPECT_EQ(gGuiFrontState.frontScriptPresent, 1);
     ASSERT_EQ(gTitles.size(), 1u);
     EXPECT_EQ(gTitles[0], "Kelv - Mission 2 - Convoy Watch");
     EXPECT_EQ(Screen(), "COM");
     EXPECT_EQ(gWorldSharedState.StationId, 1);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 0);
     EXPECT_NE(gScriptInterpState.mainScriptPc, nullptr);
-    EXPECT_EQ(gWorldSharedState.gCurrentMission, 2);
+    EXPECT_EQ(gWorldSharedState.currentMission, 2);
     EXPECT_EQ(gScriptMissionState.bestTime, 4321);
     EXPECT_EQ(gScriptMissionState.missionResultMax, 1500);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], 2);
@@ -530,15 +530,15 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     // Back in the front end after a success: the follow-on comes next, and
     // without "entry.smk".
     gWorldSharedState.dunMissionSuccess = 0xFF;
-    gGuiFrontState.gFrontStartMode = 1;
+    gGuiFrontState.frontStartMode = 1;
     exitMission();
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 1);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     EXPECT_EQ(Screen(), "FrontTime");
     EXPECT_EQ(gScriptCareer.captainSlot.played[2], -1);
     EXPECT_EQ(gScriptMissionState.followOnMission, 5);
     frontLaunchMission(0);
     EXPECT_EQ(gScriptMissionState.careerMission, 5);
-    EXPECT_EQ(gGuiFrontState.gFrontFollowOnLaunch, 1);
+    EXPECT_EQ(gGuiFrontState.frontFollowOnLaunch, 1);
     EXPECT_EQ(gScriptMissionState.followOnMission, 0);
     EXPECT_EQ(gPlatformState.VideoPlaying, 0);
     ASSERT_EQ(gTitles.size(), 2u);
@@ -550,15 +550,15 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
 
 TEST_F(FrontEnd, LoadTestSkipsEmptyRowsAndWraps) {
     gCoreState.options.optLoadTest = 0xFF;
-    gGuiFrontState.gFrontLoadTestCursor = 98;
+    gGuiFrontState.frontLoadTestCursor = 98;
     frontLaunchMission(0);
     EXPECT_EQ(gScriptMissionState.careerMission, 1);
-    EXPECT_EQ(gGuiFrontState.gFrontLoadTestCursor, 2);
+    EXPECT_EQ(gGuiFrontState.frontLoadTestCursor, 2);
     EXPECT_EQ(gPlatformState.VideoPlaying, 0);  // no "entry.smk" in the load test
     exitMission();
     frontLaunchMission(0);
     EXPECT_EQ(gScriptMissionState.careerMission, 2);
-    EXPECT_EQ(gGuiFrontState.gFrontLoadTestCursor, 3);
+    EXPECT_EQ(gGuiFrontState.frontLoadTestCursor, 3);
     exitMission();
 }
 
@@ -569,19 +569,19 @@ TEST_F(FrontEnd, PlayButtonsRequestTheLaunch) {
     dunRebuildAvailableMissions();
     FrontRefreshSelection();
     guiSetScreen("FrontTime");
-    gGuiFrontState.gFrontPage = gGuiFrontState.gFrontRequestedPage = FrontPage::Time;
+    gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
     Activate("TimPlayMA");  // not offered for a new mission
-    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
+    EXPECT_EQ(gCoreState.frame.launchRequest, 0);
     frontKeyHandler(Key(28, 13));  // Enter: the first one offered
-    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 1);
-    EXPECT_EQ(gGuiFrontState.gFrontStartMode, 1);
+    EXPECT_EQ(gCoreState.frame.launchRequest, 1);
+    EXPECT_EQ(gGuiFrontState.frontStartMode, 1);
     // A slot without a captain gets the default captain's call instead.
-    gCoreState.frame.gLaunchRequest = 0;
+    gCoreState.frame.launchRequest = 0;
     gScriptCareer.captainNamed = 0;
-    gGuiFrontState.gDefaultCaptainCalls = 0;
+    gGuiFrontState.defaultCaptainCalls = 0;
     Activate("TimPlayMN");
-    EXPECT_EQ(gCoreState.frame.gLaunchRequest, 0);
-    EXPECT_EQ(gGuiFrontState.gDefaultCaptainCalls, 1);
+    EXPECT_EQ(gCoreState.frame.launchRequest, 0);
+    EXPECT_EQ(gGuiFrontState.defaultCaptainCalls, 1);
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ TEST_P(GadgetTest, RectFillsAndFramesByHoverState) {
         EXPECT_EQ(At(120, 100), C(c.frame)) << c.flags;
         EXPECT_EQ(At(120, 115), C(9));
     }
-    gGuiWidgetsState.gGuiRoot->colour = 117;
-    guiDrawRect(gGuiWidgetsState.gGuiRoot);
+    gGuiWidgetsState.guiRoot->colour = 117;
+    guiDrawRect(gGuiWidgetsState.guiRoot);
     EXPECT_EQ(At(0, 0), C(117));
     EXPECT_EQ(At(638, 478), C(117));
 }
@@ -93,7 +93,7 @@ TEST_P(GadgetTest, VerticalBarsFillByValueAndBand) {
         w->max = c.max;
         w->redraw = 0;
         c.draw(w);
-        EXPECT_EQ(w->redraw, gGuiWidgetsState.gGuiRedrawReload);  // meters draw every frame
+        EXPECT_EQ(w->redraw, gGuiWidgetsState.guiRedrawReload);  // meters draw every frame
         EXPECT_EQ(!Untouched(100, 100, 139, 129), c.drawnAtAll) << c.value;
         if (c.fill >= 0) {
             EXPECT_EQ(At(120, 126), C(c.fill)) << c.value << "/" << c.max;
@@ -215,12 +215,12 @@ TEST_P(GadgetTest, RasterIsCentredInItsScaledPlaceAtLargerModes) {
 }
 
 TEST_P(GadgetTest, InterferenceKeepsDamagedWindowsRedrawingUnlessExempt) {
-    gGuiWidgetsState.gGuiInterference = 100;
+    gGuiWidgetsState.guiInterference = 100;
     GuiWindow *s = Win(guiDrawString);
     s->text = "X";
     s->redraw = 0;
     guiDrawString(s);
-    EXPECT_EQ(s->redraw, gGuiWidgetsState.gGuiRedrawReload);
+    EXPECT_EQ(s->redraw, gGuiWidgetsState.guiRedrawReload);
     s->redraw = 0;
     s->flags |= GuiFlag::NoInterference;
     guiDrawString(s);
@@ -229,7 +229,7 @@ TEST_P(GadgetTest, InterferenceKeepsDamagedWindowsRedrawingUnlessExempt) {
     box->redraw = 0;
     guiDrawBox(box);
     EXPECT_EQ(box->redraw, 0);  // plain boxes take no interference
-    gGuiWidgetsState.gGuiInterference = 0;
+    gGuiWidgetsState.guiInterference = 0;
 }
 
 TEST_P(GadgetTest, WindowOutsideTheSurfaceDrawsNothingOutside) {
@@ -335,9 +335,9 @@ TEST_P(GadgetTest, TheEngineeringViewShakesWhileTheCockpitIsDisrupted) {
     const auto drawn = [&](int32_t interference) {
         // A stripe every column, so that a row moved sideways shows.
         for (int x = 0; x < 640; ++x) DrawLine(guiScreen(), x, 0, x, 479, 10 + x % 37);
-        gGuiWidgetsState.gGuiInterference = interference;
+        gGuiWidgetsState.guiInterference = interference;
         guiEngDrawView(w);
-        gGuiWidgetsState.gGuiInterference = 0;
+        gGuiWidgetsState.guiInterference = 0;
         std::vector<unsigned> rows;
         for (int y = 100; y < 200; ++y)
             for (int x = 100; x < 300; ++x) rows.push_back(At(x, y));

@@ -96,13 +96,13 @@ protected:
         UseCanvas(640, 480, 8);
         dunMsgInit();
         gCoreState.frame.dunFrameStep = 10;
-        gGuiWidgetsState.gGuiCentreMode = gGuiWidgetsState.gGuiScriptLoading = 0;
-        gGuiWidgetsState.gGuiInterference = 0;
-        gPresentState.gGuiFullScreen = gGuiWidgetsState.gGuiHelpMode = gGuiWidgetsState.gGuiComArmOpen = 0;
+        gGuiWidgetsState.guiCentreMode = gGuiWidgetsState.guiScriptLoading = 0;
+        gGuiWidgetsState.guiInterference = 0;
+        gPresentState.guiFullScreen = gGuiWidgetsState.guiHelpMode = gGuiWidgetsState.guiComArmOpen = 0;
         std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
         MouseStateReset();
         guiResetWindows();
-        gGuiWidgetsState.gGuiLastMouseX = gGuiWidgetsState.gGuiLastMouseY = 0;
+        gGuiWidgetsState.guiLastMouseX = gGuiWidgetsState.guiLastMouseY = 0;
     }
     void TearDown() override {
         gPlatformState.TheDisplayMode.screen = nullptr;
@@ -121,10 +121,10 @@ protected:
     // place of the next test's missing file.
     static void ForgetSharedState() {
         gPlatformState.LastPalette = nullptr;
-        gGuiSharedState.gFeedFont = nullptr;
+        gGuiSharedState.feedFont = nullptr;
         for (MissionRecord &r : gScriptCareer.missionTable) r = MissionRecord{};
         ForgetUnsavedCareer();
-        gGuiWidgetsState.gObjectivesOpen = gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gLocalSpaceOpen = 0;
+        gGuiWidgetsState.objectivesOpen = gGuiWidgetsState.docViewerOpen = gGuiWidgetsState.localSpaceOpen = 0;
     }
     // A plain top window without routines of its own but the default update.
     static GuiWindow *Make(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t anchor = GUI_TOP_L,
@@ -137,7 +137,7 @@ protected:
     }
     static int LiveWindows() {
         int n = 0;
-        for (const GuiWindow &w : gGuiWidgetsState.gGuiWindows) n += (w.flags & GuiFlag::InUse) != 0;
+        for (const GuiWindow &w : gGuiWidgetsState.guiWindows) n += (w.flags & GuiFlag::InUse) != 0;
         return n;
     }
 };

@@ -70,11 +70,11 @@ protected:
         gScriptMissionState.missionEnding = gScriptMissionState.failedAfterSuccess = 0;
         gGuiCockpitState.guiPlayerLostView = gGuiCockpitState.guiStationLock = 0;
         gScriptInterpState.briefingOpen = 0;
-        gGuiWidgetsState.gDocViewerOpen = gGuiWidgetsState.gObjectivesOpen = gGuiWidgetsState.gLocalSpaceOpen = 0;
+        gGuiWidgetsState.docViewerOpen = gGuiWidgetsState.objectivesOpen = gGuiWidgetsState.localSpaceOpen = 0;
         gHud.starMapOpen = gHud.solarMapOpen = gHud.mapOverlayOpen = 0;
-        gGuiWidgetsState.gGuiSaveListOpen = 0;
-        gCoreState.frame.gDeveloperKeys = 0;
-        gCoreState.frame.gScreenshotRequest = 0;
+        gGuiWidgetsState.guiSaveListOpen = 0;
+        gCoreState.frame.developerKeys = 0;
+        gCoreState.frame.screenshotRequest = 0;
         gCoreState.frame.dunTimeScale = 1.0f;
         gAiState.dunContactFilter = 0;
         ship = Ship();
@@ -88,8 +88,8 @@ protected:
         gScriptMissionState.missionEnding = gScriptMissionState.failedAfterSuccess = 0;
         gGuiCockpitState.guiPlayerLostView = gGuiCockpitState.guiStationLock = 0;
         gWorldSharedState.StationId = 0;
-        gCoreState.frame.gDeveloperKeys = 0;
-        gCoreState.frame.gScreenshotRequest = 0;
+        gCoreState.frame.developerKeys = 0;
+        gCoreState.frame.screenshotRequest = 0;
         gCoreState.frame.dunTimeScale = 1.0f;
         dunResetWorld();
     }
@@ -121,13 +121,13 @@ TEST_F(CockpitKeys, TheModifierPicksTheRow) {
     } cases[] = {{false, false, 1, 0}, {true, false, 0, 1}, {false, true, 0, 0}, {true, true, 0, 0}};
     for (const auto &c : cases) {
         guiResetKeyHandler();
-        gCoreState.frame.gScreenshotRequest = 0;
+        gCoreState.frame.screenshotRequest = 0;
         gCoreState.frame.dunTimeScale = 4.0f;
         gPlatformState.KeyDownTable[Scan::LeftShift] = c.shift ? 0x80 : 0;
         gPlatformState.KeyDownTable[Scan::LeftCtrl] = c.ctrl ? 0x80 : 0;
         Press(key);
-        EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, c.orbit) << c.shift << c.ctrl;
-        EXPECT_EQ(gCoreState.frame.gScreenshotRequest, c.screenshot) << c.shift << c.ctrl;
+        EXPECT_EQ(gGuiCockpitState.orbitViewMode, c.orbit) << c.shift << c.ctrl;
+        EXPECT_EQ(gCoreState.frame.screenshotRequest, c.screenshot) << c.shift << c.ctrl;
         EXPECT_EQ(gCoreState.frame.dunTimeScale == 1.0f, c.ctrl) << c.shift << c.ctrl;
     }
     // Left Shift and left Ctrl alone never run a command, bound or not.
@@ -137,7 +137,7 @@ TEST_F(CockpitKeys, TheModifierPicksTheRow) {
     BindOrbit(Scan::LeftCtrl);
     Press(Scan::LeftShift);
     Press(Scan::LeftCtrl);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 0);
 }
 
 TEST_F(CockpitKeys, TheGateWithoutAStationOrDuringABriefing) {
@@ -159,7 +159,7 @@ TEST_F(CockpitKeys, TheGateWithoutAStationOrDuringABriefing) {
         gScriptInterpState.briefingOpen = c.briefing;
         gPlatformState.KeyDownTable[Scan::LeftShift] = c.shift ? 0x80 : 0;
         Press(c.scan);
-        EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, c.passes ? 1 : 0)
+        EXPECT_EQ(gGuiCockpitState.orbitViewMode, c.passes ? 1 : 0)
             << "station " << c.station << " briefing " << int(c.briefing) << " scan " << int(c.scan);
     }
 }
@@ -168,21 +168,21 @@ TEST_F(CockpitKeys, AfterTheEndOnlyQuitEscapeAndTheScreenshot) {
     BindOrbit(0x20);
     gGuiCockpitState.KeyBindingTable[0][0x21] = R_SAVE_SCREEN;
     gGuiCockpitState.KeyBindingTable[0][0x22] = R_ACCEL_TIME;
-    gCoreState.frame.gDeveloperKeys = 1;
+    gCoreState.frame.developerKeys = 1;
     for (int state : {1, 2}) {
         gScriptMissionState.missionEndState = uint8_t(state);
         Press(0x20);
         Press(0x22);
-        EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+        EXPECT_EQ(gGuiCockpitState.orbitViewMode, 0);
         EXPECT_EQ(gCoreState.frame.dunTimeScale, 1.0f);
         Press(0x21);
-        EXPECT_EQ(gCoreState.frame.gScreenshotRequest, 1);
-        gCoreState.frame.gScreenshotRequest = 0;
+        EXPECT_EQ(gCoreState.frame.screenshotRequest, 1);
+        gCoreState.frame.screenshotRequest = 0;
     }
     gScriptMissionState.missionEndState = 0;
     gGuiCockpitState.guiPlayerLostView = 1;
     Press(0x20);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 0);
 }
 
 // In director mode, which a docking by contact also starts, a mission that
@@ -192,14 +192,14 @@ TEST_F(CockpitKeys, DirectorModeEndsOnAnyKeyAndTheMissionsLocksGoWithIt) {
     BindOrbit(0x20);
     guiSetDockedFlags();
     Press(0x20);  // not ending: an ordinary key
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 1);
     gScriptMissionState.missionEnding = 1;
-    gWorldSharedState.gMissionOver = 0;
+    gWorldSharedState.missionOver = 0;
     Press(0x21);  // unbound, still it ends the mission
     EXPECT_EQ(gScriptMissionState.missionEndState, 2);
-    EXPECT_EQ(gWorldSharedState.gMissionOver, 1);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
-    gWorldSharedState.gMissionOver = 0;
+    EXPECT_EQ(gWorldSharedState.missionOver, 1);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 1);
+    gWorldSharedState.missionOver = 0;
     gScriptMissionState.missionEnding = 0;
     gScriptMissionState.missionEndState = 0;
     gGuiCockpitState.guiPlayerLostView = 1;
@@ -219,7 +219,7 @@ TEST_F(CockpitKeys, TheViewCommandTogglesTheViewMode) {
     std::vector<int> seen;
     for (int i = 0; i < 3; ++i) {
         Press(0x23);
-        seen.push_back(gPresentEffectsState.gGuiViewModeToggle);
+        seen.push_back(gPresentEffectsState.guiViewModeToggle);
     }
     WorldSetGuiHooks(nullptr);
     EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
@@ -240,17 +240,17 @@ TEST_F(CockpitKeys, TheFullScreenViewKeysEnterTheViewWithTheirCameras) {
     for (const auto &v : views) {
         gGuiCockpitState.KeyBindingTable[0][key] = v.command;
         for (int blocked = 0; blocked < 3; ++blocked) {
-            gPresentState.gGuiFullScreen = 0;
+            gPresentState.guiFullScreen = 0;
             camera->control = CameraDriftTrack;
-            gGuiCockpitState.gZoomValue = blocked == 1 ? 1.0f : 0.0f;
+            gGuiCockpitState.zoomValue = blocked == 1 ? 1.0f : 0.0f;
             gGuiCockpitState.guiStationLock = blocked == 2;
             Press(key);
-            EXPECT_EQ(gPresentState.gGuiFullScreen, blocked ? 0 : 1) << v.command << " " << blocked;
+            EXPECT_EQ(gPresentState.guiFullScreen, blocked ? 0 : 1) << v.command << " " << blocked;
             EXPECT_EQ(camera->control, blocked ? CameraDriftTrack : v.routine) << v.command << " " << blocked;
         }
     }
-    gGuiCockpitState.gZoomValue = 0.0f;
-    gPresentState.gGuiFullScreen = 0;
+    gGuiCockpitState.zoomValue = 0.0f;
+    gPresentState.guiFullScreen = 0;
     gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 
@@ -259,7 +259,7 @@ TEST_F(CockpitKeys, EscapeRepeatedOnTheNextFrameDoesNothing) {
     ship->sim->flags |= SimFlag::Autopilot;
     Press(Scan::Esc);  // disengages the autopilot
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gGuiSharedState.gLastEscapeFrame, 100u);
+    EXPECT_EQ(gGuiSharedState.lastEscapeFrame, 100u);
     ship->sim->flags |= SimFlag::Autopilot;
     gCoreState.frame.dunFrameCounter = 101;
     Press(Scan::Esc);  // the next frame: nothing
@@ -275,7 +275,7 @@ TEST_F(CockpitKeys, TheEscapeCascadeTakesTheFirstThatApplies) {
     // objectives panel.
     gScriptInterpState.briefingOpen = 1;
     ship->sim->flags |= SimFlag::Autopilot;
-    gGuiWidgetsState.gObjectivesOpen = 1;
+    gGuiWidgetsState.objectivesOpen = 1;
     // A briefing holds the gate: only the gate keys pass, Esc among them.
     Press(Scan::Esc);
     EXPECT_EQ(gScriptInterpState.briefingOpen, 0);
@@ -283,10 +283,10 @@ TEST_F(CockpitKeys, TheEscapeCascadeTakesTheFirstThatApplies) {
     gCoreState.frame.dunFrameCounter += 2;
     Press(Scan::Esc);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 1);
+    EXPECT_EQ(gGuiWidgetsState.objectivesOpen, 1);
     gCoreState.frame.dunFrameCounter += 2;
     Press(Scan::Esc);
-    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.objectivesOpen, 0);
     // Without a station Escape goes to the navigation station.
     gCoreState.frame.dunFrameCounter += 2;
     gWorldSharedState.StationId = 0;
@@ -296,17 +296,17 @@ TEST_F(CockpitKeys, TheEscapeCascadeTakesTheFirstThatApplies) {
 
 TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {
     gGuiCockpitState.KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
-    gGuiWidgetsState.gDocViewerOpen = 1;
+    gGuiWidgetsState.docViewerOpen = 1;
     ship->sim->flags |= SimFlag::Autopilot;
     Press(Scan::Esc);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewerOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewerOpen, 0);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
     // Another key is kept by the open viewer.
-    gGuiWidgetsState.gDocViewerOpen = 1;
+    gGuiWidgetsState.docViewerOpen = 1;
     BindOrbit(0x20);
     Press(0x20);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
-    EXPECT_EQ(gGuiWidgetsState.gDocViewerOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 0);
+    EXPECT_EQ(gGuiWidgetsState.docViewerOpen, 1);
     // Up and Down move the page by 4 while it allows.
     BindOrbit(Scan::Up);
     const struct {
@@ -315,13 +315,13 @@ TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {
     } scrolls[] = {
         {Scan::Up, 1, 0, 20, 16}, {Scan::Up, 0, 1, 20, 20}, {Scan::Down, 0, 1, 20, 24}, {Scan::Down, 1, 0, 20, 20}};
     for (const auto &c : scrolls) {
-        gGuiWidgetsState.gDocViewer.scroll = c.from;
-        gGuiWidgetsState.gDocViewer.upArrow = c.up;
-        gGuiWidgetsState.gDocViewer.downArrow = c.down;
+        gGuiWidgetsState.docViewer.scroll = c.from;
+        gGuiWidgetsState.docViewer.upArrow = c.up;
+        gGuiWidgetsState.docViewer.downArrow = c.down;
         Press(c.scan);
-        EXPECT_EQ(gGuiWidgetsState.gDocViewer.scroll, c.to) << int(c.scan) << " " << int(c.up) << int(c.down);
+        EXPECT_EQ(gGuiWidgetsState.docViewer.scroll, c.to) << int(c.scan) << " " << int(c.up) << int(c.down);
     }
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 0);
     docResetViewer();
 }
 
@@ -331,15 +331,15 @@ TEST_F(CockpitKeys, TheStarMapTakesKeysFirst) {
     BindOrbit(Scan::F1);
     BindOrbit(Scan::F1, 1);
     Press(0x20);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 0);
     Press(Scan::F1);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 1);
     // With left Shift the map's own handler is passed over, but other keys
     // are still dropped.
     gPlatformState.KeyDownTable[Scan::LeftShift] = 0x80;
     BindOrbit(0x20, 1);
     Press(0x20);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 1);
     gHud.starMapOpen = 0;
 }
 
@@ -349,26 +349,26 @@ TEST_F(CockpitKeys, TheWingMenuTurnsAutopilotKeysIntoWingCommands) {
     gGuiCockpitState.KeyBindingTable[0][0x22] = R_AUTO_STOP;
     gGuiCockpitState.KeyBindingTable[0][0x23] = R_CYCLE_ORBMODE;
     Press(0x20);
-    EXPECT_EQ(gGuiCockpitState.gWingSingleSelect, 1);
+    EXPECT_EQ(gGuiCockpitState.wingSingleSelect, 1);
     Press(0x21);  // selects wingman 2 and opens the menu
-    EXPECT_EQ(gGuiCockpitState.gSelectedWingman, 2);
-    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 1);
-    EXPECT_EQ(gGuiCockpitState.gWingSingleSelect, 0);
+    EXPECT_EQ(gGuiCockpitState.selectedWingman, 2);
+    EXPECT_EQ(gGuiCockpitState.wingMenuOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.wingSingleSelect, 0);
     // The next autopilot key only closes the menu: no program starts.
     Press(0x22);
-    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 0);
+    EXPECT_EQ(gGuiCockpitState.wingMenuOpen, 0);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Autopilot);
     // Any other command closes it as well, after acting.
     gGuiCockpitState.KeyBindingTable[0][0x24] = R_WINGMAN_MENU;
     Press(0x24);
-    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.wingMenuOpen, 1);
     Press(0x23);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 1);
-    EXPECT_EQ(gGuiCockpitState.gWingMenuOpen, 0);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 1);
+    EXPECT_EQ(gGuiCockpitState.wingMenuOpen, 0);
     // With the menu closed the key starts the program.
     Press(0x22);
     EXPECT_TRUE(ship->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gGuiCockpitState.gSelectedProgramText, 56);
+    EXPECT_EQ(gGuiCockpitState.selectedProgramText, 56);
 }
 
 // The navigation station's status line says what the autopilot runs, the
@@ -439,7 +439,7 @@ TEST_F(CockpitKeys, DebugCommandsNeedTheirEnable) {
     Press(0x21);
     EXPECT_EQ(gCoreState.frame.dunTimeScale, 1.0f);
     EXPECT_FALSE(ship->sim->flags & SimFlag::Protected);
-    gCoreState.frame.gDeveloperKeys = 1;
+    gCoreState.frame.developerKeys = 1;
     std::vector<float> scales;
     for (int i = 0; i < 5; ++i) {
         Press(0x20);
@@ -451,16 +451,16 @@ TEST_F(CockpitKeys, DebugCommandsNeedTheirEnable) {
 }
 
 TEST_F(CockpitKeys, TheCheckpointListTakesOnlyEnterAndEscape) {
-    gGuiWidgetsState.gGuiSaveListOpen = 1;
+    gGuiWidgetsState.guiSaveListOpen = 1;
     gGuiCockpitState.guiStationLock = 1;
     BindOrbit(0x20);
     Press(0x20);
-    EXPECT_EQ(gGuiCockpitState.gOrbitViewMode, 0);
-    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListOpen, 1);
+    EXPECT_EQ(gGuiCockpitState.orbitViewMode, 0);
+    EXPECT_EQ(gGuiWidgetsState.guiSaveListOpen, 1);
     Press(Scan::Enter);
-    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.guiSaveListOpen, 0);
     EXPECT_EQ(gGuiCockpitState.guiStationLock, 0);
-    EXPECT_EQ(gGuiWidgetsState.gGuiChosenCheckpoint, -1);
+    EXPECT_EQ(gGuiWidgetsState.guiChosenCheckpoint, -1);
 }
 
 TEST_F(CockpitKeys, TheContactFilterCycle) {
@@ -470,7 +470,7 @@ TEST_F(CockpitKeys, TheContactFilterCycle) {
         seen.push_back(gAiState.dunContactFilter);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 7, 0, 1}));
-    gGuiWidgetsState.gObjectivesOpen = 1;
+    gGuiWidgetsState.objectivesOpen = 1;
     guiCycleContactFilter();
     EXPECT_EQ(gAiState.dunContactFilter, 1);
 }
@@ -561,21 +561,21 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
     EXPECT_FALSE(guiKeyText(R_ZOOM_IN, key, sizeof key));
 
     // C at a station (not the full-screen view): the camera turns only there.
-    gPresentState.gGuiFullScreen = 0;
+    gPresentState.guiFullScreen = 0;
     Press(0x2E);
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "Camera: full view (F)");
+    EXPECT_STREQ(gGuiSharedState.messageText, "Camera: full view (F)");
     // M with nothing in the log and no line being spoken (an earlier test's
     // mission may have left either).
     MissionLogReset();
     dunClearDialogue();
-    std::strcpy(gGuiSharedState.gMessageText, "");
+    std::strcpy(gGuiSharedState.messageText, "");
     Press(0x32);
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "No earlier message");
+    EXPECT_STREQ(gGuiSharedState.messageText, "No earlier message");
     // H: three pages, then the first again.
     std::vector<std::string> pages;
     for (int i = 0; i < 4; ++i) {
         Press(0x23);
-        pages.emplace_back(gGuiSharedState.gMessageText);
+        pages.emplace_back(gGuiSharedState.messageText);
         EXPECT_LT(pages.back().size(), 80u);
     }
     EXPECT_EQ(pages[0], "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle");

@@ -42,9 +42,9 @@ protected:
         dunResetObjectives();
         dunResetObjectivesDisplay();
         gAiState.dunWeaponTallies = WeaponTallies{};
-        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.gMissionClock = 0;
+        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.missionClock = 0;
         gScriptMissionState.maxKillBonus = 0;
-        gGuiWidgetsState.gObjectivesOpen = 0;
+        gGuiWidgetsState.objectivesOpen = 0;
         gWorldSharedState.dunMissionSuccess = 0;
         GuiTest::TearDown();
     }
@@ -82,7 +82,7 @@ TEST_F(ObjectivesPanel, RowsShareTheWindowWithinTwoLines) {
 TEST_F(ObjectivesPanel, TheListDrawsItsObjectivesAndClosesWhenItsTimeRunsOut) {
     GuiWindow *panel = Panel();
     dunSetObjectiveState(1, ObjectiveState::Done);
-    gGuiWidgetsState.gObjectivesOpen = 1;
+    gGuiWidgetsState.objectivesOpen = 1;
     gScriptMissionState.objectivesPanelCountdown = 25;
     guiDrawObjectiveList(panel);
     // The first open objective is the current one; its marker is in the
@@ -91,10 +91,10 @@ TEST_F(ObjectivesPanel, TheListDrawsItsObjectivesAndClosesWhenItsTimeRunsOut) {
     const int base = 8 + 65, pitch = 16, boxX = 2 * 8 + 15;
     EXPECT_EQ(canvas.At(boxX + 2, base - 2), 159u);
     EXPECT_EQ(canvas.At(boxX + 2, base + pitch + 8 - 2), 88u);
-    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 1);
+    EXPECT_EQ(gGuiWidgetsState.objectivesOpen, 1);
     guiDrawObjectiveList(panel);
     guiDrawObjectiveList(panel);
-    EXPECT_EQ(gGuiWidgetsState.gObjectivesOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.objectivesOpen, 0);
     EXPECT_EQ(gScriptMissionState.objectivesPanelCountdown, 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheBestTimeTheCareerKeeps) {
     gScriptMissionState.textSlots[217] = "Best time";
     gScriptMissionState.targetTime = 60000;
     gScriptMissionState.careerMission = 1;
-    gWorldSharedState.gMissionClock = 15000;  // 2:30
+    gWorldSharedState.missionClock = 15000;  // 2:30
     const struct {
         uint8_t won, endState, commandLine;
         int32_t before;
@@ -203,7 +203,7 @@ TEST_F(ObjectivesPanel, TheStatusTotalIsTheMissionScore) {
     dunSetObjectiveState(2, ObjectiveState::Failed);
     gScriptMissionState.targetTime = 60000;
     gScriptMissionState.timeScore = 2;
-    gWorldSharedState.gMissionClock = 45000;
+    gWorldSharedState.missionClock = 45000;
     gAiState.dunWeaponTallies.tally[Tally::EnemyKills][0] = 1;
     gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][0] = 400;
     gScriptMissionState.maxKillBonus = 250;
@@ -265,10 +265,10 @@ TEST_F(ObjectivesPanel, TheTallyLinesNameShipClasses) {
                   {12, 2, "Drohne"},  {13, 1, "Station"}, {17, 1, "Base d'artillerie"},
                   {18, 0, "Ring"},    {19, 0, ""},        {-1, 0, ""}};
     for (const auto &c : kCases) {
-        gCoreState.options.gLanguage = uint16_t(c.language);
+        gCoreState.options.language = uint16_t(c.language);
         EXPECT_STREQ(guiShipClassName(c.type), c.name) << c.type << " in language " << c.language;
     }
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
 }
 
 // The state line of the panel and the end message over the view: won,
@@ -303,11 +303,11 @@ TEST_F(ObjectivesPanel, AtTheMissionsEndThePanelKeepsBelowTheDebriefing) {
         ScriptSetSymbolThing(AddScriptSymbol(name, nullptr, 0), &font.handle);
     GuiWindow *view = Panel();
     guiWindowRect(view, nullptr, nullptr);
-    GuiWindow *before = gGuiWidgetsState.gGuiMainView;
-    gGuiWidgetsState.gGuiMainView = view;
+    GuiWindow *before = gGuiWidgetsState.guiMainView;
+    gGuiWidgetsState.guiMainView = view;
     dunSetObjectiveState(0, ObjectiveState::Done);
     dunDrawObjectivesPanel();
-    gGuiWidgetsState.gGuiMainView = before;
+    gGuiWidgetsState.guiMainView = before;
     FreeScriptBuffers();
     resmanShutdown();
     const auto inkInRows = [&](int from, int to) {

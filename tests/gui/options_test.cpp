@@ -122,7 +122,7 @@ TEST_F(Options, SetByStoredNameClampsAndApplies) {
     frontSetOptionByName("sound_level_m", 40.0f);
     EXPECT_FLOAT_EQ(gPlatformState.MasterVolume, 40.0f);
     frontSetOptionByName("ambient_s", 0.4f);
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.cardMaterial[0], 0.4f);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.cardMaterial[0], 0.4f);
     frontSetOptionByName("collisions_m", 0.0f);
     EXPECT_EQ(gWorldDamageState.dunCollisionDamage, 255);  // inverted
     frontSetOptionByName("collisions_m", 1.0f);
@@ -155,31 +155,31 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
         const uint8_t *flag;    // where the readers read it
         uint8_t before, after;  // at start, and after one step on the options screen
     } cases[] = {
-        {"nebula", false, &gPresentState.gP3D.nebulaOn, 0, 0},  // the start value is the mission's
-        {"weapon_light", false, &gPresentState.gRenderOptions.weaponLight, 255, 0},
-        {"still_dialogue", false, &gGuiFrontState.gOptStillDialogue, 0, 255},
-        {"still_dialogue", true, &gGuiFrontState.gOptStillDialogue, 0, 0},  // never on the 3D card
-        {"planet_filter", false, &gPresentState.gRenderOptions.planetFilter, 255, 0},
-        {"weaponframe", false, &gPresentState.gRenderOptions.weaponFrame, 255, 0},
+        {"nebula", false, &gPresentState.p3d.nebulaOn, 0, 0},  // the start value is the mission's
+        {"weapon_light", false, &gPresentState.renderOptions.weaponLight, 255, 0},
+        {"still_dialogue", false, &gGuiFrontState.optStillDialogue, 0, 255},
+        {"still_dialogue", true, &gGuiFrontState.optStillDialogue, 0, 0},  // never on the 3D card
+        {"planet_filter", false, &gPresentState.renderOptions.planetFilter, 255, 0},
+        {"weaponframe", false, &gPresentState.renderOptions.weaponFrame, 255, 0},
         {"joystick_axis", false, &gWorldFlightState.dunAxisSwap, 0, 1},  // flight and the look-around
         {"joystick_hat", false, &gPlatformState.JoyHatMode, 1, 0},
         {"hidef_tog", true, &gCoreState.options.optHiDef, 0, 255},  // the model loader and XHIDEF
         {"inf_mode", false, &gWorldFlightState.dunInfMode, 0, 255},
         // inverted: the star pass's no-streaks flag, on at start
         {"star_blur", true, &gCoreState.options.optNoStreaks, 255, 255},
-        {"missile_trails", true, &gPresentState.gRenderOptions.missileTrails, 255, 0},  // the seeker launch
-        {"subtitles", false, &gGuiSharedState.gFeedSubtitles, 255, 0},
+        {"missile_trails", true, &gPresentState.renderOptions.missileTrails, 255, 0},  // the seeker launch
+        {"subtitles", false, &gGuiSharedState.feedSubtitles, 255, 0},
         {"collisions", false, &gWorldDamageState.dunCollisionDamage, 255, 0},  // inverted
-        {"radio_toggle", false, &gGuiFrontState.gOptRadio, 255, 0},
-        {"autodetail_toggle", true, &gPresentState.gP3D.autoDetail, 0, 255},
+        {"radio_toggle", false, &gGuiFrontState.optRadio, 255, 0},
+        {"autodetail_toggle", true, &gPresentState.p3d.autoDetail, 0, 255},
         {"prox_warning", false, &gWorldFlightState.dunProximityWarningOption, 255, 0},
     };
     GuiWindow *w = Make(10, 10, 100, 14);
     for (const auto &c : cases) {
         ResetOptionTable();
         ResetOptions();
-        gPresentState.gP3D.nebulaOn = 0;
-        gPresentState.gP3D.autoDetail = 0;
+        gPresentState.p3d.nebulaOn = 0;
+        gPresentState.p3d.autoDetail = 0;
         gWorldDamageState.dunCollisionDamage = 255;
         gWorldFlightState.dunProximityWarningOption = 255;
         gWorldFlightState.dunInfMode = 0;
@@ -196,10 +196,10 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
     gCoreState.options.CardMode = 0;
     ResetOptionTable();
     frontSetOptionByName("nebula_s", 0.0f);
-    EXPECT_EQ(gPresentState.gRenderOptions.noNebula, 1);
+    EXPECT_EQ(gPresentState.renderOptions.noNebula, 1);
     frontSetOptionByName("nebula_s", 1.0f);
-    EXPECT_EQ(gPresentState.gP3D.nebulaOn, 255);
-    EXPECT_EQ(gPresentState.gRenderOptions.noNebula, 0);
+    EXPECT_EQ(gPresentState.p3d.nebulaOn, 255);
+    EXPECT_EQ(gPresentState.renderOptions.noNebula, 0);
     // Still dialogue clears the reply the player chose last.
     gScriptDialogueState.dialogueChoiceResult = 3;
     frontSetOptionByName("still_dialogue_m", 1.0f);
@@ -216,7 +216,7 @@ TEST_F(Options, EachOptionSetsTheFlagItsReadersRead) {
 // leaves the panes their streaks either way.
 TEST_F(Options, TheStarStreakOptionAndTheNoStreaksFlagAreTwoBytes) {
     MakeRoot();
-    gGuiSharedState.gGuiScreen->paneCount = 2;
+    gGuiSharedState.guiScreen->paneCount = 2;
     ResetOptions();
     EXPECT_EQ(gCoreState.options.optNoStreaks, 255) << "on at start";
     struct Case {
@@ -228,14 +228,14 @@ TEST_F(Options, TheStarStreakOptionAndTheNoStreaksFlagAreTwoBytes) {
         {0xFF, -1, 2, 255}, {0xFF, 1, 2, 0}, {0xFF, 0, 2, 255}, {0, 1, 0, 0}, {0, 0, 0, 255}, {0xFF, 1, 2, 0},
     };
     for (const Case &c : cases) {
-        gGuiSharedState.gGuiStarStreaks = c.streaks;
+        gGuiSharedState.guiStarStreaks = c.streaks;
         if (c.blur >= 0) frontSetOptionByName("star_blur_s", c.blur);
         guiUpdate();
-        EXPECT_EQ(gPresentSkyState.gStarStreakCounter, c.counter) << int(c.streaks) << " " << c.blur;
+        EXPECT_EQ(gPresentSkyState.starStreakCounter, c.counter) << int(c.streaks) << " " << c.blur;
         EXPECT_EQ(gCoreState.options.optNoStreaks, c.noStreaks) << int(c.streaks) << " " << c.blur;
     }
-    gGuiSharedState.gGuiStarStreaks = 0xFF;
-    gGuiSharedState.gGuiScreen->paneCount = 0;
+    gGuiSharedState.guiStarStreaks = 0xFF;
+    gGuiSharedState.guiScreen->paneCount = 0;
     ResetOptions();
 }
 
@@ -251,14 +251,14 @@ TEST_F(Options, SliderEndsGiveTheRangeEnds) {
     } cases[] = {
         {w->rect[0] + 1, 0.5f}, {w->rect[2] - 1, 1.5f}, {w->rect[0] + 3, 0.5f}, {(w->rect[0] + w->rect[2]) / 2, 1.0f}};
     for (const auto &c : cases) {
-        gPlatformState.gMouse.x = c.x;
-        gPlatformState.gMouse.y = 55;
+        gPlatformState.mouse.x = c.x;
+        gPlatformState.mouse.y = 55;
         frontUpdateOptionSlider(w);
         EXPECT_NEAR(Value("ship_detail"), c.value, 0.01f) << c.x;
     }
     // Without the button the slider stays.
     gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = 0;
-    gPlatformState.gMouse.x = w->rect[2] - 1;
+    gPlatformState.mouse.x = w->rect[2] - 1;
     frontUpdateOptionSlider(w);
     EXPECT_NEAR(Value("ship_detail"), 1.0f, 0.01f);
 }
@@ -277,17 +277,17 @@ TEST_F(Options, LevelOfDetailInBothRenderers) {
     for (const auto &c : cases) {
         gCoreState.options.CardMode = c.card ? 1 : 0;
         frontSetOptionByName(c.card ? "ship_detail_h" : "ship_detail_s", c.value);
-        EXPECT_NEAR(gPresentState.gRenderOptions.detailScale, c.scale, 1e-3) << c.value;
-        EXPECT_NEAR(gPresentState.gP3D.detailHigh, c.distance, 1e-2) << c.value;
-        EXPECT_NEAR(gPresentState.gP3D.detailLow, c.threshold, 1e-3) << c.value;
+        EXPECT_NEAR(gPresentState.renderOptions.detailScale, c.scale, 1e-3) << c.value;
+        EXPECT_NEAR(gPresentState.p3d.detailHigh, c.distance, 1e-2) << c.value;
+        EXPECT_NEAR(gPresentState.p3d.detailLow, c.threshold, 1e-3) << c.value;
     }
     // Automatic detail only on the 3D card.
     gCoreState.options.CardMode = 0;
     frontSetOptionByName("autodetail_toggle_s", 1.0f);
-    EXPECT_EQ(gPresentState.gP3D.autoDetail, 0);
+    EXPECT_EQ(gPresentState.p3d.autoDetail, 0);
     gCoreState.options.CardMode = 1;
     frontSetOptionByName("autodetail_toggle_h", 1.0f);
-    EXPECT_EQ(gPresentState.gP3D.autoDetail, 255);
+    EXPECT_EQ(gPresentState.p3d.autoDetail, 255);
 }
 
 TEST_F(Options, RestoreTakesTheDriversValues) {
@@ -326,7 +326,7 @@ TEST_F(Options, CaptionsFromTheTable) {
 
 TEST_F(Options, RankTitles) {
     ParseRatings(View(" 0 Cadet\n 100 Ensign\r\n300 Lieutenant -1 Ghost 500 Never"));
-    ASSERT_EQ(gGuiFrontState.gRankTitleCount, 3);
+    ASSERT_EQ(gGuiFrontState.rankTitleCount, 3);
     const struct {
         int32_t score;
         const char *title;
@@ -341,32 +341,32 @@ TEST_F(Options, RankTitles) {
     for (int i = 0; i < 40; ++i)
         many += std::to_string(i * 10) + " " + std::string(i == 3 ? 100 : 4, 'a' + i % 26) + "\n";
     ParseRatings(View(many));
-    EXPECT_EQ(gGuiFrontState.gRankTitleCount, kRankTitles);
-    EXPECT_EQ(std::strlen(gGuiFrontState.gRankTitles[3].title), kRankTitleBytes - 1);
-    EXPECT_STREQ(RankTitleFor(100000), gGuiFrontState.gRankTitles[15].title);
+    EXPECT_EQ(gGuiFrontState.rankTitleCount, kRankTitles);
+    EXPECT_EQ(std::strlen(gGuiFrontState.rankTitles[3].title), kRankTitleBytes - 1);
+    EXPECT_STREQ(RankTitleFor(100000), gGuiFrontState.rankTitles[15].title);
     // No titles at all.
     ParseRatings(View("-1"));
-    EXPECT_EQ(gGuiFrontState.gRankTitleCount, 0);
+    EXPECT_EQ(gGuiFrontState.rankTitleCount, 0);
     EXPECT_STREQ(RankTitleFor(500), "");
 }
 
 TEST_F(Options, DefaultCaptainFromTheSixthCall) {
-    gGuiFrontState.gDefaultCaptainCalls = 0;
-    gGuiFrontState.gDefaultCaptainReplaced = 0;
+    gGuiFrontState.defaultCaptainCalls = 0;
+    gGuiFrontState.defaultCaptainReplaced = 0;
     const std::string standard = DefaultCaptainName(0);
     std::snprintf(gScriptCareer.captainSlot.name, sizeof gScriptCareer.captainSlot.name, "%s", standard.c_str());
     gScriptCareer.captainNamed = 0;
     gScriptCareer.careerState.word[StateWord::Slot] = 8;
     for (int i = 1; i <= 5; ++i) frontDefaultCaptainName();
     EXPECT_EQ(DefaultCaptainName(0), standard);
-    EXPECT_EQ(gGuiFrontState.gDefaultCaptainReplaced, 0);
+    EXPECT_EQ(gGuiFrontState.defaultCaptainReplaced, 0);
     frontDefaultCaptainName();
     // The default name changes; the slot keeps its captain and stays free.
     EXPECT_NE(DefaultCaptainName(0), standard);
     EXPECT_NE(DefaultCaptainName(2), standard);
     EXPECT_EQ(gScriptCareer.captainSlot.name, standard);
     EXPECT_EQ(gScriptCareer.captainNamed, 0);
-    EXPECT_EQ(gGuiFrontState.gDefaultCaptainReplaced, 1);
+    EXPECT_EQ(gGuiFrontState.defaultCaptainReplaced, 1);
     // A captain of a missing slot now takes that name, still unnamed.
     ruvotest::TempDir dir;
     EXPECT_FALSE(dunReadCaptainSlot());

@@ -50,8 +50,8 @@ protected:
         return w;
     }
     static void MouseAt(int x, int y) {
-        gPlatformState.gMouse.x = x;
-        gPlatformState.gMouse.y = y;
+        gPlatformState.mouse.x = x;
+        gPlatformState.mouse.y = y;
     }
     static void Hold(bool held) { gPlatformState.KeyDownTable[KEY_LEFT_BUTTON] = held ? 0xFF : 0; }
 };
@@ -60,8 +60,8 @@ TEST_F(PassTest, TwoClicksInOneFrameArriveOnTwoPasses) {
     Button(100, 100);
     MouseAt(110, 110);
     guiUpdate();  // becomes hot
-    gPlatformState.gMouse.leftDowns = 2;
-    gPlatformState.gMouse.leftUps = 2;
+    gPlatformState.mouse.leftDowns = 2;
+    gPlatformState.mouse.leftUps = 2;
     guiUpdate();
     EXPECT_EQ(gPresses, 1);
     EXPECT_EQ(gActivates, 1);
@@ -77,9 +77,9 @@ TEST_F(PassTest, TheLaterOfTwoOverlappingWindowsTakesTheClick) {
     GuiWindow *over = Button(110, 110);
     MouseAt(115, 115);
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, over);
+    EXPECT_EQ(gGuiWidgetsState.guiHotWindow, over);
     EXPECT_FALSE(under->flags & GuiFlag::Hot);
-    gPlatformState.gMouse.leftUps = 1;
+    gPlatformState.mouse.leftUps = 1;
     guiUpdate();
     EXPECT_EQ(gLastActivated, over);
 }
@@ -89,11 +89,11 @@ TEST_F(PassTest, ChangingTheHotWindowDropsUndeliveredClicks) {
     GuiWindow *other = Button(300, 300);
     MouseAt(110, 110);
     guiUpdate();
-    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 1;
-    gPlatformState.gMouse.leftPressX = gPlatformState.gMouse.leftPressY = 110;  // made over the first button
+    gPlatformState.mouse.leftDowns = gPlatformState.mouse.leftUps = 1;
+    gPlatformState.mouse.leftPressX = gPlatformState.mouse.leftPressY = 110;  // made over the first button
     MouseAt(310, 310);
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, other);
+    EXPECT_EQ(gGuiWidgetsState.guiHotWindow, other);
     EXPECT_EQ(gPresses + gActivates, 0);
 }
 
@@ -105,10 +105,10 @@ TEST_F(PassTest, AClickMadeOverTheNewHotWindowInTheSameFrameIsItsOwn) {
     MouseAt(110, 110);
     guiUpdate();
     MouseAt(310, 310);
-    gPlatformState.gMouse.leftPressX = gPlatformState.gMouse.leftPressY = 310;
-    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 1;
+    gPlatformState.mouse.leftPressX = gPlatformState.mouse.leftPressY = 310;
+    gPlatformState.mouse.leftDowns = gPlatformState.mouse.leftUps = 1;
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, other);
+    EXPECT_EQ(gGuiWidgetsState.guiHotWindow, other);
     EXPECT_EQ(gPresses, 1);
     EXPECT_EQ(gActivates, 1);
     EXPECT_EQ(gLastActivated, other);
@@ -120,14 +120,14 @@ TEST_F(PassTest, AHeldWindowStaysHotOutsideAndAReleaseThereActivatesIt) {
     MouseAt(110, 110);
     guiUpdate();
     Hold(true);
-    gPlatformState.gMouse.leftDowns = 1;
+    gPlatformState.mouse.leftDowns = 1;
     guiUpdate();
     EXPECT_TRUE(b->flags & GuiFlag::Held);
     MouseAt(310, 310);
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, b);
+    EXPECT_EQ(gGuiWidgetsState.guiHotWindow, b);
     Hold(false);
-    gPlatformState.gMouse.leftUps = 1;
+    gPlatformState.mouse.leftUps = 1;
     guiUpdate();
     EXPECT_EQ(gLastActivated, b);
     EXPECT_FALSE(b->flags & GuiFlag::Held);
@@ -154,13 +154,13 @@ TEST_F(PassTest, HelpModeTakesClicksWithoutPressingOrActivating) {
     Button(100, 100);
     MouseAt(110, 110);
     guiUpdate();
-    gGuiWidgetsState.gGuiHelpMode = 1;
-    gPlatformState.gMouse.leftDowns = gPlatformState.gMouse.leftUps = 1;
+    gGuiWidgetsState.guiHelpMode = 1;
+    gPlatformState.mouse.leftDowns = gPlatformState.mouse.leftUps = 1;
     guiUpdate();
     EXPECT_EQ(gPresses + gActivates, 0);
-    EXPECT_EQ(gPlatformState.gMouse.leftDowns + gPlatformState.gMouse.leftUps, 0);
-    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote, nullptr);  // the button has no note
-    gGuiWidgetsState.gGuiHelpMode = 0;
+    EXPECT_EQ(gPlatformState.mouse.leftDowns + gPlatformState.mouse.leftUps, 0);
+    EXPECT_EQ(gGuiCockpitState.guiHelpNote, nullptr);  // the button has no note
+    gGuiWidgetsState.guiHelpMode = 0;
 }
 
 // The left button's key word of a press the pass gave to a window is that
@@ -182,11 +182,11 @@ TEST_F(PassTest, APressOnAWindowTakesTheButtonsKeyWordAndTheViewLeavesIt) {
         MouseAt(r.x, r.y);
         guiUpdate();
         ++gCoreState.frame.dunFrameCounter;
-        gPlatformState.gMouse.leftDowns = 1;
+        gPlatformState.mouse.leftDowns = 1;
         guiUpdate();
         EXPECT_EQ(guiClickTaken(left), r.taken) << r.where;
         EXPECT_FALSE(guiClickTaken(left)) << r.where << ": one word a press";
-        gPlatformState.gMouse.leftUps = 1;
+        gPlatformState.mouse.leftUps = 1;
         guiUpdate();
     }
     // Another key is never the window's; a press taken last frame takes no
@@ -194,7 +194,7 @@ TEST_F(PassTest, APressOnAWindowTakesTheButtonsKeyWordAndTheViewLeavesIt) {
     ++gCoreState.frame.dunFrameCounter;
     MouseAt(110, 110);
     guiUpdate();
-    gPlatformState.gMouse.leftDowns = 1;
+    gPlatformState.mouse.leftDowns = 1;
     guiUpdate();
     EXPECT_FALSE(guiClickTaken(uint16_t(57 << 8)));
     ++gCoreState.frame.dunFrameCounter;
@@ -211,12 +211,12 @@ TEST_F(PassTest, HelpModeOpensTheWindowsNoteAtTheMouse) {
     b->helpNoteIndex = 302;
     gScriptMissionState.textSlots[301] = "Leave the station";
     gScriptMissionState.textSlots[302] = "Roster";
-    gGuiWidgetsState.gGuiHelpMode = 1;
+    gGuiWidgetsState.guiHelpMode = 1;
     MouseAt(615, 455);
     guiUpdate();
-    gPlatformState.gMouse.leftDowns = 1;
+    gPlatformState.mouse.leftDowns = 1;
     guiUpdate();
-    GuiWindow *first = gGuiCockpitState.gGuiHelpNote;
+    GuiWindow *first = gGuiCockpitState.guiHelpNote;
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(static_cast<const char *>(first->text), "Leave the station");
     EXPECT_EQ(first->draw, guiDrawHelpNote);
@@ -225,17 +225,17 @@ TEST_F(PassTest, HelpModeOpensTheWindowsNoteAtTheMouse) {
     EXPECT_LT(first->y + first->h, canvas.s.height);
     MouseAt(110, 110);
     guiUpdate();
-    gPlatformState.gMouse.leftDowns = 1;
+    gPlatformState.mouse.leftDowns = 1;
     guiUpdate();
-    ASSERT_NE(gGuiCockpitState.gGuiHelpNote, nullptr);
-    EXPECT_STREQ(static_cast<const char *>(gGuiCockpitState.gGuiHelpNote->text), "Roster");
-    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote->x, 110);
-    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote->y, 110);
+    ASSERT_NE(gGuiCockpitState.guiHelpNote, nullptr);
+    EXPECT_STREQ(static_cast<const char *>(gGuiCockpitState.guiHelpNote->text), "Roster");
+    EXPECT_EQ(gGuiCockpitState.guiHelpNote->x, 110);
+    EXPECT_EQ(gGuiCockpitState.guiHelpNote->y, 110);
     EXPECT_FALSE(first->flags & GuiFlag::InUse);
-    GuiWindow *second = gGuiCockpitState.gGuiHelpNote;
-    gGuiWidgetsState.gGuiHelpMode = 0;
+    GuiWindow *second = gGuiCockpitState.guiHelpNote;
+    gGuiWidgetsState.guiHelpMode = 0;
     guiUpdate();
-    EXPECT_EQ(gGuiCockpitState.gGuiHelpNote, nullptr);
+    EXPECT_EQ(gGuiCockpitState.guiHelpNote, nullptr);
     EXPECT_FALSE(second->flags & GuiFlag::InUse);
     gScriptMissionState.textSlots[301] = gScriptMissionState.textSlots[302] = nullptr;
 }
@@ -286,7 +286,7 @@ TEST_F(PassTest, AWindowRedrawnForTheMouseRedrawsTheWindowsOverIt) {
         {"the button comes up",
          [] {
              Hold(false);
-             gPlatformState.gMouse.leftUps = 1;
+             gPlatformState.mouse.leftUps = 1;
          },
          {back, over}},
         {"nothing changes", [] {}, {}},
@@ -314,7 +314,7 @@ TEST_F(PassTest, AHoveredWindowDrawsTheWindowsOverItAgain) {
     EXPECT_EQ(drawn[0] + drawn[1] + drawn[2], 3);
     MouseAt(200, 150);  // onto the background only
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, back);
+    EXPECT_EQ(gGuiWidgetsState.guiHotWindow, back);
     EXPECT_EQ(drawn[0], 2);
     EXPECT_EQ(drawn[1], 2);
     EXPECT_EQ(drawn[2], 1);
@@ -337,11 +337,11 @@ TEST_F(PassTest, AnActivatedWindowShowsItsHelpTextSlot) {
     gScriptMissionState.textSlots[300] = "Opens the roster";
     MouseAt(110, 110);
     guiUpdate();
-    gPlatformState.gMouse.leftUps = 1;
+    gPlatformState.mouse.leftUps = 1;
     guiUpdate();
     gScriptMissionState.textSlots[300] = nullptr;
     EXPECT_EQ(gActivates, 1);
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "Opens the roster");
+    EXPECT_STREQ(gGuiSharedState.messageText, "Opens the roster");
 }
 
 TEST_F(PassTest, DefaultHandlerOrderAndEvent) {
@@ -358,15 +358,15 @@ TEST_F(PassTest, ACloseMessageDeletesTheWindowAndItsChildrenAtTheEndOfThePass) {
     GuiWindow *grandchild = Make(1, 1, 2, 2, GUI_TOP_L, child);
     MouseAt(110, 110);
     guiUpdate();
-    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, b);
+    EXPECT_EQ(gGuiWidgetsState.guiHotWindow, b);
     const int live = LiveWindows();
     const int ports = dunMsgReceiverCount();
     guiCloseWindowAfter(b, 0);
     guiUpdate();
     EXPECT_EQ(LiveWindows(), live - 3);
     EXPECT_FALSE(grandchild->flags & GuiFlag::InUse);
-    EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, nullptr);
-    for (GuiWindow *w = gGuiSharedState.gGuiScreen->windows; w; w = w->next) EXPECT_NE(w, b);
+    EXPECT_EQ(gGuiWidgetsState.guiHotWindow, nullptr);
+    for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next) EXPECT_NE(w, b);
     EXPECT_EQ(dunMsgReceiverCount(), ports - 3);
 }
 
@@ -375,13 +375,13 @@ TEST_F(PassTest, TheFullScreenViewDrawsOnlyTheMainView) {
     GuiWindow *view = Make(0, 0, 64, 48);
     guiUpdate();
     gDraws = 0;
-    gPresentState.gGuiFullScreen = 1;
-    gGuiWidgetsState.gGuiMainView = view;
+    gPresentState.guiFullScreen = 1;
+    gGuiWidgetsState.guiMainView = view;
     guiMarkRedraw();
     guiUpdate();
     EXPECT_EQ(gDraws, 0);
-    gPresentState.gGuiFullScreen = 0;
-    gGuiWidgetsState.gGuiMainView = nullptr;
+    gPresentState.guiFullScreen = 0;
+    gGuiWidgetsState.guiMainView = nullptr;
 }
 
 // Without a scene to render into it the full-screen view is cleared by the
@@ -390,18 +390,18 @@ TEST_F(PassTest, TheFullScreenViewWithoutASceneIsCleared) {
     GuiWindow *view = Make(0, 0, 64, 48);
     canvas = Canvas(640, 480, 1, 0x5A);
     gPlatformState.TheDisplayMode.screen = &canvas.s;
-    gPresentState.gGuiFullScreen = 1;
-    gGuiWidgetsState.gGuiMainView = view;
+    gPresentState.guiFullScreen = 1;
+    gGuiWidgetsState.guiMainView = view;
     guiUpdate();
     EXPECT_EQ(canvas.At(0, 0), 0u);
     EXPECT_EQ(canvas.At(63, 47), 0u);
     EXPECT_EQ(canvas.At(64, 47), 0x5Au);
-    gPresentState.gGuiFullScreen = 0;
-    gGuiWidgetsState.gGuiMainView = nullptr;
+    gPresentState.guiFullScreen = 0;
+    gGuiWidgetsState.guiMainView = nullptr;
 }
 
 std::vector<int> gFlashSeen;
-void SeeFlash(GuiWindow *) { gFlashSeen.push_back(gPresentState.gP3D.clearColour); }
+void SeeFlash(GuiWindow *) { gFlashSeen.push_back(gPresentState.p3d.clearColour); }
 
 TEST_F(PassTest, AFrameFlashShowsInEveryViewOfThePassAndEndsWithIt) {
     // Two panes that draw as views do: each sees the flash set before the pass.
@@ -409,16 +409,16 @@ TEST_F(PassTest, AFrameFlashShowsInEveryViewOfThePassAndEndsWithIt) {
     Make(100, 0, 64, 48, GUI_TOP_L, nullptr, SeeFlash);
     gFlashSeen.clear();
     P3DSetFlashBrightness(50);
-    gPresentState.gP3D.interference = 3;
+    gPresentState.p3d.interference = 3;
     guiUpdate();
     EXPECT_EQ(gFlashSeen, (std::vector<int>{50, 50}));
-    EXPECT_EQ(gPresentState.gP3D.clearColour, kP3DClearColour);
-    EXPECT_EQ(gPresentState.gP3D.interference, 0);
+    EXPECT_EQ(gPresentState.p3d.clearColour, kP3DClearColour);
+    EXPECT_EQ(gPresentState.p3d.interference, 0);
     // A flash set in a frame in which no view draws is not shown late.
     P3DSetFlashBrightness(60);
     guiUpdate();
     EXPECT_EQ(gFlashSeen.size(), 2u);
-    EXPECT_EQ(gPresentState.gP3D.clearColour, kP3DClearColour);
+    EXPECT_EQ(gPresentState.p3d.clearColour, kP3DClearColour);
 }
 
 GuiWindow *gAppended;
@@ -469,7 +469,7 @@ TEST_F(PassTest, AReadOutDrawsAgainOnlyWhenWhatItShowsOrWhatCoversItChanges) {
          },
          true},
         {"interference",
-         [](GuiWindow *, GuiWindow *, GuiWindow *, GuiWindow *) { gGuiWidgetsState.gGuiInterference = 100; }, true},
+         [](GuiWindow *, GuiWindow *, GuiWindow *, GuiWindow *) { gGuiWidgetsState.guiInterference = 100; }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,7 +491,7 @@ TEST_F(PassTest, AReadOutDrawsAgainOnlyWhenWhatItShowsOrWhatCoversItChanges) {
         guiUpdate();
         EXPECT_EQ(canvas.At(105, 125) != kMark, c.drawn);
         gfxtest::SetDepth(16);
-        gGuiWidgetsState.gGuiInterference = 0;
+        gGuiWidgetsState.guiInterference = 0;
     }
 }
 
@@ -500,7 +500,7 @@ TEST_F(PassTest, AReadOutDrawsAgainOnlyWhenWhatItShowsOrWhatCoversItChanges) {
 TEST_F(PassTest, AChangedReadOutDrawsIntoBothSwappedBuffers) {
     UseCanvas(640, 480, 16);
     guiResetWindows();
-    gGuiWidgetsState.gGuiRedrawReload = 2;
+    gGuiWidgetsState.guiRedrawReload = 2;
     root = MakeRoot();
     GuiWindow *meter = Make(100, 100, 20, 40, GUI_TOP_L, nullptr, guiDrawBarVert);
     meter->max = 10;
@@ -512,7 +512,7 @@ TEST_F(PassTest, AChangedReadOutDrawsIntoBothSwappedBuffers) {
         guiUpdate();
         EXPECT_EQ(canvas.At(105, 125) != 0x1234, drawn);
     }
-    gGuiWidgetsState.gGuiRedrawReload = 1;
+    gGuiWidgetsState.guiRedrawReload = 1;
 }
 
 }  // namespace

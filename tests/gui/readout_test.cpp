@@ -65,11 +65,11 @@ protected:
         gWorldDamageState.dunComponentTableCount = 0;
         for (EngComponent *&c : gWorldDamageState.dunComponentTable) c = nullptr;
         for (RepairTeam &t : gWorldDamageState.dunRepairTeams) t = RepairTeam{};
-        gGuiWidgetsState.gGuiSaveCount = 0;
-        gGuiWidgetsState.gGuiSaveChosen = -1;
-        gGuiWidgetsState.gGuiEngFocus = nullptr;
-        gGuiWidgetsState.gGuiEngViewMask = 0x3F;
-        gGuiWidgetsState.gGuiEngTeam = 1;
+        gGuiWidgetsState.guiSaveCount = 0;
+        gGuiWidgetsState.guiSaveChosen = -1;
+        gGuiWidgetsState.guiEngFocus = nullptr;
+        gGuiWidgetsState.guiEngViewMask = 0x3F;
+        gGuiWidgetsState.guiEngTeam = 1;
         GuiTest::TearDown();
     }
     unsigned C(int index) const {
@@ -187,7 +187,7 @@ TEST_P(ReadoutTest, LevelBarsTakeTheHealthBandsOfTheShipsComponents) {
 }
 
 TEST_P(ReadoutTest, EngineeringListButtonsAndRepairTeams) {
-    gGuiWidgetsState.gGuiEngFocus = &parts[1];
+    gGuiWidgetsState.guiEngFocus = &parts[1];
     GuiWindow *list = Win(guiDrawComponentList, 100, 100, 200, 100);  // rows of 10 from 102
     guiDrawComponentList(list);
     EXPECT_EQ(At(150, 112), C(47));  // the focus framed
@@ -198,10 +198,10 @@ TEST_P(ReadoutTest, EngineeringListButtonsAndRepairTeams) {
     guiDrawSystemButton(sys);
     EXPECT_EQ(sys->state, 1);
     EXPECT_EQ(At(130, 300), C(64));
-    gGuiWidgetsState.gGuiEngViewMask = 0x3F & ~4;
+    gGuiWidgetsState.guiEngViewMask = 0x3F & ~4;
     guiDrawSystemButton(sys);
     EXPECT_EQ(sys->state, 0);
-    gGuiWidgetsState.gGuiEngTeam = 3;
+    gGuiWidgetsState.guiEngTeam = 3;
     GuiWindow *team = Win(guiDrawTeamButton, 0, 400, 60, 20);
     team->text = "T";
     guiDrawTeamButton(team);
@@ -219,19 +219,19 @@ TEST_P(ReadoutTest, EngineeringListButtonsAndRepairTeams) {
 
 TEST_P(ReadoutTest, CheckpointChooserRowsStayApartAndFollowTheMouse) {
     GuiWindow *chooser = Win(guiDrawSaveList, 100, 50, 300, 120);
-    gGuiWidgetsState.gGuiSaveListOpen = 1;
+    gGuiWidgetsState.guiSaveListOpen = 1;
     guiDrawSaveList(chooser);  // no checkpoint: the hold ends
-    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListOpen, 0);
-    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListShown, 0);
+    EXPECT_EQ(gGuiWidgetsState.guiSaveListOpen, 0);
+    EXPECT_EQ(gGuiWidgetsState.guiSaveListShown, 0);
     // Many checkpoints in a short window: rows one pixel apart at least.
-    gGuiWidgetsState.gGuiSaveCount = 12;
-    for (int i = 0; i < 12; ++i) std::snprintf(gGuiWidgetsState.gGuiSaveNames[i], kGuiSaveNameBytes, "Point %d", i);
+    gGuiWidgetsState.guiSaveCount = 12;
+    for (int i = 0; i < 12; ++i) std::snprintf(gGuiWidgetsState.guiSaveNames[i], kGuiSaveNameBytes, "Point %d", i);
     const int lh = 8, boxX = 100 + 2 * lh + 15, firstBase = 50 + lh + 65;
-    gPlatformState.gMouse.x = boxX + 20;
-    gPlatformState.gMouse.y = firstBase + (lh + 1) * 3 - 2;  // on the fourth row
+    gPlatformState.mouse.x = boxX + 20;
+    gPlatformState.mouse.y = firstBase + (lh + 1) * 3 - 2;  // on the fourth row
     guiDrawSaveList(chooser);
-    EXPECT_EQ(gGuiWidgetsState.gGuiSaveListShown, 1);
-    EXPECT_EQ(gGuiWidgetsState.gGuiSaveChosen, 3);
+    EXPECT_EQ(gGuiWidgetsState.guiSaveListShown, 1);
+    EXPECT_EQ(gGuiWidgetsState.guiSaveChosen, 3);
     EXPECT_EQ(At(boxX + 3, firstBase + (lh + 1) * 3 - 3), C(159));  // chosen box
     EXPECT_EQ(At(boxX + 3, firstBase - 3), C(55));
     EXPECT_EQ(At(120, 50 + 50), C(166));  // the rule under the title

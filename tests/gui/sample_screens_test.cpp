@@ -30,7 +30,7 @@ protected:
     InSampleData dataFolder;
     void SetUp() override {
         GuiTest::SetUp();
-        gCoreState.options.gLanguage = GetParam().language;
+        gCoreState.options.language = GetParam().language;
         UseCanvas(GetParam().w, GetParam().h, GetParam().bits);
         resmanInit();
         InitializeScriptSystem();
@@ -40,7 +40,7 @@ protected:
         // Sounds the scripts registered live in the resource pool.
         SoundReleaseAll();
         resmanShutdown();
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
         GuiTest::TearDown();
     }
     static void Run(const char *path) {
@@ -53,9 +53,9 @@ protected:
         Run("vek\\resource\\scripts\\init\\init.scr");
         guiResetWindows();
         guiInit();
-        gGuiWidgetsState.gGuiScriptLoading = 1;
+        gGuiWidgetsState.guiScriptLoading = 1;
         Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-        gGuiWidgetsState.gGuiScriptLoading = 0;
+        gGuiWidgetsState.guiScriptLoading = 0;
     }
 };
 
@@ -66,13 +66,13 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
     static const char *const kGui[3] = {"vek\\resource\\scripts\\gui\\test0_x.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_frn.gui",
                                         "vek\\resource\\scripts\\gui\\test0_x_ger.gui"};
-    Run(kInit[gCoreState.options.gLanguage]);
+    Run(kInit[gCoreState.options.language]);
     guiResetWindows();
     guiInit();
-    gGuiWidgetsState.gGuiScriptLoading = 1;
-    Run(kGui[gCoreState.options.gLanguage]);
-    gGuiWidgetsState.gGuiScriptLoading = 0;
-    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("FrontHome"));
+    gGuiWidgetsState.guiScriptLoading = 1;
+    Run(kGui[gCoreState.options.language]);
+    gGuiWidgetsState.guiScriptLoading = 0;
+    EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("FrontHome"));
     for (const char *name : {"FrontHome", "FrontRoster", "FrontTime", "Confirm", "NewRostSlot", "OptionScreen", "COM",
                              "NAV", "WEP", "ENG"}) {
         GuiScreen *s = guiFindScreen(name);
@@ -113,7 +113,7 @@ TEST_P(SampleScreens, BuildEveryScreenAndDrawInsideTheSurface) {
         const ResourceHandle &h = gRes.RESMAN.handles[i];
         if (!h.name[0]) continue;
         FILE *f = slabOpen(
-            h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gCoreState.options.gLanguage] : nullptr,
+            h.loaderClass < LoaderClassCount ? ClassSlabTable[h.loaderClass][gCoreState.options.language] : nullptr,
             h.name, nullptr);
         EXPECT_NE(f, nullptr) << h.name;
         if (f) slabClose(f);
@@ -170,7 +170,7 @@ TEST_P(SampleScreens, TheLookAroundStripsKeepToTheirBands) {
                                "WEPRgt", "ENGStand", "ENGLft", "ENGRgt"}) {
         guiSetScreen(screen);
         for (GuiWindow *w = guiFindScreen(screen)->windows; w; w = w->next) {
-            const std::string name = gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name;
+            const std::string name = gGuiSharedState.guiWindowOrigins[w - gGuiWidgetsState.guiWindows].name;
             const bool top = name.size() > 3 && name.compare(name.size() - 3, 3, "Bar") == 0;
             const bool bottom = name.size() > 4 && name.compare(name.size() - 4, 4, "BarB") == 0;
             if (!top && !bottom) continue;

@@ -50,13 +50,13 @@ TEST_F(ScreenTest, DefinitionStoresThePaneCountAndSwitchingRestoresIt) {
     EXPECT_EQ(gBuilds, 2);
     EXPECT_EQ(guiFindScreen("Three")->paneCount, 3);
     guiSetScreen("Three");
-    EXPECT_EQ(gGuiSharedState.gGuiPaneCount, 3);
-    EXPECT_EQ(gGuiSharedState.gKeyHandler, KeysA);
-    EXPECT_EQ(gGuiWidgetsState.gGuiRoot, guiFindScreen("Three")->root);
+    EXPECT_EQ(gGuiSharedState.guiPaneCount, 3);
+    EXPECT_EQ(gGuiSharedState.keyHandler, KeysA);
+    EXPECT_EQ(gGuiWidgetsState.guiRoot, guiFindScreen("Three")->root);
     guiSetScreen("None");
-    EXPECT_EQ(gGuiSharedState.gGuiPaneCount, 0);
-    EXPECT_EQ(gGuiSharedState.gKeyHandler, KeysB);
-    gGuiSharedState.gKeyHandler(0x1C0D);
+    EXPECT_EQ(gGuiSharedState.guiPaneCount, 0);
+    EXPECT_EQ(gGuiSharedState.keyHandler, KeysB);
+    gGuiSharedState.keyHandler(0x1C0D);
     EXPECT_EQ(gLastKeyB, 0x1C0D);
 }
 
@@ -72,16 +72,16 @@ TEST_F(ScreenTest, SwitchingToTheCurrentScreenRedrawsOnlyAfterTheFullScreenView)
     guiRegisterScreen("S", Build, KeysA);
     Define("S", 0);
     guiSetScreen("S");
-    gGuiWidgetsState.gGuiFullRedraw = 0;
+    gGuiWidgetsState.guiFullRedraw = 0;
     guiSetScreen("S");
-    EXPECT_EQ(gGuiWidgetsState.gGuiFullRedraw, 0);
-    gPresentState.gGuiFullScreen = 1;
+    EXPECT_EQ(gGuiWidgetsState.guiFullRedraw, 0);
+    gPresentState.guiFullScreen = 1;
     guiSetScreen("S");
-    EXPECT_EQ(gGuiWidgetsState.gGuiFullRedraw, 1);
-    EXPECT_EQ(gPresentState.gGuiFullScreen, 0);
+    EXPECT_EQ(gGuiWidgetsState.guiFullRedraw, 1);
+    EXPECT_EQ(gPresentState.guiFullScreen, 0);
     guiSetScreen(nullptr);
     guiSetScreen("Unknown");
-    EXPECT_EQ(gGuiSharedState.gGuiScreen, guiFindScreen("S"));
+    EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("S"));
 }
 
 TEST_F(ScreenTest, TheStartUpRegistersEveryScreenWithItsPanel) {
@@ -93,8 +93,8 @@ TEST_F(ScreenTest, TheStartUpRegistersEveryScreenWithItsPanel) {
     EXPECT_EQ(guiFindScreen("ENG")->panel, 3);
     EXPECT_EQ(guiFindScreen("FrontHome")->panel, kGuiNoPanel);
     EXPECT_EQ(guiFindScreen("COM")->keyHandler, guiCockpitKeyHandler);
-    EXPECT_EQ(gGuiSharedState.gComArmRect.left, 640 - 368);
-    EXPECT_EQ(gGuiSharedState.gComArmInner.bottom, 480 - 168 + 154);
+    EXPECT_EQ(gGuiSharedState.comArmRect.left, 640 - 368);
+    EXPECT_EQ(gGuiSharedState.comArmInner.bottom, 480 - 168 + 154);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
     InSampleData dataFolder;
     void SetUp() override {
         GuiTest::SetUp();
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
         StartScripts();
     }
     void TearDown() override {
@@ -59,12 +59,12 @@ protected:
     }
     // The screens as a GUI script gives them, from its text.
     static void LoadScreens(const std::string &text) {
-        gGuiWidgetsState.gGuiScriptLoading = 1;
+        gGuiWidgetsState.guiScriptLoading = 1;
         ScriptToken *pc =
             TokeniseScriptBytes(kScreensFile, reinterpret_cast<const uint8_t *>(text.data()), text.size());
         ASSERT_NE(pc, nullptr);
         ScriptProcessor(&pc, 0);
-        gGuiWidgetsState.gGuiScriptLoading = 0;
+        gGuiWidgetsState.guiScriptLoading = 0;
     }
     // The sample screens file, from the scripts' slab as the game reads it.
     static std::string ScreensText() {

@@ -67,7 +67,7 @@ protected:
     static GuiWindow *On(const char *screen, const std::string &name) {
         const GuiScreen *s = guiFindScreen(screen);
         for (GuiWindow *w = s ? s->windows : nullptr; w; w = w->next)
-            if (name == gGuiSharedState.gGuiWindowOrigins[w - gGuiWidgetsState.gGuiWindows].name) return w;
+            if (name == gGuiSharedState.guiWindowOrigins[w - gGuiWidgetsState.guiWindows].name) return w;
         return nullptr;
     }
     static bool FilmPlays(const char *name) {
@@ -152,10 +152,10 @@ TEST_F(SideViews, TheLookAroundScreensAndTheBridgeAreInTheScreensFileTheGameLoad
             GuiWindow *exit = On(r.screen, "ExitButt");
             ASSERT_NE(exit, nullptr);
             ASSERT_NE(exit->onActivate, nullptr);
-            gWorldSharedState.gMissionOver = 0;
+            gWorldSharedState.missionOver = 0;
             exit->onActivate(exit);
-            EXPECT_TRUE(gWorldSharedState.gMissionOver);
-            gWorldSharedState.gMissionOver = 0;
+            EXPECT_TRUE(gWorldSharedState.missionOver);
+            gWorldSharedState.missionOver = 0;
             GuiWindow *status = On(r.screen, "Status");
             ASSERT_NE(status, nullptr);
             ASSERT_NE(status->update, nullptr);
@@ -236,7 +236,7 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
             GuiDrawProc act = quit->onPress ? quit->onPress : quit->onActivate;
             ASSERT_NE(act, nullptr);
             act(quit);
-            EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, r.stands ? "CMDStand" : r.screen);
+            EXPECT_STREQ(gGuiSharedState.guiScreen->name, r.stands ? "CMDStand" : r.screen);
             EXPECT_EQ(gWorldSharedState.StationId, r.stands ? 0 : r.station);
             EXPECT_EQ(gCoreState.frame.dunFrozen != 0, r.stands);
             EXPECT_STREQ(VideoLastName(), r.stands ? "vek\\resource\\video\\cmdstd.smk" : "none.smk")
@@ -247,21 +247,21 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
     GuiWindow *view = On("CMDStand", "CMDStdB");
     ASSERT_NE(view, nullptr);
     for (int x : {50, 600, 50}) {
-        gPlatformState.gMouse.x = x;
-        gPlatformState.gMouse.y = 200;
+        gPlatformState.mouse.x = x;
+        gPlatformState.mouse.y = 200;
         guiLookAroundUpdate(view);
-        EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, "CMDStand") << x;
+        EXPECT_STREQ(gGuiSharedState.guiScreen->name, "CMDStand") << x;
         // No turning film (the view's own film plays on).
         const std::string film = VideoLastName();
         EXPECT_EQ(film.find("cmdlft"), std::string::npos) << x;
         EXPECT_EQ(film.find("cmdrgt"), std::string::npos) << x;
     }
     // The buttons still seat him.
-    gPlatformState.gMouse.x = 320;
+    gPlatformState.mouse.x = 320;
     GuiWindow *nav = On("CMDStand", "Butt2");
     ASSERT_NE(nav, nullptr);
     nav->onActivate(nav);
-    EXPECT_STREQ(gGuiSharedState.gGuiScreen->name, "NAV");
+    EXPECT_STREQ(gGuiSharedState.guiScreen->name, "NAV");
     EXPECT_EQ(gWorldSharedState.StationId, 2);
     VideoStop();
     std::stringstream log;
@@ -299,11 +299,11 @@ TEST_F(SideViews, EveryStationsQuitTakesItsClickWithTheArmOutAndTurnsNothing) {
         const int xs[2] = {quit->rect[0] + 1, quit->rect[2] - 1}, ys[2] = {quit->rect[1] + 1, quit->rect[3] - 1};
         for (int x : xs)
             for (int y : ys) {
-                gGuiWidgetsState.gGuiComArmOpen = 1;
-                gPlatformState.gMouse.x = x;
-                gPlatformState.gMouse.y = y;
+                gGuiWidgetsState.guiComArmOpen = 1;
+                gPlatformState.mouse.x = x;
+                gPlatformState.mouse.y = y;
                 guiUpdate();
-                EXPECT_EQ(gGuiWidgetsState.gGuiHotWindow, quit) << x << "," << y;
+                EXPECT_EQ(gGuiWidgetsState.guiHotWindow, quit) << x << "," << y;
                 EXPECT_EQ(guiLookAroundTurn(r.standing, x, y, 0), -1) << x << "," << y;
             }
         guiCloseComArmVideos();
@@ -336,12 +336,12 @@ TEST_F(SideViews, TheArmWaitsForAStationWhileTheCaptainStands) {
     guiInstallScriptHooks();
     for (const char *screen : {"CMDStand", "ENGRgt", "Bridge"}) {
         guiSetScreen(screen);
-        gGuiCockpitState.gComArmReopen = 0;
+        gGuiCockpitState.comArmReopen = 0;
         ScriptGui().openComArm();
-        EXPECT_FALSE(gGuiWidgetsState.gGuiComArmOpen) << screen;
-        EXPECT_TRUE(gGuiCockpitState.gComArmReopen) << screen;
+        EXPECT_FALSE(gGuiWidgetsState.guiComArmOpen) << screen;
+        EXPECT_TRUE(gGuiCockpitState.comArmReopen) << screen;
     }
-    gGuiCockpitState.gComArmReopen = 0;
+    gGuiCockpitState.comArmReopen = 0;
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST_F(GuiStateRecords, AfterUseTheResetGivesTheFreshRecords) {
     Run("vek\\resource\\scripts\\init\\init.scr");
     guiResetWindows();
     guiInit();
-    gGuiWidgetsState.gGuiScriptLoading = 1;
+    gGuiWidgetsState.guiScriptLoading = 1;
     Run("vek\\resource\\scripts\\gui\\test0_x.gui");
-    gGuiWidgetsState.gGuiScriptLoading = 0;
+    gGuiWidgetsState.guiScriptLoading = 0;
     for (const char *name : {"FrontHome", "OptionScreen", "COM", "NAV"}) {
         guiSetScreen(name);
         guiUpdate();
@@ -61,7 +61,7 @@ TEST_F(GuiStateRecords, AfterUseTheResetGivesTheFreshRecords) {
     gWorldSharedState.StationId = Station::Nav;
     for (uint16_t scan = 0; scan < 256; ++scan)
         if (gGuiCockpitState.KeyBindingTable[0][scan] == R_HELP) guiCockpitKeyHandler(uint16_t(scan << 8));
-    const std::string help = gGuiSharedState.gMessageText;
+    const std::string help = gGuiSharedState.messageText;
     guiTextFeedInit();
     guiPostFeedText("A line for the feed", 1);
     guiDisplayMessage("A message", 200);
@@ -69,7 +69,7 @@ TEST_F(GuiStateRecords, AfterUseTheResetGivesTheFreshRecords) {
 
     // Each room was used: its record is not the fresh one.
     EXPECT_NE(help, "---------");
-    EXPECT_NE(gGuiSharedState.gGuiScreen, &gGuiSharedState.gGuiNullScreen);
+    EXPECT_NE(gGuiSharedState.guiScreen, &gGuiSharedState.guiNullScreen);
     EXPECT_FALSE(gGuiWidgetsState == GuiWidgetsState{});
     EXPECT_FALSE(gGuiSharedState == GuiSharedState{});
     EXPECT_FALSE(gGuiCockpitState == GuiCockpitState{});

@@ -56,9 +56,9 @@ protected:
 TEST_F(StationScreens, EveryWindowOfTheStationsIsOnItsScreenWithItsRoutines) {
     ScriptToken *pc = TokeniseScript("vek\\resource\\scripts\\gui\\test0_x.gui");
     ASSERT_NE(pc, nullptr);
-    gGuiWidgetsState.gGuiScriptLoading = 1;
+    gGuiWidgetsState.guiScriptLoading = 1;
     ScriptProcessor(&pc, 0);
-    gGuiWidgetsState.gGuiScriptLoading = 0;
+    gGuiWidgetsState.guiScriptLoading = 0;
     struct Row {
         const char *screen;
         std::vector<const char *> names;
@@ -179,7 +179,7 @@ TEST_F(StationScreens, EveryWindowOfTheStationsIsOnItsScreenWithItsRoutines) {
     EXPECT_EQ(guiFindWindow("NAVSysStat2")->max, 33.0f);
     EXPECT_TRUE(guiFindWindow("NOrb")->flags & GuiFlag::HideUnderArm);
     // The arm's windows show with the open arm.
-    EXPECT_EQ(guiFindWindow("WpComButC")->visible, &gGuiCockpitState.gComArmShown);
+    EXPECT_EQ(guiFindWindow("WpComButC")->visible, &gGuiCockpitState.comArmShown);
 }
 
 // A modder's screens file may lack any window or picture: each station is

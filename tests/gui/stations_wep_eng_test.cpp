@@ -72,7 +72,7 @@ constexpr uint32_t kBeam = WeaponFlag::Beam, kMissile = WeaponFlag::Missile;
 
 TEST_F(WepStation, ASecondBeamPressSwitchesRapidFireAndAThirdMovesToAnotherKind) {
     Arm({{kBeam, 1}, {kBeam, 1}, {kMissile, 5}, {kBeam, 2}});
-    gGuiCockpitState.gWepGroup = 1;
+    gGuiCockpitState.wepGroup = 1;
     guiWepSelectPbc(0);  // from the missiles: the first beam weapon
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
     EXPECT_FALSE(gAiState.dunRapidBeamMode);
@@ -80,29 +80,29 @@ TEST_F(WepStation, ASecondBeamPressSwitchesRapidFireAndAThirdMovesToAnotherKind)
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
     EXPECT_TRUE(gAiState.dunRapidBeamMode);
     EXPECT_TRUE(gAiState.dunRapidBeamMode) << "the player's beams fire rapid";
-    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "GUN - RAPID");
+    EXPECT_STREQ(gGuiCockpitState.wepLastMessage, "GUN - RAPID");
     guiWepSelectPbc(0);  // a third time: rapid off, the next beam of another kind
     EXPECT_FALSE(gAiState.dunRapidBeamMode);
     EXPECT_FALSE(gAiState.dunRapidBeamMode);
     EXPECT_EQ(sim.currentWeapon, &weapons[3]);
     // The missiles: the group changes, the slots take the missile.
     guiWepSelectMissile(0);
-    EXPECT_EQ(gGuiCockpitState.gWepGroup, 1);
+    EXPECT_EQ(gGuiCockpitState.wepGroup, 1);
     EXPECT_EQ(sim.currentWeapon, &weapons[2]);
-    EXPECT_EQ(gGuiCockpitState.gWepSlots[0], &weapons[2]);
-    EXPECT_EQ(gGuiCockpitState.gWepSlots[1], nullptr);
+    EXPECT_EQ(gGuiCockpitState.wepSlots[0], &weapons[2]);
+    EXPECT_EQ(gGuiCockpitState.wepSlots[1], nullptr);
 }
 
 TEST_F(WepStation, CyclingSkipsUnloadedAndUnselectableWeaponsThatSlotsStillHold) {
     Arm({{kBeam, 1}, {kBeam | WeaponFlag::Empty, 2}, {kBeam | WeaponFlag::NotSelectable, 3}, {kBeam, 4}, {kBeam, 5}});
-    gGuiCockpitState.gWepGroup = 1;
+    gGuiCockpitState.wepGroup = 1;
     guiWepSelectPbc(0);
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
     gAiState.dunRapidBeamMode = 0xFF;  // so that the next press cycles
     guiWepSelectPbc(0);
     EXPECT_EQ(sim.currentWeapon, &weapons[3]);
     // The four slots: the first four beam weapons, unloaded ones included.
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(gGuiCockpitState.gWepSlots[i], &weapons[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(gGuiCockpitState.wepSlots[i], &weapons[i]) << i;
     // A slot button makes its weapon current, unloaded or not.
     GuiWindow slot{};
     slot.value = 1;
@@ -117,7 +117,7 @@ TEST_F(WepStation, ALoneBeamWeaponStaysAndRepeatsItsMessage) {
     guiWepSelectPbc(0);  // no rapid for this weapon: it cycles, and finds itself only
     EXPECT_FALSE(gAiState.dunRapidBeamMode);
     EXPECT_EQ(sim.currentWeapon, &weapons[0]);
-    EXPECT_STREQ(gGuiCockpitState.gWepLastMessage, "LONE");
+    EXPECT_STREQ(gGuiCockpitState.wepLastMessage, "LONE");
 }
 
 TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
@@ -126,7 +126,7 @@ TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
     weapons[1].mountCode = 0x800 | 0x10;
     GuiWindow button{};
     guiWepToggleAuto(&button);
-    EXPECT_FALSE(gGuiCockpitState.gWepAuto);
+    EXPECT_FALSE(gGuiCockpitState.wepAuto);
     EXPECT_TRUE(weapons[0].flags & WeaponFlag::AutoTracking);
     EXPECT_EQ(weapons[0].mountCode, 0x800 | 0x10 | 0x1);
     EXPECT_FALSE(weapons[1].flags & WeaponFlag::AutoTracking);
@@ -134,12 +134,12 @@ TEST_F(WepStation, AutomaticTrackingSwapsTheArcsBothWays) {
     guiWepToggleAuto(&button);
     EXPECT_EQ(weapons[0].mountCode, 0x400 | 0x40 | 0x1);
     // Forward tracking toggles only while automatic tracking is on.
-    gGuiCockpitState.gWepAuto = 0;
+    gGuiCockpitState.wepAuto = 0;
     guiWepToggleForwardTrack();
-    EXPECT_TRUE(gGuiCockpitState.gWepForwardTrack);
-    gGuiCockpitState.gWepAuto = 0xFF;
+    EXPECT_TRUE(gGuiCockpitState.wepForwardTrack);
+    gGuiCockpitState.wepAuto = 0xFF;
     guiWepToggleForwardTrack();
-    EXPECT_FALSE(gGuiCockpitState.gWepForwardTrack);
+    EXPECT_FALSE(gGuiCockpitState.wepForwardTrack);
     EXPECT_STREQ(guiWepTrackWord(), "LOCKED");
 }
 
@@ -185,19 +185,19 @@ TEST_F(WepStation, TheWeaponViewTakesTheChosenWeaponsArc) {
          0},
     };
     guiWepFillSlots();
-    gPresentState.gWeaponMount = arcOf(weapons[0].mountCode);
+    gPresentState.weaponMount = arcOf(weapons[0].mountCode);
     for (const auto &step : steps) {
-        const ArcOutline before = gPresentState.gWeaponMount;
+        const ArcOutline before = gPresentState.weaponMount;
         step.act();
         ASSERT_EQ(sim.currentWeapon, &weapons[step.current]) << step.step;
         const ArcOutline want = arcOf(weapons[step.current].mountCode);
         for (int i = 0; i < 4; ++i)
-            EXPECT_FLOAT_EQ(gPresentState.gWeaponMount.angles[i], want.angles[i]) << step.step << " " << i;
-        EXPECT_NE(gPresentState.gWeaponMount, before) << step.step << ": the limits changed with it";
+            EXPECT_FLOAT_EQ(gPresentState.weaponMount.angles[i], want.angles[i]) << step.step << " " << i;
+        EXPECT_NE(gPresentState.weaponMount, before) << step.step << ": the limits changed with it";
         // The view keeps the mount for this ship rather than go back to the first weapon's.
-        EXPECT_EQ(gPresentState.gMountShip, &ship) << step.step;
+        EXPECT_EQ(gPresentState.mountShip, &ship) << step.step;
     }
-    gPresentState.gMountShip = nullptr;
+    gPresentState.mountShip = nullptr;
 }
 
 TEST_F(WepStation, RippleFireAndTheFireModeLabels) {
@@ -220,13 +220,13 @@ TEST_F(WepStation, RippleFireAndTheFireModeLabels) {
         {1, 0xFF, 0, 0, "NORMAL"}, {1, 0, 0xFF, 1, "SERIE"},    {0, 0xFF, 0, 2, "SCHNELL"},
     };
     for (const auto &r : rows) {
-        gGuiCockpitState.gWepGroup = r.group;
+        gGuiCockpitState.wepGroup = r.group;
         gAiState.dunRapidBeamMode = r.rapid;
         gAiState.dunAutoCycleTargets = r.ripple;
-        gCoreState.options.gLanguage = r.language;
+        gCoreState.options.language = r.language;
         EXPECT_STREQ(guiWepFireModeWord(), r.word) << r.group << " " << int(r.rapid) << " " << int(r.ripple);
     }
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
 }
 
 TEST_F(WepStation, RacksAndRoundsNeverFallBelowZero) {
@@ -262,22 +262,22 @@ protected:
             gWorldDamageState.dunComponentTable[i] = &parts[i];
         }
         gWorldDamageState.dunComponentTableCount = 7;
-        gGuiWidgetsState.gGuiEngFocus = nullptr;
-        gGuiWidgetsState.gGuiEngViewMask = 0x3F;
-        gGuiWidgetsState.gGuiEngTeam = 1;
-        std::memset(gGuiCockpitState.gGuiEngListTeam, 0, sizeof gGuiCockpitState.gGuiEngListTeam);
+        gGuiWidgetsState.guiEngFocus = nullptr;
+        gGuiWidgetsState.guiEngViewMask = 0x3F;
+        gGuiWidgetsState.guiEngTeam = 1;
+        std::memset(gGuiCockpitState.guiEngListTeam, 0, sizeof gGuiCockpitState.guiEngListTeam);
         for (int i = 0; i < kRepairTeamCount; ++i) gWorldDamageState.dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
     }
     void TearDown() override {
         std::memset(gWorldDamageState.dunComponentTable, 0, sizeof gWorldDamageState.dunComponentTable);
         gWorldDamageState.dunComponentTableCount = 0;
-        gGuiWidgetsState.gGuiEngFocus = nullptr;
-        gGuiWidgetsState.gGuiEngTeam = 1;
-        std::memset(gGuiCockpitState.gGuiEngListTeam, 0, sizeof gGuiCockpitState.gGuiEngListTeam);
+        gGuiWidgetsState.guiEngFocus = nullptr;
+        gGuiWidgetsState.guiEngTeam = 1;
+        std::memset(gGuiCockpitState.guiEngListTeam, 0, sizeof gGuiCockpitState.guiEngListTeam);
         for (int i = 0; i < kRepairTeamCount; ++i) gWorldDamageState.dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
-        gPresentState.gWireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
+        gPresentState.wireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
     }
-    int Focus() const { return int(gGuiWidgetsState.gGuiEngFocus - parts); }
+    int Focus() const { return int(gGuiWidgetsState.guiEngFocus - parts); }
 };
 
 TEST_F(EngStation, WalksWrapAndClampToTheGroup) {
@@ -289,16 +289,16 @@ TEST_F(EngStation, WalksWrapAndClampToTheGroup) {
     first.y = -5;
     parts[0].screenWidget = &first;
     for (void (*walk)() : {guiEngNextSystem, guiEngPrevSystem, guiEngNextWithinGroup, guiEngPrevGroup}) {
-        gGuiWidgetsState.gGuiEngFocus = nullptr;
-        gPresentState.gWireframeView.pending = 0;
+        gGuiWidgetsState.guiEngFocus = nullptr;
+        gPresentState.wireframeView.pending = 0;
         walk();
         EXPECT_EQ(Focus(), 0);
-        EXPECT_TRUE(gPresentState.gWireframeView.pending);
-        EXPECT_FLOAT_EQ(gPresentState.gWireframeView.pendingX, 25);
-        EXPECT_FLOAT_EQ(gPresentState.gWireframeView.pendingY, -5);
+        EXPECT_TRUE(gPresentState.wireframeView.pending);
+        EXPECT_FLOAT_EQ(gPresentState.wireframeView.pendingX, 25);
+        EXPECT_FLOAT_EQ(gPresentState.wireframeView.pendingY, -5);
     }
     parts[0].screenWidget = nullptr;
-    gGuiWidgetsState.gGuiEngFocus = nullptr;
+    gGuiWidgetsState.guiEngFocus = nullptr;
     guiEngNextSystem();  // no focus: the first
     EXPECT_EQ(Focus(), 0);
     guiEngPrevSystem();
@@ -316,16 +316,16 @@ TEST_F(EngStation, WalksWrapAndClampToTheGroup) {
         {0, 2, 5},  // left from the first group wraps to the last
     };
     for (const auto &r : rows) {
-        gGuiWidgetsState.gGuiEngFocus = &parts[r.from];
+        gGuiWidgetsState.guiEngFocus = &parts[r.from];
         guiEngMoveSelection(r.direction);
         EXPECT_EQ(Focus(), r.to) << r.from << " " << r.direction;
     }
 }
 
 TEST_F(EngStation, TeamsPointBothWaysAndPromotionRenumbersThroughMinusOne) {
-    gGuiWidgetsState.gGuiEngFocus = &parts[2];
+    gGuiWidgetsState.guiEngFocus = &parts[2];
     guiEngAssignTeamKey(0);
-    gGuiWidgetsState.gGuiEngFocus = &parts[4];
+    gGuiWidgetsState.guiEngFocus = &parts[4];
     guiEngAssignTeamKey(1);
     EXPECT_EQ(gWorldDamageState.dunRepairTeams[0].component, &parts[2]);
     EXPECT_EQ(parts[2].repairTeam, &gWorldDamageState.dunRepairTeams[0]);
@@ -337,23 +337,23 @@ TEST_F(EngStation, TeamsPointBothWaysAndPromotionRenumbersThroughMinusOne) {
     EXPECT_EQ(gWorldDamageState.dunRepairTeams[1].component, &parts[4]);
     EXPECT_EQ(parts[4].repairTeam, &gWorldDamageState.dunRepairTeams[0]);
     // Promotion: index 1 changes nothing; index 2 trades numbers with 1.
-    std::memset(gGuiCockpitState.gGuiEngListTeam, 0, sizeof gGuiCockpitState.gGuiEngListTeam);
-    gGuiCockpitState.gGuiEngListTeam[1] = 1;
-    gGuiCockpitState.gGuiEngListTeam[3] = 2;
-    gGuiCockpitState.gGuiEngListTeam[5] = 2;
+    std::memset(gGuiCockpitState.guiEngListTeam, 0, sizeof gGuiCockpitState.guiEngListTeam);
+    gGuiCockpitState.guiEngListTeam[1] = 1;
+    gGuiCockpitState.guiEngListTeam[3] = 2;
+    gGuiCockpitState.guiEngListTeam[5] = 2;
     guiEngPromoteTeam(nullptr);
-    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[1], 1);
-    gGuiWidgetsState.gGuiEngTeam = 2;
-    RepairTeam *first = gGuiCockpitState.gGuiEngTeamOrder[0], *second = gGuiCockpitState.gGuiEngTeamOrder[1];
+    EXPECT_EQ(gGuiCockpitState.guiEngListTeam[1], 1);
+    gGuiWidgetsState.guiEngTeam = 2;
+    RepairTeam *first = gGuiCockpitState.guiEngTeamOrder[0], *second = gGuiCockpitState.guiEngTeamOrder[1];
     guiEngPromoteTeam(nullptr);
-    EXPECT_EQ(gGuiWidgetsState.gGuiEngTeam, 1);
-    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[1], 2);
-    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[3], 1);
-    EXPECT_EQ(gGuiCockpitState.gGuiEngListTeam[5], 1);
-    EXPECT_EQ(gGuiCockpitState.gGuiEngTeamOrder[0], second);
-    EXPECT_EQ(gGuiCockpitState.gGuiEngTeamOrder[1], first);
-    std::swap(gGuiCockpitState.gGuiEngTeamOrder[0], gGuiCockpitState.gGuiEngTeamOrder[1]);
-    std::swap(gGuiCockpitState.gGuiEngTeamWord[0], gGuiCockpitState.gGuiEngTeamWord[1]);
+    EXPECT_EQ(gGuiWidgetsState.guiEngTeam, 1);
+    EXPECT_EQ(gGuiCockpitState.guiEngListTeam[1], 2);
+    EXPECT_EQ(gGuiCockpitState.guiEngListTeam[3], 1);
+    EXPECT_EQ(gGuiCockpitState.guiEngListTeam[5], 1);
+    EXPECT_EQ(gGuiCockpitState.guiEngTeamOrder[0], second);
+    EXPECT_EQ(gGuiCockpitState.guiEngTeamOrder[1], first);
+    std::swap(gGuiCockpitState.guiEngTeamOrder[0], gGuiCockpitState.guiEngTeamOrder[1]);
+    std::swap(gGuiCockpitState.guiEngTeamWord[0], gGuiCockpitState.guiEngTeamWord[1]);
 }
 
 TEST_F(EngStation, ListRowsAre11PixelsApartBelowA12PixelTop) {
@@ -382,16 +382,16 @@ TEST_F(EngStation, APickTakesTheSmallestRectangleAndAMissClearsIt) {
     parts[0].screenWidget = &bigNode;
     parts[1].screenWidget = &smallNode;
     EXPECT_EQ(guiEngPickAt(11, 1), &parts[1]);
-    EXPECT_TRUE(gGuiCockpitState.gGuiEngPicked);
-    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.pendingX, 10 + 1);
+    EXPECT_TRUE(gGuiCockpitState.guiEngPicked);
+    EXPECT_FLOAT_EQ(gPresentState.wireframeView.pendingX, 10 + 1);
     EXPECT_EQ(guiEngPickAt(-15, 0), &parts[0]);
     // The filter leaves the small one (kind 2, slot 1) out.
-    gGuiWidgetsState.gGuiEngViewMask = 0x3F & ~2;
+    gGuiWidgetsState.guiEngViewMask = 0x3F & ~2;
     EXPECT_EQ(guiEngPickAt(11, 1), &parts[0]);
-    gPresentState.gWireframeView.zoomTarget = 5;
+    gPresentState.wireframeView.zoomTarget = 5;
     EXPECT_EQ(guiEngPickAt(100, 100), nullptr);
-    EXPECT_FALSE(gGuiCockpitState.gGuiEngPicked);
-    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.zoomTarget, kGuiEngWireDistance);
+    EXPECT_FALSE(gGuiCockpitState.guiEngPicked);
+    EXPECT_FLOAT_EQ(gPresentState.wireframeView.zoomTarget, kGuiEngWireDistance);
 }
 
 TEST_F(EngStation, GaugesKeepTheirValueWithoutTheirComponent) {
@@ -404,7 +404,7 @@ TEST_F(EngStation, GaugesKeepTheirValueWithoutTheirComponent) {
     guiEngDefaultFocus();
     guiEngNextSystem();
     guiEngMoveSelection(3);
-    EXPECT_EQ(gGuiWidgetsState.gGuiEngFocus, nullptr);
+    EXPECT_EQ(gGuiWidgetsState.guiEngFocus, nullptr);
     guiEngAssignTeamKey(0);
     EXPECT_EQ(gWorldDamageState.dunRepairTeams[0].component, nullptr);
 }

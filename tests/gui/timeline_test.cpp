@@ -39,7 +39,7 @@ protected:
             r.resultMax = 40;
         }
         gScriptMissionState.careerMission = 0;
-        gGuiFrontState.gTimelineBlink = 0;
+        gGuiFrontState.timelineBlink = 0;
     }
     void TearDown() override {
         ResetLists();
@@ -49,8 +49,8 @@ protected:
     // earlier test leaves its window's size and the scroll offsets.
     static void ResetLists() {
         dunFreeTimelines();
-        gGuiFrontState.gTimelineOpen = TimelineList{1, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
-        gGuiFrontState.gTimelinePlayed = TimelineList{0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
+        gGuiFrontState.timelineOpen = TimelineList{1, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
+        gGuiFrontState.timelinePlayed = TimelineList{0, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
     }
     static std::vector<int> Rows(const TimelineList &list) {
         std::vector<int> rows;
@@ -81,9 +81,9 @@ TEST_F(Timeline, SelectedNodeBlinksTwentyOfEveryHundredCentiseconds) {
         EXPECT_EQ(TimelineBoxColour(false), 57);
     }
     EXPECT_NEAR(double(dim) / frames, 0.2, 0.02);
-    gGuiFrontState.gTimelineBlink = 100;
+    gGuiFrontState.timelineBlink = 100;
     AdvanceTimelineBlink(5);
-    EXPECT_EQ(gGuiFrontState.gTimelineBlink, 0);
+    EXPECT_EQ(gGuiFrontState.timelineBlink, 0);
 }
 
 TEST_F(Timeline, NodesByKindAndTheirValues) {
@@ -93,11 +93,11 @@ TEST_F(Timeline, NodesByKindAndTheirValues) {
     gScriptCareer.captainSlot.resultShare[8] = 12;
     SetCaptainMissionTime(2, 70000);
     for (int row : {1, 2, 3, 8}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    EXPECT_EQ(Rows(gGuiFrontState.gTimelineOpen), (std::vector<int>{1, 3}));
-    EXPECT_EQ(Rows(gGuiFrontState.gTimelinePlayed), (std::vector<int>{2, 8}));
-    const TimelineNode *played = Node(gGuiFrontState.gTimelinePlayed, 2),
-                       *bonus = Node(gGuiFrontState.gTimelinePlayed, 8);
-    const TimelineNode *open = Node(gGuiFrontState.gTimelineOpen, 1);
+    EXPECT_EQ(Rows(gGuiFrontState.timelineOpen), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Rows(gGuiFrontState.timelinePlayed), (std::vector<int>{2, 8}));
+    const TimelineNode *played = Node(gGuiFrontState.timelinePlayed, 2),
+                       *bonus = Node(gGuiFrontState.timelinePlayed, 8);
+    const TimelineNode *open = Node(gGuiFrontState.timelineOpen, 1);
     EXPECT_EQ(open->kind, 0);
     EXPECT_EQ(played->kind, 1);
     EXPECT_EQ(bonus->kind, 2);
@@ -112,9 +112,9 @@ TEST_F(Timeline, NodesByKindAndTheirValues) {
 TEST_F(Timeline, LayoutDownAndAcross) {
     for (int row : {1, 2, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     gScriptMissionState.careerMission = 2;
-    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
-    const TimelineNode *a = Node(gGuiFrontState.gTimelineOpen, 1), *b = Node(gGuiFrontState.gTimelineOpen, 2),
-                       *c = Node(gGuiFrontState.gTimelineOpen, 3);
+    frontLayoutTimeline(&gGuiFrontState.timelineOpen);
+    const TimelineNode *a = Node(gGuiFrontState.timelineOpen, 1), *b = Node(gGuiFrontState.timelineOpen, 2),
+                       *c = Node(gGuiFrontState.timelineOpen, 3);
     const int h = a->height;
     EXPECT_EQ(a->rect[0], 10);
     EXPECT_EQ(a->rect[1], 10);
@@ -122,30 +122,30 @@ TEST_F(Timeline, LayoutDownAndAcross) {
     EXPECT_EQ(a->rect[3], 10 + h);
     EXPECT_EQ(b->rect[1], 10 + h + 10);
     EXPECT_EQ(c->rect[1], 10 + 2 * (h + 10));
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.extentW, 10 + kTimelineNodeWidth + 10);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.extentH, c->rect[3] + 10);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, b);
+    EXPECT_EQ(gGuiFrontState.timelineOpen.extentW, 10 + kTimelineNodeWidth + 10);
+    EXPECT_EQ(gGuiFrontState.timelineOpen.extentH, c->rect[3] + 10);
+    EXPECT_EQ(gGuiFrontState.timelineOpen.selected, b);
     // Across, and with no node of the current mission: nothing selected and
     // the offset at the last node.
-    gGuiFrontState.gTimelineOpen.vertical = 0;
+    gGuiFrontState.timelineOpen.vertical = 0;
     gScriptMissionState.careerMission = 7;
-    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
+    frontLayoutTimeline(&gGuiFrontState.timelineOpen);
     EXPECT_EQ(c->rect[0], 10 + 2 * (kTimelineNodeWidth + 10));
     EXPECT_EQ(c->rect[1], 10);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, nullptr);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.scrollX, c->rect[0] - 10);
-    gGuiFrontState.gTimelineOpen.vertical = 1;
+    EXPECT_EQ(gGuiFrontState.timelineOpen.selected, nullptr);
+    EXPECT_EQ(gGuiFrontState.timelineOpen.scrollX, c->rect[0] - 10);
+    gGuiFrontState.timelineOpen.vertical = 1;
 }
 
 TEST_F(Timeline, MouseScrollsNearTheEdgesOnly) {
     for (int row = 1; row <= 6; ++row) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    gGuiFrontState.gTimelinePlayed.first = gGuiFrontState.gTimelineOpen.first;  // the archive lies across
-    gGuiFrontState.gTimelineOpen.first = nullptr;
-    frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
+    gGuiFrontState.timelinePlayed.first = gGuiFrontState.timelineOpen.first;  // the archive lies across
+    gGuiFrontState.timelineOpen.first = nullptr;
+    frontLayoutTimeline(&gGuiFrontState.timelinePlayed);
     MakeRoot();
     GuiWindow *w = Make(0, 100, 300, 80);
     guiWindowRect(w, nullptr, nullptr);
-    const int range = gGuiFrontState.gTimelinePlayed.extentW - (w->rect[2] - w->rect[0] + 1);
+    const int range = gGuiFrontState.timelinePlayed.extentW - (w->rect[2] - w->rect[0] + 1);
     ASSERT_GT(range, 10);
     gCoreState.frame.dunFrameStep = 10;  // counts as 4
     const int view = w->rect[2] - w->rect[0] + 1;
@@ -161,43 +161,43 @@ TEST_F(Timeline, MouseScrollsNearTheEdgesOnly) {
         {range - 1, view - 3, range},  // never past the end
     };
     for (const auto &c : cases) {
-        gGuiFrontState.gTimelinePlayed.scrollX = int16_t(c.start);
-        gPlatformState.gMouse.x = w->rect[0] + c.at;
-        gPlatformState.gMouse.y = 140;
-        frontScrollTimeline(w, &gGuiFrontState.gTimelinePlayed);
-        EXPECT_EQ(gGuiFrontState.gTimelinePlayed.scrollX, c.expect) << c.at;
+        gGuiFrontState.timelinePlayed.scrollX = int16_t(c.start);
+        gPlatformState.mouse.x = w->rect[0] + c.at;
+        gPlatformState.mouse.y = 140;
+        frontScrollTimeline(w, &gGuiFrontState.timelinePlayed);
+        EXPECT_EQ(gGuiFrontState.timelinePlayed.scrollX, c.expect) << c.at;
     }
     EXPECT_LT(cases[1].expect, 100);
     EXPECT_GT(cases[2].expect, 100);
     // The mouse elsewhere leaves it.
-    gPlatformState.gMouse.y = 10;
-    gGuiFrontState.gTimelinePlayed.scrollX = 50;
-    frontScrollTimeline(w, &gGuiFrontState.gTimelinePlayed);
-    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.scrollX, 50);
+    gPlatformState.mouse.y = 10;
+    gGuiFrontState.timelinePlayed.scrollX = 50;
+    frontScrollTimeline(w, &gGuiFrontState.timelinePlayed);
+    EXPECT_EQ(gGuiFrontState.timelinePlayed.scrollX, 50);
     // A list that fits has offset 0.
     GuiWindow *wide = Make(0, 300, 639, 80);
-    gGuiFrontState.gTimelinePlayed.scrollX = 50;
-    gGuiFrontState.gTimelinePlayed.extentW = 300;
-    frontScrollTimeline(wide, &gGuiFrontState.gTimelinePlayed);
-    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.scrollX, 0);
+    gGuiFrontState.timelinePlayed.scrollX = 50;
+    gGuiFrontState.timelinePlayed.extentW = 300;
+    frontScrollTimeline(wide, &gGuiFrontState.timelinePlayed);
+    EXPECT_EQ(gGuiFrontState.timelinePlayed.scrollX, 0);
 }
 
 TEST_F(Timeline, ClickSelectsTheNodeUnderTheMouse) {
     for (int row : {1, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
-    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
-    gGuiFrontState.gTimelineOpen.originX = 100;
-    gGuiFrontState.gTimelineOpen.originY = 50;
-    const TimelineNode *b = Node(gGuiFrontState.gTimelineOpen, 3);
-    gPlatformState.gMouse.x = 100 + b->rect[0] + 5;
-    gPlatformState.gMouse.y = 50 + b->rect[1] + 5;
-    frontClickTimeline(&gGuiFrontState.gTimelineOpen);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, b);
+    frontLayoutTimeline(&gGuiFrontState.timelineOpen);
+    gGuiFrontState.timelineOpen.originX = 100;
+    gGuiFrontState.timelineOpen.originY = 50;
+    const TimelineNode *b = Node(gGuiFrontState.timelineOpen, 3);
+    gPlatformState.mouse.x = 100 + b->rect[0] + 5;
+    gPlatformState.mouse.y = 50 + b->rect[1] + 5;
+    frontClickTimeline(&gGuiFrontState.timelineOpen);
+    EXPECT_EQ(gGuiFrontState.timelineOpen.selected, b);
     EXPECT_EQ(gScriptMissionState.careerMission, 3);
     EXPECT_EQ(FrontSelectedNode(), b);
     // Between the nodes: nothing changes.
-    gPlatformState.gMouse.y = 50 + b->rect[1] - 5;
-    frontClickTimeline(&gGuiFrontState.gTimelineOpen);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.selected, b);
+    gPlatformState.mouse.y = 50 + b->rect[1] - 5;
+    frontClickTimeline(&gGuiFrontState.timelineOpen);
+    EXPECT_EQ(gGuiFrontState.timelineOpen.selected, b);
 }
 
 TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
@@ -205,8 +205,8 @@ TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
         -1;
     for (int row : {1, 2, 3, 4, 5, 6}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     gScriptMissionState.careerMission = 0;
-    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
-    frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
+    frontLayoutTimeline(&gGuiFrontState.timelineOpen);
+    frontLayoutTimeline(&gGuiFrontState.timelinePlayed);
     auto selected = [] { return FrontSelectedNode() ? FrontSelectedNode()->mission->index : -1; };
     const struct {
         int scan;
@@ -226,9 +226,9 @@ TEST_F(Timeline, ArrowKeysWalkTheTwoLists) {
         EXPECT_EQ(gScriptMissionState.careerMission, s.row);
     }
     // The play buttons follow the point's kind.
-    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[0], 0);
-    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[1], 1);
-    EXPECT_EQ(gGuiFrontState.gFrontPlayAvailable[2], 0);
+    EXPECT_EQ(gGuiFrontState.frontPlayAvailable[0], 0);
+    EXPECT_EQ(gGuiFrontState.frontPlayAvailable[1], 1);
+    EXPECT_EQ(gGuiFrontState.frontPlayAvailable[2], 0);
 }
 
 TEST_F(Timeline, DrawsBoxesAndGridInsideTheWindow) {
@@ -236,12 +236,12 @@ TEST_F(Timeline, DrawsBoxesAndGridInsideTheWindow) {
     gScriptCareer.captainSlot.resultShare[2] = 30;
     for (int row : {1, 2, 3}) frontAddTimelineNode(&gScriptCareer.missionTable[row]);
     gScriptMissionState.careerMission = 1;
-    frontLayoutTimeline(&gGuiFrontState.gTimelineOpen);
-    frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
+    frontLayoutTimeline(&gGuiFrontState.timelineOpen);
+    frontLayoutTimeline(&gGuiFrontState.timelinePlayed);
     MakeRoot();
     GuiWindow *w = Make(100, 100, 200, 200);
     std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(7));
-    frontDrawTimeline(w, &gGuiFrontState.gTimelineOpen);
+    frontDrawTimeline(w, &gGuiFrontState.timelineOpen);
     guiWindowRect(w, nullptr, nullptr);
     int grid = 0, box = 0, outside = 0;
     for (int y = 0; y < 480; ++y)
@@ -288,16 +288,16 @@ TEST_F(Timeline, TheCardsBandHasRoomForFourDigitsAndTheirRating) {
         gScriptCareer.captainSlot.played[2] = -1;
         gScriptCareer.captainSlot.resultShare[2] = c.score;
         frontAddTimelineNode(&gScriptCareer.missionTable[2]);
-        frontLayoutTimeline(&gGuiFrontState.gTimelinePlayed);
+        frontLayoutTimeline(&gGuiFrontState.timelinePlayed);
         MakeRoot();
         GuiWindow *w = Make(0, 0, 640, 200);
         std::fill(canvas.bytes.begin(), canvas.bytes.end(), uint8_t(0));
-        frontDrawTimeline(w, &gGuiFrontState.gTimelinePlayed);
+        frontDrawTimeline(w, &gGuiFrontState.timelinePlayed);
         guiWindowRect(w, nullptr, nullptr);
-        const TimelineNode *n = gGuiFrontState.gTimelinePlayed.first;
+        const TimelineNode *n = gGuiFrontState.timelinePlayed.first;
         ASSERT_NE(n, nullptr);
-        const int ox = w->rect[0] + gGuiFrontState.gTimelinePlayed.originX - gGuiFrontState.gTimelinePlayed.scrollX;
-        const int oy = w->rect[1] + gGuiFrontState.gTimelinePlayed.originY - gGuiFrontState.gTimelinePlayed.scrollY;
+        const int ox = w->rect[0] + gGuiFrontState.timelinePlayed.originX - gGuiFrontState.timelinePlayed.scrollX;
+        const int oy = w->rect[1] + gGuiFrontState.timelinePlayed.originY - gGuiFrontState.timelinePlayed.scrollY;
         const int left = n->rect[0] + ox, right = n->rect[2] + ox, bottom = n->rect[3] + oy;
         // The band's text: the columns with ink in the rows above the bottom.
         std::vector<int> columns;

@@ -30,8 +30,8 @@ TEST_F(WindowTest, CreationAdjustsAuthoredCoordinatesToTheMode) {
     for (const Case &c : cases) {
         UseCanvas(c.w, c.h, 8);
         guiResetWindows();
-        gGuiWidgetsState.gGuiScriptLoading = c.scaling;
-        gGuiWidgetsState.gGuiCentreMode = c.centring;
+        gGuiWidgetsState.guiScriptLoading = c.scaling;
+        gGuiWidgetsState.guiCentreMode = c.centring;
         GuiWindow *win = guiCreateWindow(c.anchor, nullptr, nullptr, nullptr, c.draw, 100, 50, 200, 100, 0);
         EXPECT_EQ(win->x, c.x) << c.w << " scale " << c.scaling << " centre " << c.centring << " anchor " << c.anchor;
         EXPECT_EQ(win->y, c.y) << c.w;
@@ -40,8 +40,8 @@ TEST_F(WindowTest, CreationAdjustsAuthoredCoordinatesToTheMode) {
     }
     // Scaling truncates towards zero: 101 x 1.6 = 161.6, 51 x 1.6 = 81.6.
     GuiWindow *odd = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, nullptr, nullptr, 101, 51, 3, 3, 0);
-    gGuiWidgetsState.gGuiScriptLoading = 1;
-    gGuiWidgetsState.gGuiCentreMode = 0;
+    gGuiWidgetsState.guiScriptLoading = 1;
+    gGuiWidgetsState.guiCentreMode = 0;
     odd = guiCreateWindow(GUI_TOP_L, nullptr, nullptr, nullptr, nullptr, 101, 51, 3, 3, 0);
     EXPECT_EQ(odd->x, 161);
     EXPECT_EQ(odd->y, 81);
@@ -51,11 +51,11 @@ TEST_F(WindowTest, CreationAdjustsAuthoredCoordinatesToTheMode) {
 TEST_F(WindowTest, FirstWindowBecomesRootAndFreshWindowsCallNothingUnbound) {
     GuiWindow *root = MakeRoot();
     GuiWindow *w = Make(1, 2, 3, 4);
-    EXPECT_EQ(gGuiSharedState.gGuiScreen->root, root);
-    EXPECT_EQ(gGuiWidgetsState.gGuiRoot, root);
-    EXPECT_EQ(gGuiSharedState.gGuiScreen->windows, root);
+    EXPECT_EQ(gGuiSharedState.guiScreen->root, root);
+    EXPECT_EQ(gGuiWidgetsState.guiRoot, root);
+    EXPECT_EQ(gGuiSharedState.guiScreen->windows, root);
     EXPECT_EQ(root->next, w);
-    EXPECT_EQ(gGuiWidgetsState.gGuiLastCreated, w);
+    EXPECT_EQ(gGuiWidgetsState.guiLastCreated, w);
     EXPECT_EQ(w->hitTest, guiPointInWindow);
     EXPECT_EQ(w->onActivate, nullptr);
     EXPECT_EQ(w->onPress, nullptr);
@@ -154,10 +154,10 @@ TEST_F(WindowTest, CloneCopiesChildrenButNotGrandchildrenWithPortsOfTheirOwn) {
     GuiWindow *src = Make(10, 10, 100, 100, GUI_TOP_L, nullptr, guiDraw3D);
     GuiWindow *child = Make(1, 1, 10, 10, GUI_TOP_L, src);
     Make(1, 1, 5, 5, GUI_TOP_L, child);  // grandchild
-    const int panes = gGuiSharedState.gGuiPaneCount, before = LiveWindows();
-    GuiWindow *copy = guiCloneWindow(gGuiSharedState.gGuiScreen, src);
+    const int panes = gGuiSharedState.guiPaneCount, before = LiveWindows();
+    GuiWindow *copy = guiCloneWindow(gGuiSharedState.guiScreen, src);
     EXPECT_EQ(LiveWindows(), before + 2);
-    EXPECT_EQ(gGuiSharedState.gGuiPaneCount, panes + 1);
+    EXPECT_EQ(gGuiSharedState.guiPaneCount, panes + 1);
     ASSERT_NE(copy->next, nullptr);
     EXPECT_EQ(copy->next->parent, copy);
     EXPECT_EQ(copy->next->x, child->x);

@@ -138,8 +138,8 @@ TEST_F(HudElements, AViewWindowsSphereKeepsItsSizeUnderTheWeaponZoom) {
         float zoom, fov, factor;
     } const cases[] = {{1, 45, 320}, {2, 45, 239.5f}, {3, 30, 239.5f}};
     for (const Case &c : cases) {
-        gPresentState.gP3D.zoomFactor = c.zoom;
-        gPresentState.gP3D.fieldOfView = c.fov;
+        gPresentState.p3d.zoomFactor = c.zoom;
+        gPresentState.p3d.fieldOfView = c.fov;
         gHud.hudInViewRecord = h;
         hudProjectInView();
         EXPECT_NEAR(gHud.hudInViewFactor, c.factor, 1e-3) << c.zoom;

@@ -79,9 +79,9 @@ protected:
         std::memset(gWorldFlightState.dunNearestThreats, 0, sizeof gWorldFlightState.dunNearestThreats);
         gAiState.dunCurrentContact = nullptr;
         // A feed an earlier test left showing holds that test's font.
-        gGuiSharedState.gFeedShowing = 0;
-        gGuiSharedState.gFeedFont = nullptr;
-        for (BitmapFont *&f : gGuiSharedState.gFeed.fonts) f = nullptr;
+        gGuiSharedState.feedShowing = 0;
+        gGuiSharedState.feedFont = nullptr;
+        for (BitmapFont *&f : gGuiSharedState.feed.fonts) f = nullptr;
         gAiState.dunTargetingMode = 0;
         gAiState.dunTargetSelected = 0;
         gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = nullptr;
@@ -95,27 +95,27 @@ protected:
         view.origin_y = 240;
         gPresentState.HudPixelmap = &view;
         gPresentState.HudProjectScale = 320;
-        gPresentState.gP3D.viewRect[0] = 0, gPresentState.gP3D.viewRect[1] = 0, gPresentState.gP3D.viewRect[2] = 639,
-        gPresentState.gP3D.viewRect[3] = 479;
-        gPresentState.gP3D.colourTarget = &view;
-        gPresentState.gP3D.projectionScale = 320;
-        gPresentState.gP3D.zoomFactor = 1;
-        gPresentState.gP3D.fieldOfView = 90;
+        gPresentState.p3d.viewRect[0] = 0, gPresentState.p3d.viewRect[1] = 0, gPresentState.p3d.viewRect[2] = 639,
+        gPresentState.p3d.viewRect[3] = 479;
+        gPresentState.p3d.colourTarget = &view;
+        gPresentState.p3d.projectionScale = 320;
+        gPresentState.p3d.zoomFactor = 1;
+        gPresentState.p3d.fieldOfView = 90;
         gCoreState.frame.dunFrameStep = 10;
         gCoreState.frame.dunFrameSeconds = 0.1f;
         gCoreState.frame.dunFrameCounter = 1;
         gCoreState.frame.dunGameClock = 0;
-        gWorldSharedState.gMissionClock = 0;
+        gWorldSharedState.missionClock = 0;
         gCoreState.frame.dunFrozen = 0;
         gWorldSharedState.dunCurrentSystem = 1;  // a run starts in system 1
-        gPresentState.gGuiFullScreen = 0;
-        gGuiWidgetsState.gGuiInterference = 0;
-        gGuiCockpitState.gGuiWeaponsView = 0;
-        gPresentState.gCinematicView = 0;
+        gPresentState.guiFullScreen = 0;
+        gGuiWidgetsState.guiInterference = 0;
+        gGuiCockpitState.guiWeaponsView = 0;
+        gPresentState.cinematicView = 0;
         gScriptMissionState.missionEndState = 0;
         // No bottom status line: a crowded overlay's waypoints, time limit,
         // signal or emergency power would move the lines that keep above it.
-        gWorldSharedState.gWaypointCount = gWorldSharedState.dunWaypointTotal = -1;
+        gWorldSharedState.waypointCount = gWorldSharedState.dunWaypointTotal = -1;
         gScriptMissionState.targetTime = 0;
         gScriptMissionState.ftlSource = nullptr;
         gScriptMissionState.ftlSourceOn = 0;
@@ -124,14 +124,14 @@ protected:
         camera = Object(0, 0, 0);
         player = Ship(0, 0, 0, 1000);
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = player;
-        gPresentState.gP3D.viewObject = camera;
+        gPresentState.p3d.viewObject = camera;
     }
 
     void TearDown() override {
         hudClearList();
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
-        gPresentState.gP3D.viewObject = nullptr;
-        gPresentState.gP3D.colourTarget = nullptr;
+        gPresentState.p3d.viewObject = nullptr;
+        gPresentState.p3d.colourTarget = nullptr;
         gPresentState.HudPixelmap = nullptr;
         gHud.HudFont = nullptr;
         gPlatformState.TheDisplayMode.screen = nullptr;

@@ -99,9 +99,9 @@ TEST_F(HudList, TheKeyRestartsAnOpeningAndClosesAnOpenHud) {
     EXPECT_EQ(gHud.hudAnimDirection, 0);
     EXPECT_EQ(Draws(), 0);
     // Ignored in the full-screen view and once the mission ends.
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     hudToggleOpen();
-    gPresentState.gGuiFullScreen = 0;
+    gPresentState.guiFullScreen = 0;
     gScriptMissionState.missionEndState = 1;
     hudToggleOpen();
     EXPECT_EQ(gHud.hudAnimDirection, 0);
@@ -118,7 +118,7 @@ TEST_F(HudList, DirectorModeShowsTheCaptionOnlyAndDeliversATargetChangeAfterward
     ASSERT_TRUE(OverlayDrawn());
     Clear();
     gCalls.clear();
-    gPresentState.gCinematicView = 1;
+    gPresentState.cinematicView = 1;
     SceneItem *enemy = Ship(0, 0, 50000, 100);
     gAiState.dunCurrentContact = &AddContact(enemy);
     gHud.hudTargetChanged = 1;
@@ -126,7 +126,7 @@ TEST_F(HudList, DirectorModeShowsTheCaptionOnlyAndDeliversATargetChangeAfterward
     EXPECT_TRUE(gCalls.empty());
     EXPECT_FALSE(OverlayDrawn());
     EXPECT_EQ(gHud.hudTargetChanged, 1);
-    gPresentState.gCinematicView = 0;
+    gPresentState.cinematicView = 0;
     hudDrawAll();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"frame A", "draw A", "rebuild A target 7"}));
     EXPECT_TRUE(OverlayDrawn());
@@ -361,13 +361,13 @@ TEST_F(HudList, NoHudLeavesTheOverlayOnly) {
 TEST_F(HudList, AViewWindowsRecordIsProjectedWithTheViewsFactorAndDrawnThere) {
     HUD *orb = dunAllocHUD();
     hudInitOrbSphere(orb, nullptr, 0, 6500);
-    gPresentState.gP3D.viewRect[0] = 100, gPresentState.gP3D.viewRect[1] = 100, gPresentState.gP3D.viewRect[2] = 299,
-    gPresentState.gP3D.viewRect[3] = 299;
+    gPresentState.p3d.viewRect[0] = 100, gPresentState.p3d.viewRect[1] = 100, gPresentState.p3d.viewRect[2] = 299,
+    gPresentState.p3d.viewRect[3] = 299;
     vt_pixelmap window{};
     window.base_x = 100, window.base_y = 100, window.width = 200, window.height = 200;
     window.origin_x = window.origin_y = 100;
-    gPresentState.gP3D.colourTarget = &window;
-    gPresentState.gP3D.projectionScale = 345.244f;
+    gPresentState.p3d.colourTarget = &window;
+    gPresentState.p3d.projectionScale = 345.244f;
     hudDrawInView(orb);
     // The sphere (radius 1000 at 6500) lies round the window's centre.
     const float r = 1000 * 345.244f / 6500;

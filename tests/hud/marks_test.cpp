@@ -30,15 +30,15 @@ protected:
         weapon = dunAllocWeapon();
         weapon->flags = WeaponFlag::InUse | WeaponFlag::AutoFire;
         player->sim->weapons = player->sim->currentWeapon = weapon;
-        gGuiCockpitState.gWepForwardTrack = 0xFF;
+        gGuiCockpitState.wepForwardTrack = 0xFF;
         gAiState.dunPlayerPbcCount = 0;
         gScriptMissionState.beamToggle = 0;
     }
     void TearDown() override {
-        gGuiCockpitState.gWepForwardTrack = 0xFF;
+        gGuiCockpitState.wepForwardTrack = 0xFF;
         gAiState.dunPlayerPbcCount = 0;
         gScriptMissionState.beamToggle = 0;
-        gGuiSharedState.gSightIcon = nullptr;
+        gGuiSharedState.sightIcon = nullptr;
         HudTest::TearDown();
     }
     // An enemy ship at a place, the controlled ship's weapon target.
@@ -97,9 +97,9 @@ TEST_F(CockpitMarks, TheWeaponSightAimsAlongTheMountAndStaysInsideTheView) {
     // No sight: the switch off, a weapon that is not auto-fire, no weapon,
     // a target gone from the world (the default colour then).
     HudSightMark m{};
-    gGuiCockpitState.gWepForwardTrack = 0;
+    gGuiCockpitState.wepForwardTrack = 0;
     EXPECT_FALSE(hudWeaponSight(&m));
-    gGuiCockpitState.gWepForwardTrack = 0xFF;
+    gGuiCockpitState.wepForwardTrack = 0xFF;
     weapon->flags = WeaponFlag::InUse | WeaponFlag::Missile;
     EXPECT_FALSE(hudWeaponSight(&m));
     weapon->flags = WeaponFlag::InUse | WeaponFlag::AutoFire;
@@ -148,7 +148,7 @@ TEST_F(CockpitMarks, TheCentreShowsACrossOrTheTargetSightWithItsPointer) {
     static uint8_t ink[25];
     std::fill(ink, ink + 25, 200);
     static Raster sight{ink, 5, 5, 2, 2, 5, 1};
-    gGuiSharedState.gSightIcon = &sight;
+    gGuiSharedState.sightIcon = &sight;
     SceneItem *enemy = Ship(0, 0, 50000, 100);
     gAiState.dunCurrentContact = &AddContact(enemy, 0, 0x800);
     gHud.hudSelectedMarkX = 0, gHud.hudSelectedMarkY = 0;
@@ -186,7 +186,7 @@ TEST_F(CockpitMarks, TheLeadMarkerShowsWhereTheBoltMeetsAMovingTarget) {
         {"coming on to behind the viewer", true, 0, 600000, {0, 0, -1e6f}, false, 0},
     };
     for (const Case &c : cases) {
-        gGuiCockpitState.gWepForwardTrack = c.sightOn ? 0xFF : 0;
+        gGuiCockpitState.wepForwardTrack = c.sightOn ? 0xFF : 0;
         SceneItem *t = Target(c.x, 0, c.z);
         t->sim->velocity = c.velocity;
         int x = -1, y = -1;

@@ -27,18 +27,18 @@ protected:
     void SetUp() override {
         MissionLogReset();
         gHud.missionLogOff = 0;
-        gCoreState.options.gLanguage = 0;
-        gWorldSharedState.gMissionClock = 0;
+        gCoreState.options.language = 0;
+        gWorldSharedState.missionClock = 0;
         gWorldObjectsState.dunPlayerShip = &player;
         guiClearMessageLine();
-        gGuiSharedState.gFeedFont = &font.font;
-        gGuiSharedState.gFeedSubtitles = 0xFF;
+        gGuiSharedState.feedFont = &font.font;
+        gGuiSharedState.feedSubtitles = 0xFF;
         guiTextFeedInit();
     }
     void TearDown() override {
         gWorldObjectsState.dunPlayerShip = nullptr;
-        gGuiSharedState.gFeedFont = nullptr;
-        gCoreState.options.gLanguage = 0;
+        gGuiSharedState.feedFont = nullptr;
+        gCoreState.options.language = 0;
         MissionLogReset();
     }
 };
@@ -56,7 +56,7 @@ TEST_F(MissionLog, EventsOfOtherShipsAreKeptOnlyForTheFirstThreeKinds) {
 }
 
 TEST_F(MissionLog, LinesReadMinutesSecondsSubjectVerbObject) {
-    gWorldSharedState.gMissionClock = 12345;
+    gWorldSharedState.missionClock = 12345;
     MissionLogAdd(&player, &other, 4, "Lantern", "Outpost");
     MissionLogAdd(&player, nullptr, 5, "Lantern", nullptr);
     ASSERT_EQ(gHud.missionLogCount, 2);
@@ -65,9 +65,9 @@ TEST_F(MissionLog, LinesReadMinutesSecondsSubjectVerbObject) {
     EXPECT_STREQ(gHud.missionLog[1].object, " ");
     EXPECT_EQ(gHud.missionLog[0].colourSet, 1);
     // Each new line shows on the message line for two seconds.
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "2:03 Lantern undocked");
-    EXPECT_EQ(gGuiSharedState.gMessageDuration, 200);
-    gCoreState.options.gLanguage = 2;
+    EXPECT_STREQ(gGuiSharedState.messageText, "2:03 Lantern undocked");
+    EXPECT_EQ(gGuiSharedState.messageDuration, 200);
+    gCoreState.options.language = 2;
     MissionLogAdd(&player, &other, 2, "Lantern", "Kestrel");
     EXPECT_STREQ(gHud.missionLog[2].text, "2:03 Lantern zerst\xF6rt Kestrel");
 }
@@ -77,7 +77,7 @@ TEST_F(MissionLog, TheHundredAndFirstEventIsDroppedSilently) {
     guiClearMessageLine();
     MissionLogAdd(&player, nullptr, 2, "Late", nullptr);
     EXPECT_EQ(gHud.missionLogCount, kMissionLogEntries);
-    EXPECT_STREQ(gGuiSharedState.gMessageText, "---------");
+    EXPECT_STREQ(gGuiSharedState.messageText, "---------");
     MissionLogAddText(0, "late text");
     EXPECT_EQ(gHud.missionLogCount, kMissionLogEntries);
 }
@@ -124,13 +124,13 @@ TEST_F(MissionLog, FreeTextsGoToTheFeedWithSubtitles) {
     ASSERT_EQ(gHud.missionLogCount, 1);
     EXPECT_STREQ(gHud.missionLog[0].text, "1:01 Wingman - Hello");
     EXPECT_EQ(gHud.missionLog[0].kind, 8);
-    EXPECT_STREQ(gGuiSharedState.gFeed.pending, "1:01 Wingman - Hello");
-    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
-    gGuiSharedState.gFeedSubtitles = 0;
+    EXPECT_STREQ(gGuiSharedState.feed.pending, "1:01 Wingman - Hello");
+    EXPECT_TRUE(gGuiSharedState.feedShowing);
+    gGuiSharedState.feedSubtitles = 0;
     guiResetTextFeed();
     MissionLogAddText(0, "Quiet");
     EXPECT_EQ(gHud.missionLogCount, 2);
-    EXPECT_FALSE(gGuiSharedState.gFeedShowing);
+    EXPECT_FALSE(gGuiSharedState.feedShowing);
     // Recording off: nothing, not even counted.
     gHud.missionLogOff = 1;
     const uint32_t calls = gHud.missionLogCalls;
@@ -144,8 +144,8 @@ TEST_F(MissionLog, ATextThatDoesNotFitStillGoesToTheFeed) {
     std::string big(kMissionLogStore, 'x');
     MissionLogAddText(0, big.c_str());
     EXPECT_EQ(gHud.missionLogCount, 0);
-    EXPECT_EQ(gGuiSharedState.gFeed.pendingLength, kFeedBytes - 1);  // the feed holds 4999 of it
-    EXPECT_TRUE(gGuiSharedState.gFeedShowing);
+    EXPECT_EQ(gGuiSharedState.feed.pendingLength, kFeedBytes - 1);  // the feed holds 4999 of it
+    EXPECT_TRUE(gGuiSharedState.feedShowing);
 }
 
 }  // namespace

@@ -158,13 +158,13 @@ TEST_F(NavMap, LanesByMissionNumber) {
 
 TEST_F(NavMap, OpeningAndClosingSetTheVisibilityBytes) {
     gWorldUniverseState.dunUniverseCreated = 1;
-    gGuiWidgetsState.gObjectivesOpen = 1;
+    gGuiWidgetsState.objectivesOpen = 1;
     NavMapOpenClose(0);
     EXPECT_TRUE(gHud.starMapOpen);
     EXPECT_TRUE(gHud.galaxyMapOpen);
     EXPECT_FALSE(gHud.solarMapOpen);
     EXPECT_FALSE(gHud.mapRealView);
-    EXPECT_FALSE(gGuiWidgetsState.gObjectivesOpen);
+    EXPECT_FALSE(gGuiWidgetsState.objectivesOpen);
     NavMapOpenClose(0);
     EXPECT_FALSE(gHud.starMapOpen || gHud.galaxyMapOpen || gHud.solarMapOpen);
     EXPECT_TRUE(gHud.mapRealView);

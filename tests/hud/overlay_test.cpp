@@ -149,12 +149,12 @@ TEST_F(Overlay, TimeLeftAndTheFtlSignal) {
                           {12345, 0, 1, "Temps restant: 2:03"},
                           {12345, 0, 2, "verbleibende Zeit: 2:03"}};
     for (const Case &c : cases) {
-        gCoreState.options.gLanguage = c.language;
+        gCoreState.options.language = c.language;
         char text[64];
         hudTimeLeftText(text, sizeof text, c.target, c.now);
         EXPECT_STREQ(text, c.text);
     }
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
     EXPECT_FLOAT_EQ(hudFtlStrength(0.0), 100.0f);
     EXPECT_FLOAT_EQ(hudFtlStrength(6e8), 25.0f);
     EXPECT_NEAR(hudFtlStrength(1.8e9), 6.25f, 1e-4);
@@ -246,7 +246,7 @@ TEST_F(Overlay, TheWholeOverlayDraws) {
     ship->sim->shipInfo->damage.damage = 30;
     ship->sim->flight->p8x100 = 0;  // no top speed
     gScriptMissionState.targetTime = 30000;
-    gWorldSharedState.gWaypointCount = 3;
+    gWorldSharedState.waypointCount = 3;
     for (int16_t level = 0; level < 4; ++level) {
         gHud.HudDebugLevel = level;
         gCoreState.frame.dunFrameStep = level == 1 ? 0 : 10;
@@ -256,7 +256,7 @@ TEST_F(Overlay, TheWholeOverlayDraws) {
     }
     gHud.HudDebugLevel = 0;
     gScriptMissionState.targetTime = 0;
-    gWorldSharedState.gWaypointCount = -1;
+    gWorldSharedState.waypointCount = -1;
     gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
     hudDrawCockpitOverlay();  // nothing controlled
 }
@@ -306,10 +306,10 @@ protected:
         dunai_ResetWing();
         ResetDialogueStatements();
         guiResetKeyHandler();
-        gGuiSharedState.gFeedShowing = 0;
+        gGuiSharedState.feedShowing = 0;
         gHud.hudPromptOffset = 0;
         gHud.hudHintCountdown = 0;
-        gCoreState.frame.gRawStep = 10;
+        gCoreState.frame.rawStep = 10;
     }
     void TearDown() override {
         gHud.hudTextObserver = nullptr;
@@ -368,7 +368,7 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
     port.flags = PortFlag::Docked;
     port.partner = station;
     for (const Case &c : cases) {
-        gPresentState.gGuiFullScreen = c.fullScreen;
+        gPresentState.guiFullScreen = c.fullScreen;
         player->sim->flags =
             c.lateral ? player->sim->flags | SimFlag::NoDriftDamping : player->sim->flags & ~SimFlag::NoDriftDamping;
         player->simulator = c.docking ? dunUpdateDocking : nullptr;
@@ -392,12 +392,12 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
     // The feed hides the prompt and the docking line, not the HUD text; a
     // debug read-out hides both script texts.
     gScriptDialogueState.scriptPrompt = {222, 0, -1, 0};
-    gGuiSharedState.gFeedShowing = 1;
+    gGuiSharedState.feedShowing = 1;
     Frame();
     EXPECT_NE(Find("Score: 0"), nullptr);
     EXPECT_EQ(Find("Press"), nullptr);
     EXPECT_EQ(Find("Docking"), nullptr);
-    gGuiSharedState.gFeedShowing = 0;
+    gGuiSharedState.feedShowing = 0;
     gHud.HudDebugLevel = 1;
     Frame();
     EXPECT_EQ(Find("Score"), nullptr);
@@ -415,7 +415,7 @@ TEST_F(OverlayLines, AWidePromptScrollsWithItsSecondCopyBehind) {
     const int width = 720;
     int expected = 0;
     for (int frame = 0; frame < 400; ++frame) {
-        gCoreState.frame.gRawStep = frame % 7 + 1;
+        gCoreState.frame.rawStep = frame % 7 + 1;
         Frame();
         ASSERT_EQ(Rows(text), 2) << frame;
         const Line &first = *Find(text);
@@ -424,7 +424,7 @@ TEST_F(OverlayLines, AWidePromptScrollsWithItsSecondCopyBehind) {
         EXPECT_EQ(first.x, -expected) << frame;
         EXPECT_EQ(second.x, -expected + width + 15) << frame;
         EXPECT_EQ(first.y, 28);
-        expected += gCoreState.frame.gRawStep / 2;
+        expected += gCoreState.frame.rawStep / 2;
         if (expected >= 2 * width + 15) expected = 0;
     }
     // A prompt that fits is drawn once, centred, and does not scroll.
@@ -454,7 +454,7 @@ TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
     // seconds while the autopilot flies the ship away from the navigation
     // station; its count-down stays within 0..300.
     gScriptMissionState.textSlots[57] = "Autopilot: approach";
-    gGuiCockpitState.gSelectedProgramText = 57;
+    gGuiCockpitState.selectedProgramText = 57;
     player->sim->flags |= SimFlag::Autopilot;
     gWorldSharedState.StationId = 1;
     gCoreState.frame.dunFrameStep = 7;
@@ -473,10 +473,10 @@ TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
     EXPECT_EQ(gHud.hudHintCountdown, 5);
     // The wing's count-downs fall by the frame step and stop at 0.
     gAiState.dunWingDisplayTimer = 20;
-    gGuiCockpitState.gWingStatusTimer = 3;
+    gGuiCockpitState.wingStatusTimer = 3;
     Frame();
     EXPECT_EQ(gAiState.dunWingDisplayTimer, 13);
-    EXPECT_EQ(gGuiCockpitState.gWingStatusTimer, 0);
+    EXPECT_EQ(gGuiCockpitState.wingStatusTimer, 0);
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(gAiState.dunWingDisplayTimer, 0);
 }
@@ -485,14 +485,14 @@ TEST_F(OverlayLines, TheEmergencyBlinkHidesTheOtherBottomLines) {
     dunBuildShipSystems();
     dunFindComponentByName(nullptr, "EMERG ACC")->value = 0.5f;
     gWorldDamageState.dunEmergencyInUse = 0xFF;
-    gWorldSharedState.gWaypointCount = 3;
+    gWorldSharedState.waypointCount = 3;
     gWorldSharedState.dunWaypointTotal = 4;
     gScriptMissionState.targetTime = 30000;
     SceneItem *source = Ship(0, 0, 6e8, 10);
     gScriptMissionState.ftlSource = source;
     gScriptMissionState.ftlSourceOn = 1;
     for (int32_t t : {1000, 1020, 1050, 1051, 1099}) {
-        gWorldSharedState.gMissionClock = t;
+        gWorldSharedState.missionClock = t;
         Frame();
         const bool blink = t % 100 > 50;
         EXPECT_EQ(Find("ON EMERGENCY POWER: 10 SECONDS LEFT") != nullptr, blink) << t;
@@ -507,16 +507,16 @@ TEST_F(OverlayLines, TheEmergencyBlinkHidesTheOtherBottomLines) {
     // The waypoint line waits until the first waypoint is passed; the FTL
     // signal needs its source in the ship's star system.
     gWorldDamageState.dunEmergencyInUse = 0;
-    gWorldSharedState.gWaypointCount = 4;
+    gWorldSharedState.waypointCount = 4;
     source->systemNumber = uint16_t(player->systemNumber + 1);
-    gWorldSharedState.gMissionClock = 1000;
+    gWorldSharedState.missionClock = 1000;
     Frame();
     EXPECT_EQ(Find("Waypoints"), nullptr);
     EXPECT_EQ(Find("FTL"), nullptr);
     EXPECT_EQ(Find("Time Left")->y, 479 - 36);
     gScriptMissionState.ftlSource = nullptr;
     gScriptMissionState.ftlSourceOn = 0;
-    gWorldSharedState.gWaypointCount = -1;
+    gWorldSharedState.waypointCount = -1;
     gScriptMissionState.targetTime = 0;
 }
 
@@ -526,21 +526,21 @@ TEST_F(OverlayLines, TheWingPanel) {
     pike->sim->shipInfo->name = "Pike";
     gScriptMissionState.textSlots[19] = "Wing: 2 Formate";
     // The menu open: its prompt.
-    gGuiCockpitState.gWingMenuOpen = 1;
+    gGuiCockpitState.wingMenuOpen = 1;
     Frame();
     ASSERT_NE(Find("Wing: 2 Formate"), nullptr);
     EXPECT_EQ(Find("Wing: 2 Formate")->x, 86);
     EXPECT_EQ(Find("Wing: 2 Formate")->y, 41);
-    gGuiCockpitState.gWingMenuOpen = 0;
+    gGuiCockpitState.wingMenuOpen = 0;
     // Choosing one wingman: the heading and the members.
     ASSERT_TRUE(dunai_AddWingman(lance));
     ASSERT_TRUE(dunai_AddWingman(pike));
-    gGuiCockpitState.gWingSingleSelect = 1;
+    gGuiCockpitState.wingSingleSelect = 1;
     Frame();
     ASSERT_NE(Find("Wing\n"), nullptr);
     EXPECT_EQ(Find("Wing\n")->text, "Wing\n1 - Lance\n2 - Pike\n");
     EXPECT_EQ(Find("Wing\n")->y, 41);
-    gGuiCockpitState.gWingSingleSelect = 0;
+    gGuiCockpitState.wingSingleSelect = 0;
     // A command given: each wingman's command while the count-down runs.
     gAiState.dunWing[0].lastCommand = 1;
     gAiState.dunWingDisplayTimer = kWingDisplayTicks;
@@ -557,14 +557,14 @@ TEST_F(OverlayLines, TheWingPanel) {
     WorldSetGuiHooks(nullptr);
     gScriptMissionState.textSlots[19] = nullptr;
     for (uint8_t menu : {0, 1}) {
-        gGuiCockpitState.gWingMenuOpen = menu;
-        gGuiCockpitState.gWingSingleSelect = 1 - menu;
+        gGuiCockpitState.wingMenuOpen = menu;
+        gGuiCockpitState.wingSingleSelect = 1 - menu;
         gAiState.dunWingDisplayTimer = 100;
         Frame();
         EXPECT_EQ(Find("Wing"), nullptr);
     }
     dunai_ResetWing();
-    gGuiCockpitState.gWingMenuOpen = gGuiCockpitState.gWingSingleSelect = 0;
+    gGuiCockpitState.wingMenuOpen = gGuiCockpitState.wingSingleSelect = 0;
     gAiState.dunWingDisplayTimer = 100;
     Frame();
     EXPECT_EQ(Find("Wing"), nullptr);
@@ -595,13 +595,13 @@ TEST_F(OverlayLines, TheMissileListNamesTheIdentifiedAndKeepsAboveTheBottomLine)
     gScriptMissionState.targetTime = 30000;
     hudListMissile(known, goal, 0);
     std::string wide(100, 'w');
-    gWorldSharedState.gWaypointCount = 2;
+    gWorldSharedState.waypointCount = 2;
     gWorldSharedState.dunWaypointTotal = 3;
     Frame();
     EXPECT_EQ(Find("Time Left")->y, 479 - 48);
     EXPECT_EQ(Find("MSL 1")->y, 479 - 48 - kHudTextRow);
     gScriptMissionState.targetTime = 0;
-    gWorldSharedState.gWaypointCount = -1;
+    gWorldSharedState.waypointCount = -1;
 }
 
 TEST_F(OverlayLines, TheDebugReadouts) {
@@ -681,8 +681,7 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     std::fill(off, off + sizeof off, 20);
     std::fill(on, on + sizeof on, 30);
     static Raster dark{off, 18, 12, 0, 0, 18, 1}, lit{on, 18, 12, 0, 0, 18, 1};
-    for (int i = 0; i < 5; ++i)
-        gGuiSharedState.gAutopilotIcons[i] = &dark, gGuiSharedState.gAutopilotIcons[5 + i] = &lit;
+    for (int i = 0; i < 5; ++i) gGuiSharedState.autopilotIcons[i] = &dark, gGuiSharedState.autopilotIcons[5 + i] = &lit;
     gWorldSharedState.StationId = 2;
     gWorldUniverseState.dunLpStatus = LpStatus::Drive | LpStatus::Aligned;
     Clear();
@@ -693,7 +692,7 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     EXPECT_EQ(CountIn(30, 639 - 100, 8, 639 - 100 + 17, 19), 18 * 12);
     EXPECT_EQ(CountIn(20, 639 - 100 + 19, 8, 639 - 100 + 19 + 17, 19), 18 * 12);
     EXPECT_EQ(CountIn(30, 639 - 100 + 57, 8, 639 - 100 + 57 + 17, 19), 18 * 12);
-    for (Raster *&icon : gGuiSharedState.gAutopilotIcons) icon = nullptr;
+    for (Raster *&icon : gGuiSharedState.autopilotIcons) icon = nullptr;
     player->sim->flags &= ~SimFlag::Shielded;
 }
 
@@ -702,7 +701,7 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
 // name longer than the line's room.
 TEST_F(OverlayLines, TheClockAndTheDestinationReadAsPrintfWritesThem) {
     for (int32_t t : {0, 99, 1000, 5999, 6000, 6099, 72 * 6000 + 5900, INT32_MAX, -1, -150, -6001, INT32_MIN}) {
-        gWorldSharedState.gMissionClock = t;
+        gWorldSharedState.missionClock = t;
         Frame();
         char want[32];
         std::snprintf(want, sizeof want, "T: %i:%02i", t / 6000, (t / 100) % 60);
@@ -768,7 +767,7 @@ TEST_F(OverlayLines, TheAmmunitionCount) {
     ASSERT_NE(Find("13"), nullptr);
     EXPECT_EQ(Find("13")->x, 14);
     EXPECT_EQ(Find("13")->y, 479 - 38);
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     Frame();
     EXPECT_EQ(Find("13")->y, 479 - 45);
 }
@@ -805,7 +804,7 @@ TEST_F(OverlayLines, TheLdsChargeAndTheDriveLabel) {
     EXPECT_STREQ(hudTextFrom(nullptr, 5), "");
     gScriptMissionState.textSlots[51] = "Mode:THRUST";
     gScriptMissionState.textSlots[52] = "Mod";
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     s->flightMode = 0;
     Frame();
     ASSERT_NE(Find("THRUST"), nullptr);
@@ -824,17 +823,17 @@ TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
     player->sim->shipInfo = nullptr;
     player->sim->flight = nullptr;
     gAiState.dunCurrentContact = &AddContact(Ship(0, 0, 50000, 100));
-    gGuiCockpitState.gWingMenuOpen = 1;
+    gGuiCockpitState.wingMenuOpen = 1;
     gScriptDialogueState.scriptPrompt = {300, 0, 5, 0};
     gScriptDialogueState.hudStringSlot = 301;
     gWorldUniverseState.dunLpStatus = 0x1F;
-    gPresentState.gP3D.zoomFactor = 3;
+    gPresentState.p3d.zoomFactor = 3;
     for (BitmapFont *font : {&this->font, static_cast<BitmapFont *>(nullptr)}) {
         gHud.HudFont = font;
         for (int16_t level = 0; level < 4; ++level) {
             gHud.HudDebugLevel = level;
             for (uint8_t full : {0, 1}) {
-                gPresentState.gGuiFullScreen = full;
+                gPresentState.guiFullScreen = full;
                 player->sim->flags ^= SimFlag::Lds;
                 hudDrawCockpitOverlay();
                 player->sim->flags ^= SimFlag::Lds;
@@ -847,7 +846,7 @@ TEST_F(OverlayLines, EveryOptionalSourceMayBeMissing) {
     gAiState.dunCurrentContact = nullptr;
     hudDrawCockpitOverlay();
     gWorldObjectsState.dunControlledObject = player;
-    gPresentState.gP3D.zoomFactor = 1;
+    gPresentState.p3d.zoomFactor = 1;
     gHud.HudDebugLevel = 0;
     gHud.HudFont = &font;
 }
@@ -857,26 +856,26 @@ TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     gScriptMissionState.textSlots[221] = "Score: %i";
     gScriptDialogueState.hudStringSlot = 221;
     // The zoom names the full-screen view, above the HUD text's row there.
-    gPresentState.gGuiFullScreen = 1;
-    gGuiCockpitState.gZoomValue = 1.0f;
+    gPresentState.guiFullScreen = 1;
+    gGuiCockpitState.zoomValue = 1.0f;
     Frame();
     ASSERT_NE(Find("ZOOM"), nullptr);
     EXPECT_EQ(Find("ZOOM")->y, 16);
     EXPECT_EQ(Find("ZOOM")->x, CentreOf("ZOOM"));
     EXPECT_EQ(Find("Score: 0")->y, 28);
-    gGuiCockpitState.gZoomValue = 0.0f;
+    gGuiCockpitState.zoomValue = 0.0f;
     Frame();
     EXPECT_EQ(Find("ZOOM"), nullptr);
     EXPECT_EQ(Find("Score: 0")->y, 28);
     // The director's caption, and at the first debug level its event.
     SceneItem *raider = Ship(0, 0, 50000, 100);
     raider->sim->shipInfo->className = "Raider Kestrel";
-    gPresentState.gCinematicView = 1;
-    gPresentState.gEventRow = 12;
-    gPresentState.gCinematicHold = 300;
+    gPresentState.cinematicView = 1;
+    gPresentState.eventRow = 12;
+    gPresentState.cinematicHold = 300;
     gHud.HudCaption = "CHASE";
     gHud.HudCaptionObject = raider;
-    gPresentState.gCinematicSubject = raider;
+    gPresentState.cinematicSubject = raider;
     gHud.HudDebugLevel = 1;
     Frame();
     ASSERT_NE(Find("DIRECTOR - CHASE - Raider Kestrel"), nullptr);
@@ -886,8 +885,8 @@ TEST_F(OverlayLines, TheCaptionTakesTheTopRow) {
     // Camera routines set the caption every frame: gone on the next.
     Frame();
     EXPECT_EQ(Find("DIRECTOR"), nullptr);
-    gPresentState.gCinematicView = 0;
-    gPresentState.gCinematicSubject = nullptr;
+    gPresentState.cinematicView = 0;
+    gPresentState.cinematicSubject = nullptr;
     gHud.HudDebugLevel = 0;
 }
 
@@ -897,7 +896,7 @@ TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
     raider->sim->shipInfo->className = "Raider Kestrel";
     SceneItem *cam = Object(0, 0, -5000);
     gWorldObjectsState.dunPlayerCamera = cam;
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     struct Case {
         const char *what;
         void (*routine)(SceneItem *);
@@ -919,9 +918,9 @@ TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
     DockingPort port{};
     for (const Case &c : cases) {
         player->sim->shipInfo->ports = std::string(c.what) == "docking, by the port" ? &port : nullptr;
-        gPresentState.gContactSubject = raider;
-        gPresentState.gCinematicView = c.cinematic;
-        gPresentState.gCinematicSubject = c.cinematic ? raider : nullptr;
+        gPresentState.contactSubject = raider;
+        gPresentState.cinematicView = c.cinematic;
+        gPresentState.cinematicSubject = c.cinematic ? raider : nullptr;
         c.routine(cam);
         Frame();
         const Line *line = Find(c.caption);
@@ -934,17 +933,17 @@ TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
         EXPECT_EQ(Find(c.caption), nullptr) << c.what;
     }
     // The director names the event's object, "---" without one.
-    gPresentState.gCinematicSubject = nullptr;
+    gPresentState.cinematicSubject = nullptr;
     CameraTrack(cam);
     Frame();
     EXPECT_NE(Find("DIRECTOR - TRACK - ---"), nullptr);
-    gPresentState.gCinematicView = 0;
+    gPresentState.cinematicView = 0;
     // Outside the full-screen view there is no caption.
-    gPresentState.gGuiFullScreen = 0;
+    gPresentState.guiFullScreen = 0;
     CameraChase(cam);
     Frame();
     EXPECT_EQ(Find("CHASE"), nullptr);
-    gPresentState.gGuiFullScreen = 1;
+    gPresentState.guiFullScreen = 1;
     // Another camera than the player's names nothing.
     SceneItem *other = Object(0, 0, -9000);
     CameraChase(other);
@@ -973,9 +972,9 @@ TEST_F(OverlayLines, ThePlayerCamerasLabelIsTheFullScreenCaption) {
     EXPECT_EQ(Find("CHASE - A Very")->x, 0);
     EXPECT_EQ(hudCaptionX(6), 316);
     EXPECT_EQ(hudCaptionX(2000), 0);
-    gPresentState.gContactSubject = nullptr;
+    gPresentState.contactSubject = nullptr;
     gWorldObjectsState.dunPlayerCamera = nullptr;
-    gPresentState.gGuiFullScreen = 0;
+    gPresentState.guiFullScreen = 0;
 }
 
 }  // namespace
@@ -1009,8 +1008,8 @@ protected:
         gHud.HudFont = static_cast<BitmapFont *>(loaded);
     }
     void TearDown() override {
-        gGuiSharedState.gFeedShowing = 0;
-        gGuiSharedState.gFeedFont = nullptr;
+        gGuiSharedState.feedShowing = 0;
+        gGuiSharedState.feedFont = nullptr;
         gHud.HudFont = nullptr;
         OverlayLines::TearDown();
     }
@@ -1037,10 +1036,10 @@ protected:
         gCoreState.frame.dunTimeScale = 2.0f;
         dunBuildShipSystems();
         gWorldDamageState.dunEngineeringShip = player;
-        gWorldSharedState.gWaypointCount = 3;
+        gWorldSharedState.waypointCount = 3;
         gWorldSharedState.dunWaypointTotal = 4;
         gScriptMissionState.targetTime = 30000;
-        gGuiCockpitState.gWingMenuOpen = 1;
+        gGuiCockpitState.wingMenuOpen = 1;
         SceneItem *goal = Ship(0, 0, 150000000, 100);
         SceneItem *seeker = Ship(0, 0, 0, 10);
         seeker->sim->shipInfo->name = "SEEKER";
@@ -1061,20 +1060,20 @@ protected:
     void FeedShowing() {
         guiTextFeedInit();
         const char typed[] = "0:10 Wingman - Kestrel is hailing us.\nYou have six minutes.\nYour wingman waits.";
-        std::memcpy(gGuiSharedState.gFeed.chars, typed, sizeof typed);
-        gGuiSharedState.gFeed.write = int16_t(sizeof typed - 1);
-        gGuiSharedState.gFeedFont = gHud.HudFont;
-        gGuiSharedState.gFeedShowing = 1;
+        std::memcpy(gGuiSharedState.feed.chars, typed, sizeof typed);
+        gGuiSharedState.feed.write = int16_t(sizeof typed - 1);
+        gGuiSharedState.feedFont = gHud.HudFont;
+        gGuiSharedState.feedShowing = 1;
     }
     // The feed's lines where the main view draws them, by its drawing rule.
     void AddFeed(std::vector<Inked> &out) const {
         int x, y, w, h;
         guiFeedPlacement(gPresentState.HudViewRect.left, gPresentState.HudViewRect.top,
                          gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1, &x, &y, &w, &h);
-        const int line = gGuiSharedState.gFeedFont->lineHeight;
+        const int line = gGuiSharedState.feedFont->lineHeight;
         int width = 0, lines = 1;
         std::string one;
-        for (const char *c = gGuiSharedState.gFeed.chars;; ++c) {
+        for (const char *c = gGuiSharedState.feed.chars;; ++c) {
             if (*c == '\n' || !*c) {
                 width = std::max(width, hudOverlayTextWidth(one.c_str()));
                 one.clear();
@@ -1090,7 +1089,7 @@ protected:
     std::vector<Inked> Drawn() {
         gLines.clear();
         hudDrawCockpitOverlay();
-        if (!gPresentState.gGuiFullScreen) hudDrawContactRows();
+        if (!gPresentState.guiFullScreen) hudDrawContactRows();
         std::vector<Inked> out;
         gfxtest::Canvas alone(640, 480, 1);
         for (const Line &l : gLines) {
@@ -1105,7 +1104,7 @@ protected:
                         box.right = std::max(box.right, px), box.bottom = std::max(box.bottom, py);
             if (box.right >= 0) out.push_back(box);
         }
-        if (gGuiSharedState.gFeedShowing) AddFeed(out);
+        if (gGuiSharedState.feedShowing) AddFeed(out);
         return out;
     }
     static void ExpectApart(const std::vector<Inked> &texts, const char *what) {
@@ -1153,16 +1152,16 @@ TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
     };
     DialogueRecord line{};
     for (const auto &c : cases) {
-        gPresentState.gGuiFullScreen = c.fullScreen;
+        gPresentState.guiFullScreen = c.fullScreen;
         gPresentState.HudViewRect = {0, 0, 639, int16_t(c.fullScreen ? 479 : 335)};
-        gWorldSharedState.gMissionClock = c.clock;
+        gWorldSharedState.missionClock = c.clock;
         gCoreState.frame.dunGameClock = c.gameClock;
         gWorldUniverseState.dunLpStatus = c.lpBits;
         gWorldSharedState.dunTargetLpBody = c.lpBits ? &lagrange : nullptr;
         gWorldDamageState.dunEmergencyInUse = c.emergency ? 0xFF : 0;
         if (EngComponent *e = dunFindComponentByName(nullptr, "EMERG ACC")) e->value = 0.5f;
         if (c.feed) FeedShowing();
-        else gGuiSharedState.gFeedShowing = 0;
+        else gGuiSharedState.feedShowing = 0;
         gHud.hudMissileCount = 0;
         for (int i = 0; i < kHudMissileShown; ++i) hudListMissile(gHud.hudMissiles[0].missile, nullptr, 0);
         guiDisplayMessage("Objective complete: Destroy the raider Kestrel before it reaches Kelv Station", 500);

@@ -116,12 +116,12 @@ TEST_P(HudProject, DepthShadingDarkensTheFartherEdgesBy16) {
 TEST_P(HudProject, WhileTheScreenIsDisturbedEdgesBecomeScatteredStrokes) {
     HUD *h = Record({{-1000, -500, 10000}, {1000, 500, 10000}});
     hudProjectPoints(h);
-    gGuiWidgetsState.gGuiInterference = 100;
+    gGuiWidgetsState.guiInterference = 100;
     EXPECT_EQ(hudDrawDefault(h), 0);
     // Only the first end's row, within the edge's width.
     EXPECT_EQ(InkIn(0, 0, 639, 223) + InkIn(0, 225, 639, 479), 0);
     EXPECT_EQ(InkIn(0, 224, 287, 224) + InkIn(353, 224, 639, 224), 0);
-    gGuiWidgetsState.gGuiInterference = 0;
+    gGuiWidgetsState.guiInterference = 0;
 }
 
 TEST_P(HudProject, ARecordForALiveShipIsNotProjectedWithoutOne) {

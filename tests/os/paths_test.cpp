@@ -76,7 +76,7 @@ TEST(Paths, DriveLettersMapThroughTheRegistry) {
     ASSERT_TRUE(f);
     EXPECT_EQ(Read(f), "root");
     EXPECT_EQ(FindCdDrives(), 'D');
-    EXPECT_EQ(gAppState.gCdCount, 2);
+    EXPECT_EQ(gAppState.cdCount, 2);
     EXPECT_EQ(osDriveType('C'), 3);
     EXPECT_EQ(osDriveType('Q'), 1);
     fs::remove("ruvo.reg");
@@ -96,19 +96,19 @@ TEST(SystemServices, InstallPathsFromTheRegistry) {
         {nullptr, 0, "vek\\resource\\video", "vek\\resource\\audio"},
     };
     for (const auto &c : cases) {
-        std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "vek\\resource\\video");
-        std::snprintf(gCoreState.files.gAudioFolder, sizeof gCoreState.files.gAudioFolder, "vek\\resource\\audio");
+        std::snprintf(gCoreState.files.filmFolder, sizeof gCoreState.files.filmFolder, "vek\\resource\\video");
+        std::snprintf(gCoreState.files.audioFolder, sizeof gCoreState.files.audioFolder, "vek\\resource\\audio");
         if (c.value) std::ofstream("ruvo.reg") << "software\\hollowmere\\ruvo\\@=" << c.value << "\n";
         else fs::remove("ruvo.reg");
         osRegistryFlush();
         EXPECT_EQ(ReadInstallPaths(), c.result);
-        EXPECT_STREQ(gCoreState.files.gFilmFolder, c.film);
-        EXPECT_STREQ(gCoreState.files.gAudioFolder, c.audio);
+        EXPECT_STREQ(gCoreState.files.filmFolder, c.film);
+        EXPECT_STREQ(gCoreState.files.audioFolder, c.audio);
     }
     std::ofstream("ruvo.reg") << "DRIVES\\CDROM=\n";
     osRegistryFlush();
     EXPECT_EQ(FindCdDrives(), 0);
-    EXPECT_EQ(gAppState.gCdCount, 0);
+    EXPECT_EQ(gAppState.cdCount, 0);
     fs::remove("ruvo.reg");
     osRegistryFlush();
     EXPECT_GT(FreeMemoryBytes(), 0u);
@@ -119,7 +119,7 @@ TEST(SystemServices, WorkingFolder) {
     fs::create_directories("Sub");
     EXPECT_EQ(SetWorkingFolder("sub"), 0);  // entered, but not a drive root
     EXPECT_EQ(fs::current_path().filename(), "Sub");
-    EXPECT_STREQ(gAppState.gWorkingFolder, "sub");
+    EXPECT_STREQ(gAppState.workingFolder, "sub");
     EXPECT_EQ(SetWorkingFolder("D:\\"), 1);
 }
 

@@ -90,7 +90,7 @@ protected:
         gCoreState.options.CardMode = 0;
         gCoreState.options.ResolutionMode = 0;
         gPlatformState.LastPalette = nullptr;
-        gCoreState.gLoading = 0;
+        gCoreState.loading = 0;
         gPlatformState.VideoPlaying = 0;
         gPlatformState.TheDisplayMode = {640, 480, 8, nullptr, &gPlatformState.ScreenSurface};
         Host::calls.clear();
@@ -113,7 +113,7 @@ protected:
         gCoreState.options.BytesPerPixel = 1;
         gCoreState.options.CardMode = 0;
         gCoreState.options.ResolutionMode = 0;
-        gPlatformState.gMouse.x = gPlatformState.gMouse.y = 0;
+        gPlatformState.mouse.x = gPlatformState.mouse.y = 0;
         unsetenv("FX_GLIDE_NO_SPLASH");
     }
     bool Open(int w, int h) {
@@ -238,9 +238,9 @@ TEST_F(CardDisplay, PointerIsDrawnInItsAreaAndLeavesNoTrail) {
         Above::stationClip = {300, 0, 700, 599};
         Above::hidden = c.hidden;
         gPlatformState.VideoPlaying = c.video;
-        gCoreState.gLoading = c.loading;
-        gPlatformState.gMouse.x = c.x;
-        gPlatformState.gMouse.y = c.y;
+        gCoreState.loading = c.loading;
+        gPlatformState.mouse.x = c.x;
+        gPlatformState.mouse.y = c.y;
         ClearSurface(&gPlatformState.ScreenSurface, 0);
         DisplayPresent(&gPlatformState.TheDisplayMode);
         int count = 0, left = 9999, top = 9999, right = -1, bottom = -1;

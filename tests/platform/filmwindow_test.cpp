@@ -59,7 +59,7 @@ TEST(FilmWindow, IntroListPlaysToItsEnd) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(gCoreState.options.optIntro);
     VideoWindowClose();
-    EXPECT_EQ(gPlatformState.filmWindow.gMciWindow, nullptr);
+    EXPECT_EQ(gPlatformState.filmWindow.mciWindow, nullptr);
     SetPlatformHooks(nullptr);
     std::filesystem::current_path(old);
 }

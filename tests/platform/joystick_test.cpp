@@ -357,8 +357,8 @@ TEST_F(Joystick, RelativeMouseFeedsTheMouseState) {
     gCoreState.options.optWinMouse = 0;
     ffInit();
     ASSERT_EQ(gPlatformState.DirectInputMouse, 0xFF);
-    gPlatformState.gMouse.x = 100;
-    gPlatformState.gMouse.y = 100;
+    gPlatformState.mouse.x = 100;
+    gPlatformState.mouse.y = 100;
     KeyQueueReset();
     OsRelativeMouse press{5, -3, 120, {0x80, 0, 0, 0}};
     OsRelativeMouse hold{1, 1, 0, {0x80, 0x80, 0, 0}};
@@ -366,24 +366,24 @@ TEST_F(Joystick, RelativeMouseFeedsTheMouseState) {
     fake.motions = {press, hold, release};
 
     JoystickPoll();
-    EXPECT_EQ(gPlatformState.gMouse.x, 105);
-    EXPECT_EQ(gPlatformState.gMouse.y16, 97);
-    EXPECT_EQ(gPlatformState.gMouse.leftDowns, 1);
-    EXPECT_EQ(gPlatformState.gMouse.leftUps, 0);
+    EXPECT_EQ(gPlatformState.mouse.x, 105);
+    EXPECT_EQ(gPlatformState.mouse.y16, 97);
+    EXPECT_EQ(gPlatformState.mouse.leftDowns, 1);
+    EXPECT_EQ(gPlatformState.mouse.leftUps, 0);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_BUTTON], 0xFF);
     EXPECT_EQ(KeyQueueGet(), 0xA400);
 
     JoystickPoll();
-    EXPECT_EQ(gPlatformState.gMouse.leftDowns, 0);
+    EXPECT_EQ(gPlatformState.mouse.leftDowns, 0);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON], 0xFF);
-    EXPECT_EQ(gPlatformState.gMouse.keyFlags, 3u);
+    EXPECT_EQ(gPlatformState.mouse.keyFlags, 3u);
     EXPECT_EQ(KeyQueueCount(), 0);
 
     JoystickPoll();
-    EXPECT_EQ(gPlatformState.gMouse.leftUps, 1);
+    EXPECT_EQ(gPlatformState.mouse.leftUps, 1);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_BUTTON], 0);
     EXPECT_EQ(KeyQueueGet(), 0xA500);
-    EXPECT_EQ(gPlatformState.gMouse.wheel, -120);
+    EXPECT_EQ(gPlatformState.mouse.wheel, -120);
 }
 
 TEST_F(Joystick, RelativeMouseStaysInsideThePointerMargins) {
@@ -408,9 +408,9 @@ TEST_F(Joystick, RelativeMouseStaysInsideThePointerMargins) {
         if (c.placed) m = {0, 0, 0, {0, 0, 0, 0}, 1, c.dx, c.dy};
         fake.motions = {m};
         JoystickPoll();
-        EXPECT_EQ(gPlatformState.gMouse.x, c.x);
-        EXPECT_EQ(gPlatformState.gMouse.y, c.y);
-        EXPECT_EQ(gPlatformState.gMouse.x16, c.x);
+        EXPECT_EQ(gPlatformState.mouse.x, c.x);
+        EXPECT_EQ(gPlatformState.mouse.y, c.y);
+        EXPECT_EQ(gPlatformState.mouse.x16, c.x);
     }
     gPlatformState.ScreenSurface = saved;
 }

@@ -16,7 +16,7 @@ protected:
         for (uint8_t &k : gPlatformState.KeyDownTable) k = 0;
         MouseStateReset();
         gPlatformState.DirectInputMouse = 0;
-        gPlatformState.gInFrontEnd = 0;
+        gPlatformState.inFrontEnd = 0;
     }
     void TearDown() override { SetUp(); }
 
@@ -109,7 +109,7 @@ TEST_F(Keyboard, KeyWordsAndCharacters) {
     };
     for (const Case &c : cases) {
         SetUp();
-        gPlatformState.gInFrontEnd = c.frontEnd ? 0xFF : 0;
+        gPlatformState.inFrontEnd = c.frontEnd ? 0xFF : 0;
         for (const Step &s : c.steps) {
             switch (s.kind) {
             case Step::DOWN: Down(s.value); break;
@@ -117,7 +117,7 @@ TEST_F(Keyboard, KeyWordsAndCharacters) {
             case Step::UP: OnKeyUp(nullptr, 0, 1, s.value, s.value); break;
             case Step::CHAR: OnCharMessage(nullptr, s.value); break;
             case Step::LCLICK: OnLeftButtonDown(nullptr, 1, 1, 1); break;
-            case Step::FRONT: gPlatformState.gInFrontEnd = 0xFF; break;
+            case Step::FRONT: gPlatformState.inFrontEnd = 0xFF; break;
             }
         }
         EXPECT_EQ(Drain(), c.want) << c.name;
@@ -156,27 +156,27 @@ TEST_F(Keyboard, MouseButtonsAndDoubleClick) {
     EXPECT_EQ(Drain(), (Words{0xA000, 0xA300}));
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE], 0xFF);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_BUTTON], 0);
-    EXPECT_EQ(gPlatformState.gMouse.leftDowns, 1);
-    EXPECT_EQ(gPlatformState.gMouse.leftUps, 2);
-    EXPECT_EQ(gPlatformState.gMouse.events, 4);
-    EXPECT_EQ(gPlatformState.gMouse.x, 11);
-    EXPECT_EQ(gPlatformState.gMouse.y16, 21);
+    EXPECT_EQ(gPlatformState.mouse.leftDowns, 1);
+    EXPECT_EQ(gPlatformState.mouse.leftUps, 2);
+    EXPECT_EQ(gPlatformState.mouse.events, 4);
+    EXPECT_EQ(gPlatformState.mouse.x, 11);
+    EXPECT_EQ(gPlatformState.mouse.y16, 21);
     // The next press clears the double-click entry.
     OnRightButtonDown(nullptr, 30, 40, 2);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE], 0);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON], 0xFF);
-    EXPECT_EQ(gPlatformState.gMouse.rightHeld, 1);
-    EXPECT_EQ(gPlatformState.gMouse.rightPressX, 30);
-    EXPECT_EQ(gPlatformState.gMouse.rightPressY, 40);
+    EXPECT_EQ(gPlatformState.mouse.rightHeld, 1);
+    EXPECT_EQ(gPlatformState.mouse.rightPressX, 30);
+    EXPECT_EQ(gPlatformState.mouse.rightPressY, 40);
     OnRightButtonUp(nullptr, 31, 41, 0);
     // The release of a right double click's unseen second press.
     OnRightButtonUp(nullptr, 31, 41, 0);
-    EXPECT_EQ(gPlatformState.gMouse.rightHeld, 0);
-    EXPECT_EQ(gPlatformState.gMouse.rightUps, 2);
+    EXPECT_EQ(gPlatformState.mouse.rightHeld, 0);
+    EXPECT_EQ(gPlatformState.mouse.rightUps, 2);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_RIGHT_BUTTON], 0);
     OnMiddleButtonDown(nullptr, 0, 0, 0x10);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_MIDDLE_BUTTON], 0xFF);
-    EXPECT_EQ(gPlatformState.gMouse.keyFlags, 0x10u);
+    EXPECT_EQ(gPlatformState.mouse.keyFlags, 0x10u);
     OnMiddleButtonUp(nullptr, 0, 0, 0);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_MIDDLE_BUTTON], 0);
     EXPECT_EQ(Drain(), (Words{0xA200, 0xA100}));
@@ -188,21 +188,21 @@ TEST_F(Keyboard, RelativeMouseIgnoresWindowMessagesButTheDoubleClick) {
     OnLeftButtonDown(nullptr, 5, 5, 1);
     OnRightButtonDown(nullptr, 5, 5, 2);
     OnMiddleButtonDown(nullptr, 5, 5, 0x10);
-    EXPECT_EQ(gPlatformState.gMouse.events, 0);
+    EXPECT_EQ(gPlatformState.mouse.events, 0);
     EXPECT_EQ(KeyQueueCount(), 0);
     OnLeftDoubleClick(nullptr, 5, 5, 1);
     EXPECT_EQ(Drain(), (Words{0xA300}));
 }
 
 TEST_F(Keyboard, MouseScale) {
-    gPlatformState.gMouse.x = 640;
-    gPlatformState.gMouse.y = 480;
+    gPlatformState.mouse.x = 640;
+    gPlatformState.mouse.y = 480;
     AdjustMouseScaleTo(1280, 960, 640, 480);
-    EXPECT_EQ(gPlatformState.gMouse.x, 320);
-    EXPECT_EQ(gPlatformState.gMouse.y, 240);
+    EXPECT_EQ(gPlatformState.mouse.x, 320);
+    EXPECT_EQ(gPlatformState.mouse.y, 240);
     // A minimised window has an empty rectangle: the position stays.
     AdjustMouseScaleTo(0, 0, 640, 480);
-    EXPECT_EQ(gPlatformState.gMouse.x, 320);
+    EXPECT_EQ(gPlatformState.mouse.x, 320);
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ protected:
         for (uint8_t &k : gPlatformState.KeyDownTable) k = 0;
         MouseStateReset();
         gPlatformState.DirectInputMouse = 0;
-        gPlatformState.gInFrontEnd = 0;
+        gPlatformState.inFrontEnd = 0;
     }
     void TearDown() override {
         osFlushMessages();
         KeyQueueReset();
-        gPlatformState.gInFrontEnd = 0;
+        gPlatformState.inFrontEnd = 0;
     }
 
     static void Key(SDL_Scancode sc, SDL_Keycode sym, bool down, bool repeat = false, Uint16 mod = 0) {
@@ -144,12 +144,12 @@ TEST_F(SdlKeys, EventsToKeyWords) {
         c.events();
         EXPECT_EQ(Run(), c.want) << c.name;
     }
-    EXPECT_EQ(gPlatformState.gMouse.rightHeld, 0);
+    EXPECT_EQ(gPlatformState.mouse.rightHeld, 0);
     EXPECT_EQ(gPlatformState.KeyDownTable[KEY_LEFT_DOUBLE], 0);
 }
 
 TEST_F(SdlKeys, FrontEndRepeatsEveryKey) {
-    gPlatformState.gInFrontEnd = 1;
+    gPlatformState.inFrontEnd = 1;
     Key(SDL_SCANCODE_B, SDLK_b, true);
     Text("b");
     Key(SDL_SCANCODE_B, SDLK_b, true, true);
@@ -169,11 +169,11 @@ TEST_F(SdlKeys, CardModeScalesTheMouseToTheSurface) {
     uint8_t savedCard = gCoreState.options.CardMode;
     gCoreState.options.CardMode = 1;
     OnMouseMove(osMainWindowHandle(), 3, 4, 0);
-    EXPECT_EQ(gPlatformState.gMouse.x, 30);
-    EXPECT_EQ(gPlatformState.gMouse.y16, 40);
+    EXPECT_EQ(gPlatformState.mouse.x, 30);
+    EXPECT_EQ(gPlatformState.mouse.y16, 40);
     gCoreState.options.CardMode = 0;
     OnMouseMove(osMainWindowHandle(), 3, 4, 0);
-    EXPECT_EQ(gPlatformState.gMouse.x, 3);
+    EXPECT_EQ(gPlatformState.mouse.x, 3);
     gCoreState.options.CardMode = savedCard;
     gPlatformState.ScreenSurface = saved;
 }

@@ -30,7 +30,7 @@ protected:
         dunSeedRand15(9);
     }
     void TearDown() override {
-        gPresentState.gP3D.viewObject = nullptr;
+        gPresentState.p3d.viewObject = nullptr;
         P3DTest::TearDown();
     }
     static void DepthRange(const vt_model *m, float &lo, float &hi) {
@@ -86,11 +86,10 @@ TEST_F(Beams, BeamModelsHaveTheirBlobsAndSpanTheUnitDepth) {
         for (int set = 0; set < kBeamSets; ++set)
             for (int variant = 0; variant < kBeamVariants; ++variant)
                 for (int copy = 0; copy < kBeamCopies; ++copy)
-                    EXPECT_EQ(gPresentEffectsState.gBeamModels[set][variant][copy] != nullptr,
-                              depth == 16 || copy == 0);
-        EXPECT_EQ(gPresentEffectsState.gBeamModels[3][0][0]->nvertices, 3 * 4 * (depth == 8 ? 12 : 8));
-        ASSERT_NE(gPresentEffectsState.gExplosionQuad, nullptr);
-        EXPECT_FLOAT_EQ(gPresentEffectsState.gExplosionQuad->vertices[2].p.v[0], 5000.0f);
+                    EXPECT_EQ(gPresentEffectsState.beamModels[set][variant][copy] != nullptr, depth == 16 || copy == 0);
+        EXPECT_EQ(gPresentEffectsState.beamModels[3][0][0]->nvertices, 3 * 4 * (depth == 8 ? 12 : 8));
+        ASSERT_NE(gPresentEffectsState.explosionQuad, nullptr);
+        EXPECT_FLOAT_EQ(gPresentEffectsState.explosionQuad->vertices[2].p.v[0], 5000.0f);
         // Visual kinds 0 (the plain beam cannon's) to 6.
         const vt_model *plain = P3DBeamModel(0, 0);
         ASSERT_NE(plain, nullptr);
@@ -113,19 +112,19 @@ TEST_F(Beams, AnAnimatedEffectShowsEachFrameOfItsStripThenRemovesItself) {
     actor->user = root;
     root->actor = actor;
     P3DSetupAnimatedEffect(boom, 0);
-    ASSERT_EQ(actor->model, gPresentEffectsState.gExplosionQuad);
+    ASSERT_EQ(actor->model, gPresentEffectsState.explosionQuad);
     EXPECT_FLOAT_EQ(strip->map_transform.m[1][1], 1.0f / 12);
-    EXPECT_EQ(gPresentEffectsState.gExplosionQuad->faces[1].material, strip);
+    EXPECT_EQ(gPresentEffectsState.explosionQuad->faces[1].material, strip);
     MsgRecord m;
     while (dunMsgReceive(boom->receiverId, &m)) {
     }
     for (int frame = 0; frame < 12; ++frame) {
-        P3DRenderAnimatedEffect(actor, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
+        P3DRenderAnimatedEffect(actor, gPresentEffectsState.explosionQuad, nullptr, nullptr, 0, 0);
         EXPECT_NEAR(strip->map_transform.m[2][1], frame / 12.0f, 1e-6f) << frame;
-        EXPECT_EQ(actor->model, gPresentEffectsState.gExplosionQuad);
+        EXPECT_EQ(actor->model, gPresentEffectsState.explosionQuad);
     }
     EXPECT_FALSE(dunMsgReceive(boom->receiverId, &m));
-    P3DRenderAnimatedEffect(actor, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
+    P3DRenderAnimatedEffect(actor, gPresentEffectsState.explosionQuad, nullptr, nullptr, 0, 0);
     EXPECT_EQ(actor->model, nullptr) << "the 13th call ends it";
     ASSERT_TRUE(dunMsgReceive(boom->receiverId, &m));
     EXPECT_EQ(m.header.type, MsgRemove);
@@ -137,12 +136,12 @@ TEST_F(Beams, AnAnimatedEffectShowsEachFrameOfItsStripThenRemovesItself) {
     other->avatar->root->actor = second;
     if (VtMaterialFind("explo_2")) {
         P3DSetupAnimatedEffect(other, 1);
-        actor->model = gPresentEffectsState.gExplosionQuad;
+        actor->model = gPresentEffectsState.explosionQuad;
         boom->avatar->effectCounter = 3;
-        P3DRenderAnimatedEffect(actor, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
-        EXPECT_EQ(gPresentEffectsState.gExplosionQuad->faces[0].material, strip);
-        P3DRenderAnimatedEffect(second, gPresentEffectsState.gExplosionQuad, nullptr, nullptr, 0, 0);
-        EXPECT_EQ(gPresentEffectsState.gExplosionQuad->faces[0].material, VtMaterialFind("explo_2"));
+        P3DRenderAnimatedEffect(actor, gPresentEffectsState.explosionQuad, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(gPresentEffectsState.explosionQuad->faces[0].material, strip);
+        P3DRenderAnimatedEffect(second, gPresentEffectsState.explosionQuad, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(gPresentEffectsState.explosionQuad->faces[0].material, VtMaterialFind("explo_2"));
     }
     VtActorFree(actor);
     VtActorFree(second);
@@ -153,7 +152,7 @@ TEST_F(Beams, AnAnimatedEffectShowsEachFrameOfItsStripThenRemovesItself) {
 TEST_F(Beams, ABoltNeverReachesBackBehindItsGunAndShowsItsTrailWhenNear) {
     firer = Object(nullptr, 0, 0, 0, 100);
     SceneItem *viewer = Object(nullptr, 0, 0, -1000, 100);
-    gPresentState.gP3D.viewObject = viewer;
+    gPresentState.p3d.viewObject = viewer;
     // A third of a second's flight, held to twice the distance from the gun.
     struct Case {
         float z, length;
@@ -191,7 +190,7 @@ TEST_F(Beams, ABoltNeverReachesBackBehindItsGunAndShowsItsTrailWhenNear) {
 TEST_F(Beams, ABeamStopsShortOfTheViewer) {
     firer = Object(nullptr, 0, 0, -50000, 100);
     SceneItem *viewer = Object(nullptr, 0, 0, 0, 100);
-    gPresentState.gP3D.viewObject = viewer;
+    gPresentState.p3d.viewObject = viewer;
     struct Case {
         float z, length;  // the bolt's depth in front of the viewer, the beam drawn
         bool drawn;
@@ -241,7 +240,7 @@ TEST_F(Beams, APlasmaBallFadesInAndItsShadesStayInItsRange) {
     SceneItem *item = Object(ball, 0, 0, 0, 10);
     P3DSetupPlasmaBall(item, 100, 130, "plasmaball");
     EXPECT_EQ(ball->vertices[3].index, 100);
-    EXPECT_NEAR(gPresentEffectsState.gPlasmaBall.textureScale, 1.0f / 3, 1e-6f);
+    EXPECT_NEAR(gPresentEffectsState.plasmaBall.textureScale, 1.0f / 3, 1e-6f);
     struct Case {
         int16_t age;
         int deepest;  // the most the shade can take off the top
@@ -256,7 +255,7 @@ TEST_F(Beams, APlasmaBallFadesInAndItsShadesStayInItsRange) {
     // All texture coordinates alike: a scale of 0 shades, never NaN.
     for (int i = 0; i < ball->nvertices; ++i) ball->vertices[i].map.v[0] = 0.5f;
     P3DSetupPlasmaBall(item, 100, 130, "plasmaball");
-    EXPECT_EQ(gPresentEffectsState.gPlasmaBall.textureScale, 0.0f);
+    EXPECT_EQ(gPresentEffectsState.plasmaBall.textureScale, 0.0f);
     gCoreState.options.PixelDepth = 16;
     P3DJitterEffectModel(item, 50);
     for (int i = 0; i < ball->nvertices; ++i) {
@@ -278,7 +277,7 @@ TEST_F(Beams, APlasmaBallIsNotDrawnAroundTheViewer) {
     actor->model = ball;
     root->actor = actor;
     SceneItem *viewer = Object(nullptr, 0, 0, 0, 100);
-    gPresentState.gP3D.viewObject = viewer;
+    gPresentState.p3d.viewObject = viewer;
     struct Case {
         float z;  // the viewer's place
         bool drawn;

@@ -53,18 +53,18 @@ protected:
         gCoreState.frame.dunFrameCounter = 1;
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
         gWorldFlightState.dunRemoteLinked = nullptr;
-        gPresentState.gCinematicView = 0;
-        gPresentState.gCinematicHold = 0;
-        gPresentState.gCameraEventsOn = 0xFF;
+        gPresentState.cinematicView = 0;
+        gPresentState.cinematicHold = 0;
+        gPresentState.cameraEventsOn = 0xFF;
         P3DResetCameraWords();
         LookInit();
         gEntered = gDropped = 0;
-        gPresentState.gCameraViewHooks = {.enterCinematic = [] { ++gEntered; },
-                                          .endCinematic = nullptr,
-                                          .dropCamera = [] { ++gDropped; },
-                                          .redraw = nullptr,
-                                          .fullScreen = nullptr,
-                                          .onStation = nullptr};
+        gPresentState.cameraViewHooks = {.enterCinematic = [] { ++gEntered; },
+                                         .endCinematic = nullptr,
+                                         .dropCamera = [] { ++gDropped; },
+                                         .redraw = nullptr,
+                                         .fullScreen = nullptr,
+                                         .onStation = nullptr};
         // The contact table and the hat's commands as in the game.
         dunai_InstallPresentHooks();
         guiInstallPresentHooks();
@@ -76,12 +76,12 @@ protected:
         gWorldFlightState.dunStickX = gWorldFlightState.dunStickY = gWorldFlightState.dunTwist = 0;
     }
     void TearDown() override {
-        gPresentState.gCameraViewHooks = {};
+        gPresentState.cameraViewHooks = {};
         P3DSetAiHooks(nullptr);
         P3DSetGuiHooks(nullptr);
         gWorldObjectsState.dunPlayerCamera = nullptr;
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
-        gPresentState.gCinematicView = 0;
+        gPresentState.cinematicView = 0;
         dunResetWorld();
     }
     static SceneItem *Object(float x, float y, float z, float radius) {
@@ -158,9 +158,9 @@ TEST_F(Cameras, PlayerEyeOffsetsAndShake) {
         EXPECT_NEAR(p.z, c.eye.z, 1e-3) << c.radius << " " << c.type;
     }
     player->sim->shipInfo = nullptr;
-    gWorldSharedState.gShakeCount = gPresentState.gShakeLength = 100;
+    gWorldSharedState.shakeCount = gPresentState.shakeLength = 100;
     CameraPlayer(camera);
-    EXPECT_EQ(gWorldSharedState.gShakeCount, 90);
+    EXPECT_EQ(gWorldSharedState.shakeCount, 90);
 }
 
 TEST_F(Cameras, LookAtObjectQuarterWayAndDegenerateCases) {
@@ -185,49 +185,49 @@ TEST_F(Cameras, LookAtObjectQuarterWayAndDegenerateCases) {
 }
 
 TEST_F(Cameras, EventRules) {
-    for (uint8_t &on : gPresentState.gCameraEventEnable) on = 1;
+    for (uint8_t &on : gPresentState.cameraEventEnable) on = 1;
     SceneItem *other = Object(1000, 0, 0, 100);
     // A disabled row, mode 0 outside a cinematic and other objects do nothing.
-    gPresentState.gCameraEventEnable[11] = 0;
+    gPresentState.cameraEventEnable[11] = 0;
     EventCameraTrigger(player, nullptr, 11);
     EventCameraTrigger(player, nullptr, 5);
     EventCameraTrigger(other, nullptr, 10);
-    EXPECT_EQ(gPresentState.gCinematicView, 0);
+    EXPECT_EQ(gPresentState.cinematicView, 0);
     EXPECT_EQ(gEntered, 0);
     // Row 10 starts a cinematic and cuts at once.
     EventCameraTrigger(player, other, 10);
-    EXPECT_EQ(gPresentState.gCinematicView, 1);
+    EXPECT_EQ(gPresentState.cinematicView, 1);
     EXPECT_EQ(gEntered, 1);
-    EXPECT_EQ(gPresentState.gEventRow, 10);
-    EXPECT_EQ(gPresentState.gCinematicHold, 200);
+    EXPECT_EQ(gPresentState.eventRow, 10);
+    EXPECT_EQ(gPresentState.cinematicHold, 200);
     EXPECT_EQ(camera->control, CameraTrack);
-    EXPECT_EQ(gPresentState.gLooking, 1);
+    EXPECT_EQ(gPresentState.looking, 1);
     // A row-5 cut (priority 7), then a row-3 event 100 cs later is refused
     // but sets the hold; 400 cs after the cut a lower priority cuts.
     EventCameraTrigger(player, nullptr, 5);
-    EXPECT_EQ(gPresentState.gEventRow, 5);
+    EXPECT_EQ(gPresentState.eventRow, 5);
     gCoreState.frame.dunGameClock += 100;
-    gPresentState.gCinematicHold = 0;
+    gPresentState.cinematicHold = 0;
     EventCameraTrigger(player, nullptr, 3);
-    EXPECT_EQ(gPresentState.gEventRow, 5);
-    EXPECT_EQ(gPresentState.gCinematicHold, 500);
+    EXPECT_EQ(gPresentState.eventRow, 5);
+    EXPECT_EQ(gPresentState.cinematicHold, 500);
     // The script's row always cuts.
     EventCameraTrigger(other, nullptr, kScriptCameraRow);
-    EXPECT_EQ(gPresentState.gEventRow, kScriptCameraRow);
-    EXPECT_EQ(gPresentState.gCinematicSubject, other);
+    EXPECT_EQ(gPresentState.eventRow, kScriptCameraRow);
+    EXPECT_EQ(gPresentState.cinematicSubject, other);
     gCoreState.frame.dunGameClock += 400;
-    gPresentState.gCinematicHold = 0;
+    gPresentState.cinematicHold = 0;
     EventCameraTrigger(player, nullptr, 3);
-    EXPECT_EQ(gPresentState.gEventRow, 3);
+    EXPECT_EQ(gPresentState.eventRow, 3);
     // The camera lock keeps the camera.
-    gPresentState.gCameraLock = 1;
+    gPresentState.cameraLock = 1;
     gCoreState.frame.dunGameClock += 1000;
     EventCameraTrigger(player, nullptr, kScriptCameraRow);
-    EXPECT_EQ(gPresentState.gEventRow, 3);
+    EXPECT_EQ(gPresentState.eventRow, 3);
 }
 
 TEST_F(Cameras, ActionCameraPicksTheBusiestShip) {
-    gPresentState.gCameraViewHooks.onStation = [] { return true; };
+    gPresentState.cameraViewHooks.onStation = [] { return true; };
     ShipInfo info{};
     SceneItem *calm = Object(0, 0, 9000, 100), *busy = Object(0, 0, 8000, 100), *tie = Object(0, 0, 7000, 100),
               *unseen = Object(0, 0, 6000, 100);
@@ -243,21 +243,21 @@ TEST_F(Cameras, ActionCameraPicksTheBusiestShip) {
         gAiState.dunContacts[i].object = listed[i];
         gAiState.dunContacts[i].flags = ContactFlag::InUse;
     }
-    gPresentState.gCinematicView = 1;
-    gPresentState.gEventRow = 5;
-    gPresentState.gCinematicHold = 0;
-    gPresentState.gCinematicSubject = player;
+    gPresentState.cinematicView = 1;
+    gPresentState.eventRow = 5;
+    gPresentState.cinematicHold = 0;
+    gPresentState.cinematicSubject = player;
     ActionCameraUpdate();
-    EXPECT_EQ(gPresentState.gCinematicSubject, busy);
-    EXPECT_EQ(gPresentState.gEventRow, 7);
-    EXPECT_GE(gPresentState.gActionInterval, 400);
-    EXPECT_LT(gPresentState.gActionInterval, 650);
-    EXPECT_GE(gPresentState.gCinematicHold, 500);
+    EXPECT_EQ(gPresentState.cinematicSubject, busy);
+    EXPECT_EQ(gPresentState.eventRow, 7);
+    EXPECT_GE(gPresentState.actionInterval, 400);
+    EXPECT_LT(gPresentState.actionInterval, 650);
+    EXPECT_GE(gPresentState.cinematicHold, 500);
     // Off the station screens it does nothing.
-    gPresentState.gCameraViewHooks.onStation = [] { return false; };
-    gPresentState.gCinematicSubject = player;
+    gPresentState.cameraViewHooks.onStation = [] { return false; };
+    gPresentState.cinematicSubject = player;
     ActionCameraUpdate();
-    EXPECT_EQ(gPresentState.gCinematicSubject, player);
+    EXPECT_EQ(gPresentState.cinematicSubject, player);
     std::memset(gAiState.dunContacts, 0, sizeof gAiState.dunContacts);
 }
 
@@ -288,10 +288,10 @@ TEST_F(Cameras, LookKeysSteerTheDemands) {
     gWorldFlightState.dunStickX = 100;
     LookUpdate();
     EXPECT_FLOAT_EQ(gWorldFlightState.dunStickX, 20.0f);
-    gPresentState.gLookDamping = 1;
+    gPresentState.lookDamping = 1;
     LookUpdate();
     EXPECT_FLOAT_EQ(gWorldFlightState.dunStickX, 1.0f);
-    EXPECT_EQ(gPresentState.gLookDamping, 0);
+    EXPECT_EQ(gPresentState.lookDamping, 0);
     gPlatformState.NoJoystick = 0;
 }
 
@@ -317,7 +317,7 @@ TEST_F(Cameras, TheHatByItsMode) {
         gWorldFlightState.dunHatBits = 0;
         LookUpdate();
         LookUpdate();
-        EXPECT_EQ(gPresentState.gLooking, c.looking) << int(c.mode);
+        EXPECT_EQ(gPresentState.looking, c.looking) << int(c.mode);
         EXPECT_EQ(gAiState.dunContactFilter, c.filter) << int(c.mode);
         EXPECT_EQ(gWorldFlightState.dunHatBits, c.bits) << int(c.mode);
     }
@@ -363,26 +363,26 @@ TEST_F(Cameras, TheHatLooksOnlyWhenItRepeatsAndTheLookKeysWithTheirShift) {
     gPlatformState.NoJoystick = 1;
     gPlatformState.JoystickPresent = 0;
     gPlatformState.JoyHatMode = 0;
-    gPresentState.gCameraViewHooks.fullScreen = [] { return true; };
+    gPresentState.cameraViewHooks.fullScreen = [] { return true; };
     gPlatformState.JoystickAxes[JOY_POV] = 9000;
     LookUpdate();
-    EXPECT_EQ(gPresentState.gLooking, 0) << "a hat value seen once";
+    EXPECT_EQ(gPresentState.looking, 0) << "a hat value seen once";
     LookUpdate();
-    EXPECT_EQ(gPresentState.gLooking, 1);
+    EXPECT_EQ(gPresentState.looking, 1);
     EXPECT_EQ(gWorldFlightState.dunHatBits, 2);
-    EXPECT_NEAR(gPresentState.gLookMatrix.m[8], 1.0f, 1e-6) << "looking right in the full-screen view";
+    EXPECT_NEAR(gPresentState.lookMatrix.m[8], 1.0f, 1e-6) << "looking right in the full-screen view";
     // The look-left key counts only with the Shift state it was bound with.
     gPlatformState.JoystickAxes[JOY_POV] = -1;
     LookReset();
-    gPresentState.gLookKeys[1] = {0x1E, -1};
+    gPresentState.lookKeys[1] = {0x1E, -1};
     gPlatformState.KeyDownTable[0x1E] = 0xFF;
     LookUpdate();
-    EXPECT_EQ(gPresentState.gLooking, 0) << "Shift up";
+    EXPECT_EQ(gPresentState.looking, 0) << "Shift up";
     gPlatformState.KeyDownTable[0x2A] = 0xFF;
     LookUpdate();
-    EXPECT_EQ(gPresentState.gLooking, 1);
-    EXPECT_NEAR(gPresentState.gLookMatrix.m[8], -1.0f, 1e-6);
-    std::memset(gPresentState.gLookKeys, 0, sizeof gPresentState.gLookKeys);
+    EXPECT_EQ(gPresentState.looking, 1);
+    EXPECT_NEAR(gPresentState.lookMatrix.m[8], -1.0f, 1e-6);
+    std::memset(gPresentState.lookKeys, 0, sizeof gPresentState.lookKeys);
     std::memset(gPlatformState.JoystickAxes, 0, sizeof gPlatformState.JoystickAxes);
     gPlatformState.NoJoystick = 0;
 }
@@ -392,42 +392,42 @@ TEST_F(Cameras, TheWeaponCameraLooksFromItsMountOrOverTheShipAtTheTarget) {
     side.mountCode = 3;  // the side mount fires at 85 degrees
     side.mount = {100, 0, 0};
     player->sim->weapons = player->sim->currentWeapon = &side;
-    gPresentState.gWeaponCameraTargetView = 0;
-    gPresentState.gWeaponMountYaw = gPresentState.gWeaponMountPitch = 0;
+    gPresentState.weaponCameraTargetView = 0;
+    gPresentState.weaponMountYaw = gPresentState.weaponMountPitch = 0;
     CameraWeapon(camera);
     EXPECT_NEAR(Pos(camera).x, 100.0f, 1e-3);
     EXPECT_NEAR(Forward(camera).y, 0.0f, 1e-6);
     EXPECT_NEAR(std::fabs(Forward(camera).x), std::sin(85 * 3.14159265f / 180), 1e-4);
     // The view follows the pilot's demand by the frame's share, within the
     // mount's arc, unless the hold key is down.
-    gPresentState.gWeaponMount.angles[0] = -10;
-    gPresentState.gWeaponMount.angles[1] = 10;
-    gPresentState.gWeaponViewFlag = 1;
+    gPresentState.weaponMount.angles[0] = -10;
+    gPresentState.weaponMount.angles[1] = 10;
+    gPresentState.weaponViewFlag = 1;
     gWorldFlightState.dunStickX = -40;
     CameraWeapon(camera);
-    EXPECT_FLOAT_EQ(gPresentState.gWeaponMountYaw, 4.0f);
+    EXPECT_FLOAT_EQ(gPresentState.weaponMountYaw, 4.0f);
     gPlatformState.KeyDownTable[0x81] = 0xFF;
     CameraWeapon(camera);
-    EXPECT_FLOAT_EQ(gPresentState.gWeaponMountYaw, 4.0f);
+    EXPECT_FLOAT_EQ(gPresentState.weaponMountYaw, 4.0f);
     gPlatformState.KeyDownTable[0x81] = 0;
     for (int i = 0; i < 50; ++i) CameraWeapon(camera);
-    EXPECT_FLOAT_EQ(gPresentState.gWeaponMountYaw, 10.0f);
+    EXPECT_FLOAT_EQ(gPresentState.weaponMountYaw, 10.0f);
     // The target view sits behind the ship and aims at the target; without
     // forward tracking it looks ahead from 1.2 radii out.
     SceneItem *target = Object(0, 0, 20000, 100);
     player->sim->goal = target;
-    gPresentState.gWeaponCameraTargetView = 1;
+    gPresentState.weaponCameraTargetView = 1;
     camera->sim->drive = Pos(target);
     CameraWeapon(camera);
     EXPECT_NEAR(Pos(camera).z, -950.0f, 1e-2);
     EXPECT_NEAR(Forward(camera).z, 1.0f, 1e-6);
-    gPresentState.gWeaponForwardTracking = 0;
+    gPresentState.weaponForwardTracking = 0;
     CameraWeapon(camera);
     EXPECT_NEAR(Pos(camera).z, 600.0f, 1e-2);
-    gPresentState.gWeaponForwardTracking = 1;
-    gPresentState.gWeaponCameraTargetView = 0;
-    gPresentState.gWeaponViewFlag = 0;
-    gPresentState.gWeaponMount = ArcOutline{};
+    gPresentState.weaponForwardTracking = 1;
+    gPresentState.weaponCameraTargetView = 0;
+    gPresentState.weaponViewFlag = 0;
+    gPresentState.weaponMount = ArcOutline{};
     player->sim->weapons = player->sim->currentWeapon = nullptr;
     player->sim->goal = nullptr;
 }
@@ -463,12 +463,12 @@ TEST_F(Cameras, TheContactCameraLooksAtTheChosenContact) {
     } cases[] = {{nullptr, nullptr, player}, {&contact, nullptr, chosen}, {&contact, scripted, scripted}};
     for (const auto &c : cases) {
         gAiState.dunCurrentContact = c.current;
-        gPresentState.gContactSubject = c.script;
+        gPresentState.contactSubject = c.script;
         CameraContact(camera);
         EXPECT_EQ(gPresentState.P3DViewedObject, c.viewed) << (&c - cases);
     }
     // Looking at the chosen contact from the ship's side of it.
-    gPresentState.gContactSubject = nullptr;
+    gPresentState.contactSubject = nullptr;
     gAiState.dunCurrentContact = &contact;
     CameraContact(camera);
     EXPECT_EQ(camera->avatar->subject, chosen);
@@ -482,15 +482,15 @@ TEST_F(Cameras, TheContactCameraLooksAtTheChosenContact) {
 TEST_F(Cameras, TheDockingCameraLooksOutOfTheFirstPort) {
     Put(camera, 0, 0, -5000);
     CameraTargetFromShip(camera);
-    EXPECT_STREQ(gPresentState.gViewLabel, "CHASE") << "no ShipInfo";
+    EXPECT_STREQ(gPresentState.viewLabel, "CHASE") << "no ShipInfo";
     player->sim->shipInfo = dunAllocShipInfo();
     CameraTargetFromShip(camera);
-    EXPECT_STREQ(gPresentState.gViewLabel, "CHASE") << "no port";
+    EXPECT_STREQ(gPresentState.viewLabel, "CHASE") << "no port";
     Put(camera, 0, 0, -5000);
     dunAddDockingPort(player, 0, 1, 90.0f, 0.0f, 0.0f, 0, 0, 16, 1);
     dunAddDockingPort(player, 0, 1, 180.0f, 0.0f, 0.0f, 0, 0, -14, 1);
     CameraTargetFromShip(camera);
-    EXPECT_STREQ(gPresentState.gViewLabel, "TARGET");
+    EXPECT_STREQ(gPresentState.viewLabel, "TARGET");
     EXPECT_EQ(gPresentState.P3DViewedObject, player);
     EXPECT_EQ(Pos(camera).z, 0.0f);
     EXPECT_NEAR(std::fabs(Forward(camera).x), 1.0f, 1e-5) << "turned by the first port's yaw";
@@ -498,15 +498,15 @@ TEST_F(Cameras, TheDockingCameraLooksOutOfTheFirstPort) {
 
 TEST_F(Cameras, TheWorldAndTheGuiSetTheViewState) {
     P3DSetViewShake(300, 270);
-    EXPECT_EQ(gWorldSharedState.gShakeCount, 300);
-    EXPECT_EQ(gPresentState.gShakeLength, 300);
-    gPresentState.gLooking = 1;
-    gPresentState.gLookYaw = 20;
-    MatRotateY(30, gPresentState.gLookMatrix);
+    EXPECT_EQ(gWorldSharedState.shakeCount, 300);
+    EXPECT_EQ(gPresentState.shakeLength, 300);
+    gPresentState.looking = 1;
+    gPresentState.lookYaw = 20;
+    MatRotateY(30, gPresentState.lookMatrix);
     P3DResetViewCamera();
-    EXPECT_EQ(gPresentState.gLooking, 0);
-    EXPECT_EQ(gPresentState.gLookYaw, 0.0f);
-    EXPECT_EQ(gPresentState.gLookMatrix.m[0], 1.0f);
+    EXPECT_EQ(gPresentState.looking, 0);
+    EXPECT_EQ(gPresentState.lookYaw, 0.0f);
+    EXPECT_EQ(gPresentState.lookMatrix.m[0], 1.0f);
     SceneItem *command = Object(0, 0, 0, 100), *hull = Object(0, 0, 100, 100), *view = Object(0, 0, 0, 0);
     gPresentState.dunViewCamera = view;
     P3DFollowCameras(command, hull);

@@ -58,13 +58,13 @@ TEST_F(CardPresentation, TheSceneRendersIntoTheDisplaysBuffers) {
     ASSERT_TRUE(root.ok());
     // A software set-up earlier in the run switched the sky colour off; the
     // card's set-up has its sky coloured again.
-    gPresentState.gP3D.skyColour = 0;
+    gPresentState.p3d.skyColour = 0;
     P3DInitialise();
-    EXPECT_EQ(gPresentState.gP3D.skyColour, 1);
+    EXPECT_EQ(gPresentState.p3d.skyColour, 1);
     ASSERT_NE(Display3dBack(), nullptr);
-    EXPECT_EQ(gPresentState.gP3D.screen, Display3dBack());
-    EXPECT_EQ(gPresentState.gP3D.colourTarget, Display3dBack());
-    EXPECT_EQ(gPresentState.gP3D.depth, Display3dDepth());
+    EXPECT_EQ(gPresentState.p3d.screen, Display3dBack());
+    EXPECT_EQ(gPresentState.p3d.colourTarget, Display3dBack());
+    EXPECT_EQ(gPresentState.p3d.depth, Display3dDepth());
     // The cockpit panel renders with the back buffer unlocked and hands it
     // back locked to the 2D drawing.
     P3DRenderSceneToView(0);
@@ -73,7 +73,7 @@ TEST_F(CardPresentation, TheSceneRendersIntoTheDisplaysBuffers) {
     vt_pixelmap *back = Display3dBack();
     P3DShutdown();
     EXPECT_EQ(Display3dBack(), back);
-    EXPECT_EQ(gPresentState.gP3D.screen, nullptr);
+    EXPECT_EQ(gPresentState.p3d.screen, nullptr);
     EXPECT_NE(back->pixels, nullptr);
 }
 

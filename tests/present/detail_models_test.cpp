@@ -190,7 +190,7 @@ TEST_F(DetailModels, ThePoolSphereTextureScrolls) {
     vt_model *m = Cube("scrolled", 1);
     const float u[8] = {0.2f, 0.7f, 1.6f, 1.3f, 0.5f, 2.5f, 0, 0.99f};
     for (int i = 0; i < 8; ++i) m->vertices[i].map.v[0] = u[i];
-    gPresentSkyState.gPlanetPool.slots[1].model = m;
+    gPresentSkyState.planetPool.slots[1].model = m;
     ScrollModelTexture(1, 0.9f);
     const float want[8] = {0.2f, 0.6f, 1.7f, 1.3f, 0.4f, 2.6f, 0, 0.89f};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(m->vertices[i].map.v[0], want[i], 1e-5) << i;
@@ -198,10 +198,10 @@ TEST_F(DetailModels, ThePoolSphereTextureScrolls) {
     // The faces by class: 0 black, 1 and 2 the slot's materials, others as they were.
     vt_material *keep = VtMaterialFind("carbon");
     for (int i = 0; i < 12; ++i) m->faces[i].material = keep;
-    gPresentSkyState.gPlanetPool.slots[1].material[0] = VtMaterialFind("planet3");
-    gPresentSkyState.gPlanetPool.slots[1].material[1] = VtMaterialFind("planet4");
+    gPresentSkyState.planetPool.slots[1].material[0] = VtMaterialFind("planet3");
+    gPresentSkyState.planetPool.slots[1].material[1] = VtMaterialFind("planet4");
     const uint8_t classes[4] = {0, 1, 2, 7};
-    for (int i = 0; i < 4; ++i) gPresentSkyState.gFaceClassTable[i] = classes[i];
+    for (int i = 0; i < 4; ++i) gPresentSkyState.faceClassTable[i] = classes[i];
     PaintFaceClassMaterials(1);
     EXPECT_EQ(m->faces[0].material, VtMaterialFind("black"));
     EXPECT_EQ(m->faces[1].material, VtMaterialFind("planet3"));

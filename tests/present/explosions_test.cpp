@@ -40,7 +40,7 @@ protected:
         Start(8);
         dunSeedRand15(5);
         gEffects.clear();
-        gPresentEffectsState.gEffectObserver = [](const char *what, SceneItem *item, int value) {
+        gPresentEffectsState.effectObserver = [](const char *what, SceneItem *item, int value) {
             gEffects.push_back({what, item, value});
         };
         owner = Object(nullptr, 0, 0, 5000, 1000);
@@ -48,7 +48,7 @@ protected:
         dunSetMessageHandler(owner, dunHandleMessages);
     }
     void TearDown() override {
-        gPresentEffectsState.gEffectObserver = nullptr;
+        gPresentEffectsState.effectObserver = nullptr;
         gCoreState.options.CardMode = 0;
         WorldSetPresentHooks(nullptr);
         P3DTest::TearDown();
@@ -189,7 +189,7 @@ TEST_F(Explosions, TheDestructionExplosionGrowsWithNearnessAndTheCardsSpeed) {
     for (const Case &c : cases) {
         gCoreState.options.CardMode = c.card;
         SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
-        gPresentState.gP3D.viewObject = camera;
+        gPresentState.p3d.viewObject = camera;
         SceneItem *destroyed = Object(nullptr, 0, 0, float(c.distance), 12000);
         destroyed->sim->radius = 12000;
         destroyed->sim->speed = c.speed;

@@ -47,13 +47,13 @@ protected:
         P3DBuildMainScene();
         P3DBuildBackgroundScenes();
         for (int k = 0; k < 4; ++k)
-            gPresentState.gP3D.viewRect[k] = gPresentState.gP3D.viewRectInTarget[k] = int16_t(k < 2    ? 0
-                                                                                              : k == 2 ? 639
-                                                                                                       : 479);
-        gPresentState.gP3D.viewCentre[0] = 319.5f;
-        gPresentState.gP3D.viewCentre[1] = 239.5f;
+            gPresentState.p3d.viewRect[k] = gPresentState.p3d.viewRectInTarget[k] = int16_t(k < 2    ? 0
+                                                                                            : k == 2 ? 639
+                                                                                                     : 479);
+        gPresentState.p3d.viewCentre[0] = 319.5f;
+        gPresentState.p3d.viewCentre[1] = 239.5f;
         gRes.ViewClipRect = {0, 0, 639, 479};
-        gPresentState.gP3D.projectionScale = 322;
+        gPresentState.p3d.projectionScale = 322;
         InitSineTable();
     }
     void TearDown() override {
@@ -71,9 +71,9 @@ protected:
         return tdp;
     }
     void FillDepth(uint16_t value) {
-        for (int y = 0; y < gPresentState.gP3D.depth->height; ++y)
-            for (int x = 0; x < gPresentState.gP3D.depth->width; ++x)
-                VtPixelmapPixelSet(gPresentState.gP3D.depth, x, y, value);
+        for (int y = 0; y < gPresentState.p3d.depth->height; ++y)
+            for (int x = 0; x < gPresentState.p3d.depth->width; ++x)
+                VtPixelmapPixelSet(gPresentState.p3d.depth, x, y, value);
     }
     SampleDataRoot root;
 };
@@ -91,30 +91,30 @@ TEST_F(LightEffectsTest, GlareSizesAndAtMostThreeSources) {
         {100, 1, 54},  // larger than 54 throws flares sized 54
     };
     for (const auto &c : cases) {
-        gPresentSkyState.gLightFx.sourceCount = 0;
-        gPresentSkyState.gLightFx.batches[0].count = 0;
+        gPresentSkyState.lightFx.sourceCount = 0;
+        gPresentSkyState.lightFx.batches[0].count = 0;
         P3DStarFlareAt(Sun(c.radius, 900), 0, 0, -900);
-        EXPECT_EQ(gPresentSkyState.gLightFx.batches[0].count, 2) << c.radius << ": two glare sprites";
-        ASSERT_EQ(gPresentSkyState.gLightFx.sourceCount, c.sources) << c.radius;
-        if (c.sources) EXPECT_EQ(gPresentSkyState.gLightFx.sources[0].size, c.size) << c.radius;
+        EXPECT_EQ(gPresentSkyState.lightFx.batches[0].count, 2) << c.radius << ": two glare sprites";
+        ASSERT_EQ(gPresentSkyState.lightFx.sourceCount, c.sources) << c.radius;
+        if (c.sources) EXPECT_EQ(gPresentSkyState.lightFx.sources[0].size, c.size) << c.radius;
     }
     // The small sprite's size is a fifth of the glare: 23 / 5.
-    gPresentSkyState.gLightFx.batches[0].count = 0;
+    gPresentSkyState.lightFx.batches[0].count = 0;
     P3DStarFlareAt(Sun(10, 900), 0, 0, -900);
-    const vt_vertex *v = gPresentSkyState.gLightFx.batches[0].model->vertices;
+    const vt_vertex *v = gPresentSkyState.lightFx.batches[0].model->vertices;
     const float r = std::hypot(v[4].p.v[0] - v[6].p.v[0], v[4].p.v[1] - v[6].p.v[1]) / 2;
     EXPECT_NEAR(r, 4 * 50, 1);
     // Behind the viewer nothing; a fourth sun throws no more flares.
-    gPresentSkyState.gLightFx.sourceCount = 0;
+    gPresentSkyState.lightFx.sourceCount = 0;
     P3DStarFlareAt(Sun(100, 900), 0, 0, 900);
-    EXPECT_EQ(gPresentSkyState.gLightFx.sourceCount, 0);
+    EXPECT_EQ(gPresentSkyState.lightFx.sourceCount, 0);
     for (int i = 0; i < 4; ++i) P3DStarFlareAt(Sun(100, 900), float(i), 0, -900);
-    EXPECT_EQ(gPresentSkyState.gLightFx.sourceCount, 3);
+    EXPECT_EQ(gPresentSkyState.lightFx.sourceCount, 3);
 }
 
 TEST_F(LightEffectsTest, TheBatchDropsTheSixteenthSprite) {
     gCoreState.options.CardMode = 1;
-    FlareBatch &b = gPresentSkyState.gLightFx.batches[1];
+    FlareBatch &b = gPresentSkyState.lightFx.batches[1];
     for (int i = 0; i < 16; ++i) P3DDrawFlareSprite(320, 240, 7, 1, 10, 1.0f);
     EXPECT_EQ(b.count, 15);
     EXPECT_EQ(b.model->nvertices, 60);
@@ -129,8 +129,8 @@ TEST_F(LightEffectsTest, TheBatchDropsTheSixteenthSprite) {
 // flares' alpha; one is enough to show them; "nozlock" shows them whole.
 TEST_F(LightEffectsTest, OcclusionBySamplesOfTheDepthBuffer) {
     gCoreState.options.CardMode = 1;
-    gPresentState.gP3D.depth = gPresentState.gP3D.depthTarget;
-    ASSERT_NE(gPresentState.gP3D.depth, nullptr);
+    gPresentState.p3d.depth = gPresentState.p3d.depthTarget;
+    ASSERT_NE(gPresentState.p3d.depth, nullptr);
     const struct {
         int covered;
         bool nozlock;
@@ -141,21 +141,21 @@ TEST_F(LightEffectsTest, OcclusionBySamplesOfTheDepthBuffer) {
     for (const auto &c : cases) {
         FillDepth(0xFFFF);
         for (int k = 0; k < c.covered; ++k)
-            VtPixelmapPixelSet(gPresentState.gP3D.depth, 400 + offsets[k][0], 100 + offsets[k][1], 0x1000);
+            VtPixelmapPixelSet(gPresentState.p3d.depth, 400 + offsets[k][0], 100 + offsets[k][1], 0x1000);
         gCoreState.options.optNoZLock = c.nozlock;
-        gPresentSkyState.gLightFx.batches[1].count = 0;
-        gPresentSkyState.gLightFx.sources[0] = LensFlareSource{400, 100, 255, 50, 7};
-        gPresentSkyState.gLightFx.sourceCount = 1;
+        gPresentSkyState.lightFx.batches[1].count = 0;
+        gPresentSkyState.lightFx.sources[0] = LensFlareSource{400, 100, 255, 50, 7};
+        gPresentSkyState.lightFx.sourceCount = 1;
         P3DDrawLensFlares();
-        EXPECT_EQ(gPresentSkyState.gLightFx.reflectionsDrawn, c.drawn) << c.covered;
-        EXPECT_EQ(gPresentSkyState.gLightFx.batches[1].count, c.drawn) << c.covered;
-        EXPECT_EQ(gPresentSkyState.gLightFx.sourceCount, 0);
-        EXPECT_EQ(gPresentSkyState.gLightFx.sources[0].active, 0);
-        if (c.drawn) EXPECT_EQ(gPresentSkyState.gLightFx.batches[1].model->vertices[0].red, c.red) << c.covered;
+        EXPECT_EQ(gPresentSkyState.lightFx.reflectionsDrawn, c.drawn) << c.covered;
+        EXPECT_EQ(gPresentSkyState.lightFx.batches[1].count, c.drawn) << c.covered;
+        EXPECT_EQ(gPresentSkyState.lightFx.sourceCount, 0);
+        EXPECT_EQ(gPresentSkyState.lightFx.sources[0].active, 0);
+        if (c.drawn) EXPECT_EQ(gPresentSkyState.lightFx.batches[1].model->vertices[0].red, c.red) << c.covered;
     }
     // The reflections lie on the line through the centre: the first at 1.95
     // of the source's offset on the far side.
-    const vt_vertex *v = gPresentSkyState.gLightFx.batches[1].model->vertices;
+    const vt_vertex *v = gPresentSkyState.lightFx.batches[1].model->vertices;
     const float cx = (v[0].p.v[0] + v[2].p.v[0]) / 2, cy = (v[0].p.v[1] + v[2].p.v[1]) / 2;
     const int scale = 64000 / 640;
     EXPECT_NEAR(cx, float((int(319.5f - (400 - 319.5f) * 1.95f) - 320) * scale), 1);
@@ -168,20 +168,20 @@ TEST_F(LightEffectsTest, LightSlotsByKeyAndPriority) {
     P3DClearLightSlots();
     for (uint32_t k = 1; k <= kLightSlots; ++k) P3DAddLight(nullptr, nullptr, nullptr, k, 50, 1000, 100, 0xFF0000);
     for (int i = 0; i < kLightSlots; ++i)
-        ASSERT_EQ(gPresentSkyState.gLightFx.slots[i].key, uint32_t(kLightSlots - i)) << i;
+        ASSERT_EQ(gPresentSkyState.lightFx.slots[i].key, uint32_t(kLightSlots - i)) << i;
     // The same key takes its own slot back, whatever the priority.
     const Vec3 at{1, 2, 3};
     P3DAddLight(nullptr, nullptr, &at, 4, 10, 1000, 80, 0x00FF00);
-    EXPECT_EQ(gPresentSkyState.gLightFx.slots[6].colour, 0x00FF00u);
-    EXPECT_EQ(gPresentSkyState.gLightFx.slots[6].priority, 10);
-    EXPECT_FLOAT_EQ(gPresentSkyState.gLightFx.slots[6].position.z, 3) << "the second position when the first is null";
+    EXPECT_EQ(gPresentSkyState.lightFx.slots[6].colour, 0x00FF00u);
+    EXPECT_EQ(gPresentSkyState.lightFx.slots[6].priority, 10);
+    EXPECT_FLOAT_EQ(gPresentSkyState.lightFx.slots[6].position.z, 3) << "the second position when the first is null";
     EXPECT_EQ(P3DChooseLightSlot(99, 11), 6) << "only the weaker slot is below";
     EXPECT_EQ(P3DChooseLightSlot(99, 10), -1) << "every slot outranks it";
     EXPECT_EQ(P3DChooseLightSlot(99, 60), 9) << "the last slot below";
     // In software mode no light is added.
     gCoreState.options.CardMode = 0;
     P3DAddLight(nullptr, nullptr, &at, 77, 1000, 1000, 80, 0);
-    for (const DynamicLight &s : gPresentSkyState.gLightFx.slots) EXPECT_NE(s.key, 77u);
+    for (const DynamicLight &s : gPresentSkyState.lightFx.slots) EXPECT_NE(s.key, 77u);
 }
 
 TEST_F(LightEffectsTest, LightsFadeExpireAndScriptLightsStay) {
@@ -191,8 +191,8 @@ TEST_F(LightEffectsTest, LightsFadeExpireAndScriptLightsStay) {
     P3DAddLight(nullptr, &at, nullptr, 1, 100, 1000, -1, 0xFFFFFF);   // the script's: slot 9
     P3DAddLight(nullptr, &at, nullptr, 2, 100, 1000, 5, 0xFFFFFF);    // life below 10: slot 8
     P3DAddLight(nullptr, &at, nullptr, 3, 100, 1000, 100, 0xFFFFFF);  // slot 7
-    const DynamicLight &script = gPresentSkyState.gLightFx.slots[9], &brief = gPresentSkyState.gLightFx.slots[8],
-                       &light = gPresentSkyState.gLightFx.slots[7];
+    const DynamicLight &script = gPresentSkyState.lightFx.slots[9], &brief = gPresentSkyState.lightFx.slots[8],
+                       &light = gPresentSkyState.lightFx.slots[7];
     EXPECT_FLOAT_EQ(brief.fade, 110.0f) << "life / 10 at least 1";
     EXPECT_NEAR(light.fade, std::pow(110.0f, 0.1f), 1e-5);
     gCoreState.frame.dunFrameStep = 2;
@@ -226,7 +226,7 @@ TEST_F(LightEffectsTest, FlashesKeepTheirPlaceAndEngineLightsFollowThrust) {
     P3DAddLightFlash(ship, ship->receiverId, &world, 100, 0xFFFFFF);
     const Vec3 engine{0, 0, -20};
     P3DAddEngineLight(ship, &engine, 0x0080FF, 500);
-    const DynamicLight &flash = gPresentSkyState.gLightFx.slots[9], &lamp = gPresentSkyState.gLightFx.slots[8];
+    const DynamicLight &flash = gPresentSkyState.lightFx.slots[9], &lamp = gPresentSkyState.lightFx.slots[8];
     ASSERT_EQ(flash.life, 100);
     ASSERT_EQ(lamp.life, -1);
     P3DUpdateLights();
@@ -266,7 +266,7 @@ TEST_F(LightEffectsTest, AHitFlashesOnTheStruckSideOfATurnedHull) {
     float at[3] = {30, 0, 500};  // on the hull's world +x side
     dunProjectileImpact(round, nullptr, victim, nullptr, &handled, at);
     const DynamicLight *flash = nullptr;
-    for (const DynamicLight &l : gPresentSkyState.gLightFx.slots)
+    for (const DynamicLight &l : gPresentSkyState.lightFx.slots)
         if (l.life > 0 && l.key == victim->receiverId) flash = &l;
     ASSERT_NE(flash, nullptr);
     EXPECT_GT(flash->position.x, 5.0f) << "on the struck side";
@@ -276,15 +276,15 @@ TEST_F(LightEffectsTest, AHitFlashesOnTheStruckSideOfATurnedHull) {
 TEST_F(LightEffectsTest, TheSoftwareFlashLightFades) {
     const Vec3 at{5, 6, 7};
     P3DAddLightFlash(nullptr, 1, &at, 4, 0xFF8000);
-    const auto *flash = static_cast<vt_light *>(gPresentState.gP3D.flashLight->type_data);
-    EXPECT_TRUE(Enabled(gPresentState.gP3D.flashLight));
+    const auto *flash = static_cast<vt_light *>(gPresentState.p3d.flashLight->type_data);
+    EXPECT_TRUE(Enabled(gPresentState.p3d.flashLight));
     EXPECT_FLOAT_EQ(flash->attenuation_c, 0.18f);
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.flashLight->t.t.mat.m[3][1], 6);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.flashLight->t.t.mat.m[3][1], 6);
     gCoreState.frame.dunFrameStep = 2;
     P3DUpdateLights();
     EXPECT_FLOAT_EQ(flash->attenuation_c, 0.18f * 110);
     P3DUpdateLights();
-    EXPECT_FALSE(Enabled(gPresentState.gP3D.flashLight));
+    EXPECT_FALSE(Enabled(gPresentState.p3d.flashLight));
 }
 
 // The sun light's time runs down to the sun taking the light; in system 26
@@ -297,24 +297,24 @@ TEST_F(LightEffectsTest, TheSunLightCountsDownOutsideTheSpecialSystem) {
         uint8_t kind;
     } cases[] = {{0, 90, 0}, {1, 100, 0}};
     for (const auto &c : cases) {
-        gPresentSkyState.gSky.special = c.special;
+        gPresentSkyState.sky.special = c.special;
         P3DSetSunLight(nullptr, 0, 100, -1);
-        EXPECT_EQ(gPresentSkyState.gSunPlaced, 0);
+        EXPECT_EQ(gPresentSkyState.sunPlaced, 0);
         P3DUpdateLights();
-        EXPECT_EQ(gPresentSkyState.gLightFx.sunTime, c.after) << int(c.special);
-        EXPECT_EQ(gPresentSkyState.gSunPlaced, 1);
+        EXPECT_EQ(gPresentSkyState.lightFx.sunTime, c.after) << int(c.special);
+        EXPECT_EQ(gPresentSkyState.sunPlaced, 1);
     }
-    gPresentSkyState.gSky.special = 0;
+    gPresentSkyState.sky.special = 0;
     P3DSetSunLight(nullptr, 0, 15, -1);
     P3DUpdateLights();
     P3DUpdateLights();
-    EXPECT_LT(gPresentSkyState.gLightFx.sunTime, 0);
-    EXPECT_EQ(gPresentSkyState.gLightFx.sunKind, 1);
-    EXPECT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->type, VT_LIGHT_DIRECT);
+    EXPECT_LT(gPresentSkyState.lightFx.sunTime, 0);
+    EXPECT_EQ(gPresentSkyState.lightFx.sunKind, 1);
+    EXPECT_EQ(static_cast<vt_light *>(gPresentState.p3d.light1->type_data)->type, VT_LIGHT_DIRECT);
     P3DSunLightDim();
-    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_c, 0.025f);
+    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gPresentState.p3d.light1->type_data)->attenuation_c, 0.025f);
     P3DSunLightPlain();
-    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_c, 1.0f);
+    EXPECT_FLOAT_EQ(static_cast<vt_light *>(gPresentState.p3d.light1->type_data)->attenuation_c, 1.0f);
 }
 
 TEST_F(LightEffectsTest, TheStarGateShowsItsEdgeByState) {
@@ -336,8 +336,8 @@ TEST_F(LightEffectsTest, TheStarGateShowsItsEdgeByState) {
 // detach message of the part posted to the ship for the end of its life.
 TEST_F(LightEffectsTest, AFlareShellIsSpawnedAndRemovedOnTime) {
     // The shells' loading gave the smoke its grey ramp.
-    EXPECT_EQ(gPresentEffectsState.gPuffColours[48], 0x7F7F7F7Fu);
-    EXPECT_EQ(gPresentEffectsState.gPuffColours[0], 0x0000007Fu);
+    EXPECT_EQ(gPresentEffectsState.puffColours[48], 0x7F7F7F7Fu);
+    EXPECT_EQ(gPresentEffectsState.puffColours[0], 0x0000007Fu);
     SceneItem *ship = Object(Cube("hull", 10), 0, 0, 500, 17);
     dunSetMessageHandler(ship, dunHandleMessages);
     TDP *first = dunAddChildTDP(ship->avatar->root, nullptr, 0, 0, 0);
@@ -429,14 +429,14 @@ TEST_F(LightEffectsTest, FlareIconsFollowThePaletteAndTheGlowMask) {
     for (int t = 0; t < kFlareIcons; ++t) {
         const int centreLevel = gRes.GlowMasks[64 * 128 + 64] & 15;
         ASSERT_GT(centreLevel, 0);
-        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][32 * kFlareIconSide + 32], tables[t * 4096 + centreLevel * 256])
+        EXPECT_EQ(gPresentEffectsState.flareIcons[t][32 * kFlareIconSide + 32], tables[t * 4096 + centreLevel * 256])
             << t;
-        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][0], 0) << t;
+        EXPECT_EQ(gPresentEffectsState.flareIcons[t][0], 0) << t;
     }
     int distinct = 0;
     for (int t = 1; t < kFlareIcons; ++t)
-        distinct += std::memcmp(gPresentEffectsState.gFlareIcons[t], gPresentEffectsState.gFlareIcons[0],
-                                sizeof gPresentEffectsState.gFlareIcons[0]) != 0;
+        distinct += std::memcmp(gPresentEffectsState.flareIcons[t], gPresentEffectsState.flareIcons[0],
+                                sizeof gPresentEffectsState.flareIcons[0]) != 0;
     EXPECT_GT(distinct, 0) << "the tints' tables differ";
 }
 

@@ -54,14 +54,14 @@ TEST(LSpace, ATargetChangeBlendsOver200StepsAndTheSameTargetDoesNothing) {
     LSpaceViewerReset();
     SceneItem a{}, b{};
     LSpaceSetTarget(&a);
-    EXPECT_EQ(gPresentState.gLSpaceViewer.blend, 200);
-    gPresentState.gLSpaceViewer.blend = 40;
+    EXPECT_EQ(gPresentState.lSpaceViewer.blend, 200);
+    gPresentState.lSpaceViewer.blend = 40;
     LSpaceSetTarget(&a);
-    EXPECT_EQ(gPresentState.gLSpaceViewer.blend, 40);
+    EXPECT_EQ(gPresentState.lSpaceViewer.blend, 40);
     LSpaceSetTarget(&b);
-    EXPECT_EQ(gPresentState.gLSpaceViewer.blend, 200);
-    EXPECT_EQ(gPresentState.gLSpaceViewer.previousTarget, &a);
-    EXPECT_EQ(gPresentState.gLSpaceViewer.target, &b);
+    EXPECT_EQ(gPresentState.lSpaceViewer.blend, 200);
+    EXPECT_EQ(gPresentState.lSpaceViewer.previousTarget, &a);
+    EXPECT_EQ(gPresentState.lSpaceViewer.target, &b);
     LSpaceViewerReset();
 }
 
@@ -216,7 +216,7 @@ protected:
     void TearDown() override {
         P3DSetHudHooks(nullptr);
         LSpaceViewerReset();
-        gPresentState.gLSpacePlanGrid = 0;
+        gPresentState.lSpacePlanGrid = 0;
         P3DTest::TearDown();
     }
 };
@@ -235,20 +235,20 @@ TEST_F(LSpaceView, TheViewerDrawsTheGlobeAndEveryShipNearTheTarget) {
         o->sim->radius = 100;
     }
     LSpaceSetTarget(ships[0]);
-    gPresentState.gLSpaceViewer.blend = 0;
+    gPresentState.lSpaceViewer.blend = 0;
     int16_t dirty[4] = {};
     P3DPane pane{this, 0, 0, 320, 240, nullptr, dirty, nullptr, nullptr};
     gLines.clear();
-    gPresentState.gLSpaceLines = 0;
+    gPresentState.lSpaceLines = 0;
     LSpaceViewerDraw(&pane);
     int ring = 0, ship = 0;
     for (const Line &l : gLines) (l.colour == 97 ? ship : ring)++;
     EXPECT_GT(ring, 0);
     EXPECT_LT(ring, 24 * 32) << "the rings' far side lies behind the camera";
     EXPECT_GE(ship, 3 * 3) << "every ship shows some faces";
-    EXPECT_EQ(gPresentState.gLSpaceLines, gLines.size());
+    EXPECT_EQ(gPresentState.lSpaceLines, gLines.size());
     // On the plan grid the lines run across the whole window.
-    gPresentState.gLSpacePlanGrid = 1;
+    gPresentState.lSpacePlanGrid = 1;
     gLines.clear();
     LSpaceViewerDraw(&pane);
     int grid = 0;

@@ -38,7 +38,7 @@ protected:
         hudInstallPresentHooks();
     }
     void TearDown() override {
-        gPresentState.gWireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
+        gPresentState.wireframeView = WireframeView{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, nullptr};
         gPresentState.HudPixelmap = nullptr;
         P3DTest::TearDown();
     }
@@ -178,18 +178,18 @@ TEST_F(ModelTools, WireNodesBuildATreeAndTheViewEasesToTheirOffsets) {
     EXPECT_NEAR(moved.points[0][0] + node->x, -4.0f, 1e-4);
     WireframeSetOffsets(root, 5, -5);
     WireframeSmoothOffsets();
-    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.zoom, 0.15f * 40 + 0.85f * 1);
-    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.x, 0.15f * 5);
-    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.y, 0.15f * -5);
+    EXPECT_FLOAT_EQ(gPresentState.wireframeView.zoom, 0.15f * 40 + 0.85f * 1);
+    EXPECT_FLOAT_EQ(gPresentState.wireframeView.x, 0.15f * 5);
+    EXPECT_FLOAT_EQ(gPresentState.wireframeView.y, 0.15f * -5);
     WireframeSmoothOffsets();
-    EXPECT_FLOAT_EQ(gPresentState.gWireframeView.xTarget, 5.0f);
+    EXPECT_FLOAT_EQ(gPresentState.wireframeView.xTarget, 5.0f);
     std::free(root);
     std::free(anchor);
     std::free(node);
 }
 
 TEST_F(ModelTools, AWireTreeDrawsThePartsBigEnoughOnScreen) {
-    gPresentState.HudPixelmap = VtPixelmapAllocateSub(gPresentState.gP3D.screen, 0, 0, 200, 200);
+    gPresentState.HudPixelmap = VtPixelmapAllocateSub(gPresentState.p3d.screen, 0, 0, 200, 200);
     gPresentState.HudPixelmap->origin_x = gPresentState.HudPixelmap->origin_y = 100;
     gPresentState.HudViewRect = {0, 0, 199, 199};
     Plan plan;
@@ -198,7 +198,7 @@ TEST_F(ModelTools, AWireTreeDrawsThePartsBigEnoughOnScreen) {
     WireframeNode *anchor = WireframeNodeCreate(place, 65535);
     anchor->x = 10;
     root->mask = anchor->mask = 1;
-    gPresentState.gWireframeView.filter = 1;
+    gPresentState.wireframeView.filter = 1;
     WireframeListAppend(root, anchor);
     // At a zoom of 199 model units a pane the square shows at its size.
     WireframeDraw(root, 0, 0, 199, 0, 0);
@@ -209,13 +209,13 @@ TEST_F(ModelTools, AWireTreeDrawsThePartsBigEnoughOnScreen) {
     // An override colours everything; a filter it does not share hides it.
     WireframeDraw(root, 0, 0, 199, 0, 7);
     EXPECT_EQ(Count(100), 0);
-    gPresentState.gWireframeView.filter = 2;
+    gPresentState.wireframeView.filter = 2;
     std::fill(pixels.begin(), pixels.end(), 0);
     WireframeDraw(root, 0, 0, 199, 0, 0);
     EXPECT_EQ(Count(100), 0);
     // From far away no part is over six pixels: neither the node nor its
     // children are visited.
-    gPresentState.gWireframeView.filter = 1;
+    gPresentState.wireframeView.filter = 1;
     place[0] = place[1] = 0;
     WireframeDraw(root, 0, 0, 20000, 0, 0);
     EXPECT_EQ(Count(100), 0);
@@ -279,14 +279,14 @@ TEST_F(ModelTools, TheGridAndALargeModelDrawEveryLine) {
     node.mask = 1;
     node.colour = 100;
     node.shape = &big;
-    gPresentState.gWireframeView.filter = 1;
+    gPresentState.wireframeView.filter = 1;
     gLines.clear();
     WireframeDraw(&node, 0, 0, 360, 0, 0);
     EXPECT_TRUE(node.flags & WireframeFlag::Drawn);
     ASSERT_EQ(gLines.size(), size_t(kParts));
     EXPECT_EQ(gLines.back().x1, 50);
     // The highlighted node blinks 8 darker for the first half of each second.
-    gPresentState.gWireframeView.highlighted = &node;
+    gPresentState.wireframeView.highlighted = &node;
     for (const auto &[clock, colour] : {std::pair{1030u, 92}, std::pair{1070u, 100}}) {
         gCoreState.frame.dunGameClock = clock;
         gLines.clear();
@@ -294,7 +294,7 @@ TEST_F(ModelTools, TheGridAndALargeModelDrawEveryLine) {
         ASSERT_FALSE(gLines.empty());
         EXPECT_EQ(gLines[0].colour, colour) << clock;
     }
-    gPresentState.gWireframeView.highlighted = nullptr;
+    gPresentState.wireframeView.highlighted = nullptr;
     P3DSetHudHooks(nullptr);
 }
 

@@ -62,13 +62,13 @@ protected:
     void Start(int depth, bool recording = true, int width = 640, int height = 480) {
         ResetOptions();
         P3DResetStateDefaults();
-        gPresentState.gViewSecondary = gPresentState.gViewZoomRequest = gPresentState.gViewZoomState =
-            gPresentState.gViewWindowMode = 0;
-        gPresentState.gViewNoSceneScript = gPresentState.gViewNoSceneGui = 0;
-        gPresentState.gGuiFullScreen = 0;
+        gPresentState.viewSecondary = gPresentState.viewZoomRequest = gPresentState.viewZoomState =
+            gPresentState.viewWindowMode = 0;
+        gPresentState.viewNoSceneScript = gPresentState.viewNoSceneGui = 0;
+        gPresentState.guiFullScreen = 0;
         gWorldSharedState.StationId = 1;
-        gPresentState.gExitFilm[0] = 0;
-        gCoreState.frame.gFixedStep = 0;
+        gPresentState.exitFilm[0] = 0;
+        gCoreState.frame.fixedStep = 0;
         gCoreState.frame.dunFrameStep = 2;
         gCoreState.frame.dunFrameSeconds = 0.02f;
         gCoreState.frame.dunFrameCounter = 1;
@@ -93,12 +93,12 @@ protected:
         }
         gRes.CurrentPalette = palette;
         std::memset(&profile, 0, sizeof profile);
-        gCoreState.gProfileRecorder = &profile;
+        gCoreState.profileRecorder = &profile;
         ProfilerStart(&profile);
         P3DInitialise();
     }
     void TearDown() override {
-        gCoreState.gProfileRecorder = nullptr;
+        gCoreState.profileRecorder = nullptr;
         dunResetWorld();
         P3DShutdown();
         VtEndAll();

@@ -32,7 +32,7 @@ TEST_F(P3DFrame, APrimaryViewRunsEveryPassInOrderClosedByItsMark) {
     // No background scenes yet: no sky passes.
     EXPECT_EQ(Marks(), (Lines{"PRE-PROCESS", "AV-TO-GRF", "SCRN CLR", "ZBUF CLR", "OBJECTS", "PARTICLES", "HUD"}));
     EXPECT_EQ(Scenes(), 1);
-    gPresentState.gP3D.nebulaOn = 1;
+    gPresentState.p3d.nebulaOn = 1;
     P3DBuildBackgroundScenes();
     DrawView(camera);
     EXPECT_EQ(Marks(), (Lines{"PRE-PROCESS", "AV-TO-GRF", "SCRN CLR", "ZBUF CLR", "NEBULA", "STARS", "PLANETS",
@@ -42,27 +42,27 @@ TEST_F(P3DFrame, APrimaryViewRunsEveryPassInOrderClosedByItsMark) {
 
 TEST_F(P3DFrame, ASecondaryViewDrawsTheNebulaAndTheObjectsAtFortyFiveDegreesWithoutMarks) {
     SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
-    gPresentState.gP3D.nebulaOn = 1;
+    gPresentState.p3d.nebulaOn = 1;
     P3DBuildBackgroundScenes();
-    gPresentState.gGuiFullScreen = 1;
-    gPresentState.gViewSecondary = 1;
+    gPresentState.guiFullScreen = 1;
+    gPresentState.viewSecondary = 1;
     DrawView(camera);
     EXPECT_TRUE(Marks().empty());
     EXPECT_EQ(Scenes(), 2) << "nebula and objects";
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.fieldOfView, 45);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.fieldOfView, 45);
 }
 
 TEST_F(P3DFrame, TheFirstFrameBuildsTheMainSceneAndEveryActorTree) {
     vt_model *cube = Cube("box", 100);
     SceneItem *ship = Object(cube, 0, 0, 3000, 173);
     SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
-    EXPECT_EQ(gPresentState.gP3D.mainWorld, nullptr);
+    EXPECT_EQ(gPresentState.p3d.mainWorld, nullptr);
     DrawView(camera);
-    ASSERT_NE(gPresentState.gP3D.mainWorld, nullptr);
+    ASSERT_NE(gPresentState.p3d.mainWorld, nullptr);
     ASSERT_NE(ship->avatar->root->actor, nullptr);
-    EXPECT_EQ(ship->avatar->root->actor->parent, gPresentState.gP3D.mainWorld);
+    EXPECT_EQ(ship->avatar->root->actor->parent, gPresentState.p3d.mainWorld);
     EXPECT_EQ(ship->avatar->root->actor->model, cube);
-    EXPECT_EQ(gPresentState.gP3D.rebuild, 0);
+    EXPECT_EQ(gPresentState.p3d.rebuild, 0);
 }
 
 TEST_F(P3DFrame, TheClearColourFillsTheViewAndAFlashKeepsTheSkyOut) {
@@ -75,16 +75,16 @@ TEST_F(P3DFrame, TheClearColourFillsTheViewAndAFlashKeepsTheSkyOut) {
         bool sky;
     };
     for (const Case c : {Case{176, false, 176, true}, Case{50, false, 50, false}, Case{50, true, 176, false}}) {
-        gPresentState.gP3D.clearColour = c.clear;
-        gCoreState.frame.gFixedStep = c.fixedStep;
+        gPresentState.p3d.clearColour = c.clear;
+        gCoreState.frame.fixedStep = c.fixedStep;
         DrawView(camera);
         EXPECT_EQ(Pixel8(320, 240), c.expect) << int(c.clear);
         const Lines marks = Marks();
         EXPECT_EQ(std::find(marks.begin(), marks.end(), "NEBULA") != marks.end(), c.sky) << int(c.clear);
         // The flash holds for every view of the frame; the GUI pass ends it.
-        EXPECT_EQ(gPresentState.gP3D.clearColour, c.clear);
+        EXPECT_EQ(gPresentState.p3d.clearColour, c.clear);
         P3DEndViewEffects();
-        EXPECT_EQ(gPresentState.gP3D.clearColour, 176);
+        EXPECT_EQ(gPresentState.p3d.clearColour, 176);
     }
 }
 
@@ -97,26 +97,26 @@ TEST_F(P3DFrame, TheSpecialSystemFlashesTheBackgroundAndLightsALampAtTheViewer) 
     Mat4 &m = camera->sim->matrix;
     m.m[0] = 0.8f, m.m[2] = 0.6f, m.m[8] = -0.6f, m.m[10] = 0.8f;
     dunCopySimToModel(camera);
-    gPresentState.gP3D.nebulaOn = 1;
+    gPresentState.p3d.nebulaOn = 1;
     P3DBuildBackgroundScenes();
     DrawView(camera);
-    ASSERT_NE(gPresentState.gP3D.light1, nullptr);
+    ASSERT_NE(gPresentState.p3d.light1, nullptr);
     Marks();
     P3DSetSkyForSystem(26);
-    EXPECT_NE(gPresentState.gP3D.backgroundFlash, 0);
+    EXPECT_NE(gPresentState.p3d.backgroundFlash, 0);
     DrawView(camera);
     EXPECT_EQ(Pixel8(320, 240), 192) << "0.6 x 4 + 190";
     Lines marks = Marks();
     EXPECT_EQ(std::find(marks.begin(), marks.end(), "STARS"), marks.end());
-    const auto *lamp = static_cast<const vt_light *>(gPresentState.gP3D.light1->type_data);
+    const auto *lamp = static_cast<const vt_light *>(gPresentState.p3d.light1->type_data);
     EXPECT_EQ(lamp->type, VT_LIGHT_POINT);
     EXPECT_FLOAT_EQ(lamp->attenuation_c, 0.025f);
     EXPECT_FLOAT_EQ(lamp->attenuation_l, 1e-5f);
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.light1->t.t.mat.m[3][0], 300.0f / kP3DWorldDivisor);
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.light1->t.t.mat.m[3][2], 2000.0f / kP3DWorldDivisor);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.light1->t.t.mat.m[3][0], 300.0f / kP3DWorldDivisor);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.light1->t.t.mat.m[3][2], 2000.0f / kP3DWorldDivisor);
     P3DEndViewEffects();
     P3DSetSkyForSystem(1);
-    EXPECT_EQ(gPresentState.gP3D.backgroundFlash, 0);
+    EXPECT_EQ(gPresentState.p3d.backgroundFlash, 0);
     DrawView(camera);
     EXPECT_EQ(Pixel8(320, 240), 176);
     marks = Marks();
@@ -160,28 +160,28 @@ TEST_F(P3DFrame, TheFieldOfViewFollowsTheStationTheFullScreenAndTheZoom) {
     };
     for (const Case c : {Case{1, false, 45}, Case{1, true, 73.14f}, Case{3, false, 82}, Case{3, true, 88}}) {
         gWorldSharedState.StationId = c.station;
-        gPresentState.gGuiFullScreen = c.full;
+        gPresentState.guiFullScreen = c.full;
         DrawView(camera);
-        EXPECT_FLOAT_EQ(gPresentState.gP3D.fieldOfView, c.fov) << c.station << c.full;
+        EXPECT_FLOAT_EQ(gPresentState.p3d.fieldOfView, c.fov) << c.station << c.full;
         // (bottom - top) / 2 in whole pixels: (479 - 0) / 2 = 239.
-        EXPECT_FLOAT_EQ(gPresentState.gP3D.projectionScale, 239 / std::tan(c.fov / 2 * 3.1415f / 180));
+        EXPECT_FLOAT_EQ(gPresentState.p3d.projectionScale, 239 / std::tan(c.fov / 2 * 3.1415f / 180));
     }
     // Zooming in the full-screen view: the factor grows by 15 a second up
     // to 5 and divides the field of view.
     gWorldSharedState.StationId = 1;
-    gPresentState.gGuiFullScreen = 1;
-    gPresentState.gViewZoomRequest = 1;
-    gPresentState.gViewZoomState = 1;
+    gPresentState.guiFullScreen = 1;
+    gPresentState.viewZoomRequest = 1;
+    gPresentState.viewZoomState = 1;
     gCoreState.frame.dunFrameSeconds = 0.1f;
     for (int i = 0; i < 5; ++i) DrawView(camera);
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.zoomFactor, 5);
-    EXPECT_NEAR(gPresentState.gP3D.fieldOfView, 73.14f / 5, 1e-4);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.zoomFactor, 5);
+    EXPECT_NEAR(gPresentState.p3d.fieldOfView, 73.14f / 5, 1e-4);
     // Let go: back to 1, out of the full-screen view.
-    gPresentState.gViewZoomRequest = 0;
+    gPresentState.viewZoomRequest = 0;
     for (int i = 0; i < 5; ++i) DrawView(camera);
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.zoomFactor, 1);
-    EXPECT_EQ(gPresentState.gGuiFullScreen, 0);
-    EXPECT_EQ(gPresentState.gViewZoomState, 2);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.zoomFactor, 1);
+    EXPECT_EQ(gPresentState.guiFullScreen, 0);
+    EXPECT_EQ(gPresentState.viewZoomState, 2);
 }
 
 TEST_F(P3DFrame, TheTimedStatePulsesTheFieldOfView) {
@@ -192,7 +192,7 @@ TEST_F(P3DFrame, TheTimedStatePulsesTheFieldOfView) {
         gWorldFlightState.dunTimedStateCountdown = countdown;
         DrawView(camera);
         const float pulse = countdown > 1.5f ? std::fabs(countdown - 1.75f) * 0.12f + 0.97f : 1.0f;
-        EXPECT_FLOAT_EQ(gPresentState.gP3D.fieldOfView, 45 * pulse) << countdown;
+        EXPECT_FLOAT_EQ(gPresentState.p3d.fieldOfView, 45 * pulse) << countdown;
     }
     gWorldObjectsState.dunControlledObject = nullptr;
 }
@@ -200,7 +200,7 @@ TEST_F(P3DFrame, TheTimedStatePulsesTheFieldOfView) {
 TEST_F(P3DFrame, DetailThresholdsFollowTheMeanFrameRate) {
     SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
     const int16_t rect[4] = {0, 0, 639, 479};
-    gPresentState.gP3D.autoDetail = 1;
+    gPresentState.p3d.autoDetail = 1;
     struct Case {
         int step;
         float high, low;
@@ -208,34 +208,34 @@ TEST_F(P3DFrame, DetailThresholdsFollowTheMeanFrameRate) {
     for (const Case c : {Case{2, 28, 2.8f}, Case{20, 800, 80}, Case{5, 414, 41.4f}}) {
         gCoreState.frame.dunFrameStep = c.step;
         for (int i = 0; i < 31; ++i) P3DPreprocessScene(camera, const_cast<int16_t *>(rect));
-        EXPECT_FLOAT_EQ(gPresentState.gP3D.detailHigh, c.high) << c.step;
-        EXPECT_FLOAT_EQ(gPresentState.gP3D.detailLow, c.low) << c.step;
+        EXPECT_FLOAT_EQ(gPresentState.p3d.detailHigh, c.high) << c.step;
+        EXPECT_FLOAT_EQ(gPresentState.p3d.detailLow, c.low) << c.step;
     }
     // A mean that moves by 3 or less leaves them alone.
-    gPresentState.gP3D.detailHigh = 1;
-    gPresentState.gP3D.detailLow = 2;
-    gPresentState.gP3D.ratePreviousMean = gPresentState.gP3D.rateMean + 2.5f;
+    gPresentState.p3d.detailHigh = 1;
+    gPresentState.p3d.detailLow = 2;
+    gPresentState.p3d.ratePreviousMean = gPresentState.p3d.rateMean + 2.5f;
     P3DPreprocessScene(camera, const_cast<int16_t *>(rect));
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.detailHigh, 1);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.detailHigh, 1);
     // Without the auto-detail flag nothing changes them.
-    gPresentState.gP3D.autoDetail = 0;
+    gPresentState.p3d.autoDetail = 0;
     gCoreState.frame.dunFrameStep = 2;
     for (int i = 0; i < 31; ++i) P3DPreprocessScene(camera, const_cast<int16_t *>(rect));
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.detailHigh, 1);
-    EXPECT_FLOAT_EQ(gPresentState.gP3D.detailLow, 2);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.detailHigh, 1);
+    EXPECT_FLOAT_EQ(gPresentState.p3d.detailLow, 2);
 }
 
 TEST_F(P3DFrame, WindowsWithoutBuffersAreCountedAndGetAnEmptyDirtyRectangle) {
     SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
     P3DPane *w = View(&camera, 0, 0, 64, 48);
     P3DResetViewDirtyRect(w);
-    EXPECT_EQ(gPresentState.gP3D.viewWindowCount, 1);
+    EXPECT_EQ(gPresentState.p3d.viewWindowCount, 1);
     EXPECT_EQ(w->dirty[0], 32767);
     EXPECT_EQ(w->dirty[3], -32767);
     P3DDrawViewWindow(w);
     w->dirty[0] = 5;
     P3DResetViewDirtyRect(w);
-    EXPECT_EQ(gPresentState.gP3D.viewWindowCount, 1) << "a window with buffers is left alone";
+    EXPECT_EQ(gPresentState.p3d.viewWindowCount, 1) << "a window with buffers is left alone";
     EXPECT_EQ(w->dirty[0], 5);
 }
 
@@ -289,7 +289,7 @@ TEST(P3DMatrix, QuarterTurnsMixTheirRowsOrColumns) {
 TEST_F(P3DFrame, ACelestialSphereWithoutItsActorIsLeftAlone) {
     vt_model *sphere = Cube("sphere", 1);
     P3DBuildBackgroundScenes();
-    EXPECT_EQ(gPresentState.gP3D.celestialSphere, nullptr);
+    EXPECT_EQ(gPresentState.p3d.celestialSphere, nullptr);
     P3DSetCelestialSphere(sphere);  // nothing to put it on: no crash, no change
     EXPECT_EQ(VtModelFind("sphere"), sphere);
 }
@@ -314,7 +314,7 @@ TEST(P3DBeforeSetUp, AViewDrawsNothingUntilTheLibraryIsBegun) {
     w.w = 64;
     w.h = 48;
     P3DDrawViewWindow(&w);
-    EXPECT_EQ(gPresentState.gP3D.mainWorld, nullptr);
+    EXPECT_EQ(gPresentState.p3d.mainWorld, nullptr);
     dunResetWorld();
 }
 

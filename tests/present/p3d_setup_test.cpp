@@ -37,7 +37,7 @@ TEST_F(P3DSetUp, TheEffectMaterialsAreRegisteredOpaqueWithTheirMaps) {
     ASSERT_NE(navy->colour_map, nullptr);
     EXPECT_STREQ(navy->colour_map->identifier, "vantor\\dat\\beamnav.pix");
     EXPECT_EQ(navy->extra_prim, nullptr);
-    for (int i = 15; i <= 20; ++i) EXPECT_STREQ(gPresentState.gP3D.effectMaterials[i]->identifier, kIdentifiers[i]);
+    for (int i = 15; i <= 20; ++i) EXPECT_STREQ(gPresentState.p3d.effectMaterials[i]->identifier, kIdentifiers[i]);
 }
 
 TEST_F(P3DSetUp, AtSixteenBitsTheLaserMaterialsDrawTintedBeams) {
@@ -68,19 +68,19 @@ TEST_F(P3DSetUp, AtSixteenBitsTheLaserMaterialsDrawTintedBeams) {
 TEST_F(P3DSetUp, TheEffectTexturesMakeTheExplosionSetAndTheDoughballs) {
     ASSERT_TRUE(root.ok());
     Start(8);
-    EXPECT_EQ(gPresentState.gP3D.effectTexturesLoaded, 1);
+    EXPECT_EQ(gPresentState.p3d.effectTexturesLoaded, 1);
     EXPECT_EQ(VtMaterialCount("Explosion"), 25);
     EXPECT_EQ(VtMaterialCount("PrimUnlit"), 3);
-    for (vt_material *m : gPresentState.gP3D.primUnlit) {
+    for (vt_material *m : gPresentState.p3d.primUnlit) {
         ASSERT_NE(m, nullptr);
         EXPECT_NE(m->colour_map, nullptr) << "the sample tree has every flare texture";
     }
-    ASSERT_NE(gPresentState.gP3D.unlitMaterial, nullptr);
-    EXPECT_EQ(gPresentState.gP3D.unlitMaterial->mode, 12);
-    ASSERT_NE(gPresentState.gP3D.potBlack, nullptr);
-    EXPECT_NE(gPresentState.gP3D.potBlack->colour_map, nullptr);
-    EXPECT_NE(gPresentState.gP3D.gasShell, nullptr);
-    vt_model *ball = gPresentState.gP3D.doughballs[0];
+    ASSERT_NE(gPresentState.p3d.unlitMaterial, nullptr);
+    EXPECT_EQ(gPresentState.p3d.unlitMaterial->mode, 12);
+    ASSERT_NE(gPresentState.p3d.potBlack, nullptr);
+    EXPECT_NE(gPresentState.p3d.potBlack->colour_map, nullptr);
+    EXPECT_NE(gPresentState.p3d.gasShell, nullptr);
+    vt_model *ball = gPresentState.p3d.doughballs[0];
     ASSERT_NE(ball, nullptr);
     EXPECT_EQ(ball->nvertices, 1000);
     EXPECT_EQ(ball->nfaces, 500);
@@ -88,13 +88,13 @@ TEST_F(P3DSetUp, TheEffectTexturesMakeTheExplosionSetAndTheDoughballs) {
     const uint16_t face5[3] = {10, 9, 8}, face6[3] = {8, 11, 10};
     EXPECT_TRUE(std::equal(face5, face5 + 3, ball->faces[4].vertices));
     EXPECT_TRUE(std::equal(face6, face6 + 3, ball->faces[5].vertices));
-    EXPECT_EQ(ball->faces[4].material, gPresentState.gP3D.explosionMaterials[15]);
+    EXPECT_EQ(ball->faces[4].material, gPresentState.p3d.explosionMaterials[15]);
     EXPECT_FLOAT_EQ(ball->vertices[6].map.v[0], 1);
     EXPECT_FLOAT_EQ(ball->vertices[6].map.v[1], 1);
     EXPECT_FLOAT_EQ(ball->vertices[7].map.v[0], 0);
     EXPECT_FLOAT_EQ(ball->vertices[7].map.v[1], 1);
     EXPECT_EQ(ball->vertices[3].red, 240);
-    EXPECT_EQ(gPresentState.gP3D.doughballs[8]->nvertices, 176);
+    EXPECT_EQ(gPresentState.p3d.doughballs[8]->nvertices, 176);
     EXPECT_EQ(VtModelCount("Doughball"), 0) << "not registered";
     // A second set-up in the same library run makes new ones, not more.
     P3DInitialise();
@@ -124,11 +124,11 @@ TEST_F(P3DSetUp, TheMapHookRegistersWhatItLoadsUnderTheNameAskedFor) {
     ASSERT_TRUE(root.ok());
     Start(8);
     EXPECT_EQ(P3DFindMapHook("vantor\\dat\\nothere.pix"), nullptr);
-    const uint32_t before = gPresentState.gP3D.textureTotal;
+    const uint32_t before = gPresentState.p3d.textureTotal;
     vt_pixelmap *pm = P3DFindMapHook("VANTOR\\DAT\\WRECKG_.PIX");
     ASSERT_NE(pm, nullptr);
     EXPECT_STREQ(pm->identifier, "VANTOR\\DAT\\WRECKG_.PIX");
-    EXPECT_EQ(gPresentState.gP3D.textureTotal - before, uint32_t(pm->width) * pm->height);
+    EXPECT_EQ(gPresentState.p3d.textureTotal - before, uint32_t(pm->width) * pm->height);
     EXPECT_EQ(VtMapFind("VANTOR\\DAT\\WRECKG_.PIX"), pm);
 }
 

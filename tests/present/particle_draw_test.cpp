@@ -48,7 +48,7 @@ protected:
     }
     // The view's stored depth at a pixel of the whole screen.
     void StoreDepth(int x, int y, uint16_t value) {
-        const vt_pixelmap *d = gPresentState.gP3D.depthTarget;
+        const vt_pixelmap *d = gPresentState.p3d.depthTarget;
         auto *row = static_cast<uint8_t *>(d->pixels) + ptrdiff_t(d->base_y + y) * d->row_bytes;
         std::memcpy(row + 2 * ptrdiff_t(d->base_x + x), &value, 2);
     }
@@ -167,7 +167,7 @@ TEST_F(ParticleDraw, SpritesAndStreaksPassTheDepthTestByTheirOwnOffsets) {
         ParticleSystemOf(tdp)->ramp[31] = 100;
         StoreDepth(300, 200, 40000);
         std::memset(pixels.data(), 0, pixels.size());
-        gPresentEffectsState.gParticleFillCounter = 0;
+        gPresentEffectsState.particleFillCounter = 0;
         P3DDrawParticleSystem(tdp);
         int changed = 0;
         for (uint8_t v : pixels) changed += v != 0;
@@ -242,7 +242,7 @@ TEST_F(ParticleDraw, ANearSpriteIsDrawnLargerThanAFarOne) {
 TEST_F(ParticleDraw, ABoltsTrailGlowStaysSmallNearTheEye) {
     Open(8);
     DrawView();
-    const float perspective = gPresentState.gP3D.projectionScale / 322;
+    const float perspective = gPresentState.p3d.projectionScale / 322;
     const float capped = 1250000 / kBoltGlowNearest * perspective;
     for (uint32_t ownerFlags : {AvatarFlag::BeamRound, AvatarFlag::Ship}) {
         owner->avatar->flags = ownerFlags;
@@ -252,12 +252,12 @@ TEST_F(ParticleDraw, ABoltsTrailGlowStaysSmallNearTheEye) {
         ParticleInit(&ps->points[0], 0, 0, 0, 1.0f, 10, 5000, 2);  // a trail's light, lit
         ps->points[0].screen = {300, 200, 75};                     // just in front of the eye
         StoreDepth(300, 200, 65535);
-        gPresentEffectsState.gParticleFillCounter = 0;
+        gPresentEffectsState.particleFillCounter = 0;
         P3DDrawParticleSystem(tdp);
         const bool bolt = ownerFlags == AvatarFlag::BeamRound;
-        EXPECT_GT(gPresentEffectsState.gParticleFillCounter, 0u) << "drawn";
-        if (bolt) EXPECT_LE(gPresentEffectsState.gParticleFillCounter, uint32_t(capped * capped) + 1);
-        else EXPECT_GT(gPresentEffectsState.gParticleFillCounter, uint32_t(16 * capped * capped));
+        EXPECT_GT(gPresentEffectsState.particleFillCounter, 0u) << "drawn";
+        if (bolt) EXPECT_LE(gPresentEffectsState.particleFillCounter, uint32_t(capped * capped) + 1);
+        else EXPECT_GT(gPresentEffectsState.particleFillCounter, uint32_t(16 * capped * capped));
         RemoveParticleSystem(tdp);
     }
 }
@@ -353,14 +353,14 @@ TEST_F(ParticleDraw, AStreaksEndIsPlottedOnlyWithinTheViewsClip) {
     Open(16);
     DrawView();
     int16_t whole[4];
-    std::memcpy(whole, gPresentState.gP3D.viewRect, sizeof whole);
+    std::memcpy(whole, gPresentState.p3d.viewRect, sizeof whole);
     for (const bool clipped : {true, false}) {
         for (const Case &c : cases) {
             if (clipped) {
                 const int16_t inner[4] = {100, 100, 400, 400};
-                std::memcpy(gPresentState.gP3D.viewRect, inner, sizeof inner);
+                std::memcpy(gPresentState.p3d.viewRect, inner, sizeof inner);
             } else {
-                std::memcpy(gPresentState.gP3D.viewRect, whole, sizeof whole);
+                std::memcpy(gPresentState.p3d.viewRect, whole, sizeof whole);
             }
             TDP *tdp = Placed(2, 0, 1);
             ParticleSystem *ps = ParticleSystemOf(tdp);
@@ -377,7 +377,7 @@ TEST_F(ParticleDraw, AStreaksEndIsPlottedOnlyWithinTheViewsClip) {
             RemoveParticleSystem(tdp);
         }
     }
-    std::memcpy(gPresentState.gP3D.viewRect, whole, sizeof whole);
+    std::memcpy(gPresentState.p3d.viewRect, whole, sizeof whole);
 }
 
 TEST_F(ParticleDraw, TheCardsGeometryHasAQuadAPointAndOneTriangleWhenNoneLives) {
@@ -462,7 +462,7 @@ TEST_F(ParticleDraw, LightTablesFromAGreyPaletteAndTheFlarePictures) {
         {12, 0, 10, 49},
     };
     for (const Spot &s : spots) EXPECT_EQ(at(s.t, s.level, s.c), s.entry) << s.t << " " << s.level << " " << s.c;
-    for (uint8_t j : gPresentEffectsState.gFlareJitter) ASSERT_TRUE(j == 16 || j == 32 || j == 48) << int(j);
+    for (uint8_t j : gPresentEffectsState.flareJitter) ASSERT_TRUE(j == 16 || j == 32 || j == 48) << int(j);
     int lit[2] = {0, 0};
     for (int i = 0; i < 2 * 16384; ++i) lit[i / 16384] += gRes.GlowMasks[i] != 0;
     EXPECT_GT(lit[0], 100);

@@ -57,7 +57,7 @@ protected:
 // The generator's state and its first draws, and the two maps of one type
 // and seed: the same bytes every time (their hashes from a reviewed run).
 TEST_F(Planets, TexturesOfATypeAndSeedAreAlwaysTheSame) {
-    gPresentSkyState.gPlanetRandom = 0;
+    gPresentSkyState.planetRandom = 0;
     const uint16_t first[4] = {PlanetNextRandom(), PlanetNextRandom(), PlanetNextRandom(), PlanetNextRandom()};
     EXPECT_EQ(first[0], 13849);
     EXPECT_EQ(first[1], uint16_t(13849u * 13709u + 13849u));
@@ -81,20 +81,20 @@ TEST_F(Planets, AComputedZeroLeavesAFractalPointUnsetForALaterPass) {
     // Corners 0: every average is 0, and with s = 1 the displacement
     // (r >> 1) % 2 - 0 is 0 or 1, so some points compute to 0 and stay unset.
     std::vector<uint8_t> h(kPlanetHeightSide * kPlanetHeightSide, 0);
-    gPresentSkyState.gPlanetRandom = 1;
+    gPresentSkyState.planetRandom = 1;
     PlanetFractal(0, 0, 1, h.data());
     int set = 0;
     for (int p : {1, 512, 1 + 2 * 512, 2 + 512, 1 + 512}) set += h[p] != 0;
-    gPresentSkyState.gPlanetRandom = 1;
+    gPresentSkyState.planetRandom = 1;
     int expected = 0;
     for (int k = 0; k < 5; ++k) expected += (PlanetNextRandom() >> 1) % 2;
     EXPECT_EQ(set, expected);
     // A second pass fills only what is still 0: the state moves once for each.
-    const uint16_t before = gPresentSkyState.gPlanetRandom = 7;
+    const uint16_t before = gPresentSkyState.planetRandom = 7;
     PlanetFractal(0, 0, 1, h.data());
     uint16_t state = before;
     for (int k = 0; k < 5 - set; ++k) state = uint16_t(state * 13709u + 13849u);
-    EXPECT_EQ(gPresentSkyState.gPlanetRandom, state);
+    EXPECT_EQ(gPresentSkyState.planetRandom, state);
 }
 
 TEST_F(Planets, ColouringStoresTheLowByteAndNeverZero) {
@@ -144,7 +144,7 @@ TEST_F(Planets, GeneratedMapsAreFoundAgainByName) {
     EXPECT_STREQ(m3->identifier, "$b_1_ 44_3.pix");
     EXPECT_EQ(VtMapFind("$b_1_ 44_2.pix"), m2);
     // A seed differing above its low byte finds the first one's maps.
-    gPresentSkyState.gPlanetPool.count = 1;
+    gPresentSkyState.planetPool.count = 1;
     dunLoadPlanetPool();
     SceneItem *other = Body("random", 1e8, 1e6, 1, 300 + 256);
     vt_material *a = nullptr, *b = nullptr;
@@ -155,39 +155,39 @@ TEST_F(Planets, GeneratedMapsAreFoundAgainByName) {
 }
 
 TEST_F(Planets, PoolSlotsGoToTheHighestPriorities) {
-    gPresentSkyState.gPlanetPool.count = 2;
+    gPresentSkyState.planetPool.count = 2;
     dunLoadPlanetPool();
-    ASSERT_NE(gPresentSkyState.gPlanetPool.slots[0].model, nullptr);
-    ASSERT_NE(gPresentSkyState.gPlanetPool.slots[1].model, nullptr);
-    EXPECT_STREQ(gPresentSkyState.gPlanetPool.slots[0].model->identifier, "planet_pool_planet");
+    ASSERT_NE(gPresentSkyState.planetPool.slots[0].model, nullptr);
+    ASSERT_NE(gPresentSkyState.planetPool.slots[1].model, nullptr);
+    EXPECT_STREQ(gPresentSkyState.planetPool.slots[0].model->identifier, "planet_pool_planet");
     SceneItem *p[3] = {Body("earth", 1e8, 1e6), Body("earth", 2e8, 1e6), Body("random", 3e8, 1e6, 3, 9)};
     TDP *t[3] = {p[0]->avatar->root, p[1]->avatar->root, p[2]->avatar->root};
     for (TDP *tdp : t) P3DAddToScene(tdp, nullptr, 2, 0);
     vt_model *own = static_cast<vt_model *>(t[0]->savedModel[2]);
-    EXPECT_EQ(dunPlanetPoolAcquire(t[0], 50), gPresentSkyState.gPlanetPool.slots[0].model);
-    EXPECT_EQ(dunPlanetPoolAcquire(t[1], 40), gPresentSkyState.gPlanetPool.slots[1].model);
+    EXPECT_EQ(dunPlanetPoolAcquire(t[0], 50), gPresentSkyState.planetPool.slots[0].model);
+    EXPECT_EQ(dunPlanetPoolAcquire(t[1], 40), gPresentSkyState.planetPool.slots[1].model);
     // The owner asking again keeps its slot with the new priority.
-    EXPECT_EQ(dunPlanetPoolAcquire(t[0], 60), gPresentSkyState.gPlanetPool.slots[0].model);
-    EXPECT_FLOAT_EQ(gPresentSkyState.gPlanetPool.slots[0].priority, 60);
+    EXPECT_EQ(dunPlanetPoolAcquire(t[0], 60), gPresentSkyState.planetPool.slots[0].model);
+    EXPECT_FLOAT_EQ(gPresentSkyState.planetPool.slots[0].priority, 60);
     // Lower than every slot: refused.
     EXPECT_EQ(dunPlanetPoolAcquire(t[2], 39), nullptr);
     // Equal to the lowest: taken; the old owner shows its own model again.
-    t[1]->savedModel[0] = gPresentSkyState.gPlanetPool.slots[1].model;
-    t[1]->actor->model = gPresentSkyState.gPlanetPool.slots[1].model;
-    EXPECT_EQ(dunPlanetPoolAcquire(t[2], 40), gPresentSkyState.gPlanetPool.slots[1].model);
-    EXPECT_EQ(gPresentSkyState.gPlanetPool.slots[1].owner, t[2]);
+    t[1]->savedModel[0] = gPresentSkyState.planetPool.slots[1].model;
+    t[1]->actor->model = gPresentSkyState.planetPool.slots[1].model;
+    EXPECT_EQ(dunPlanetPoolAcquire(t[2], 40), gPresentSkyState.planetPool.slots[1].model);
+    EXPECT_EQ(gPresentSkyState.planetPool.slots[1].owner, t[2]);
     EXPECT_EQ(t[1]->savedModel[0], nullptr);
     EXPECT_EQ(t[1]->actor->model, t[1]->savedModel[2]);
     EXPECT_NE(own, nullptr);
     // A "random" planet's textures are made from its type and seed.
-    EXPECT_STREQ(gPresentSkyState.gPlanetPool.slots[1].textureName, "random");
-    EXPECT_STREQ(gPresentSkyState.gPlanetPool.slots[1].material[0]->colour_map->identifier, "$b_3_  9_2.pix");
+    EXPECT_STREQ(gPresentSkyState.planetPool.slots[1].textureName, "random");
+    EXPECT_STREQ(gPresentSkyState.planetPool.slots[1].material[0]->colour_map->identifier, "$b_3_  9_2.pix");
     // The slot's materials took the named textures of the first planet.
-    EXPECT_STREQ(gPresentSkyState.gPlanetPool.slots[0].material[0]->colour_map->identifier,
+    EXPECT_STREQ(gPresentSkyState.planetPool.slots[0].material[0]->colour_map->identifier,
                  "vek\\resource\\art\\textures\\planets\\earth2.pix");
     ClearSystemBodyModels();
-    EXPECT_EQ(gPresentSkyState.gPlanetPool.slots[0].owner, nullptr);
-    EXPECT_EQ(gPresentSkyState.gPlanetPool.slots[0].priority, 0);
+    EXPECT_EQ(gPresentSkyState.planetPool.slots[0].owner, nullptr);
+    EXPECT_EQ(gPresentSkyState.planetPool.slots[0].priority, 0);
 }
 
 TEST_F(Planets, MaterialFlagsFollowTheMode) {
@@ -208,24 +208,24 @@ TEST_F(Planets, MaterialFlagsFollowTheMode) {
 }
 
 TEST_F(Planets, ThePoolSphereIsPaintedByFaceClass) {
-    gPresentSkyState.gPlanetPool.count = 1;
+    gPresentSkyState.planetPool.count = 1;
     dunLoadPlanetPool();
-    const vt_model *sphere = gPresentSkyState.gPlanetPool.slots[0].model;
+    const vt_model *sphere = gPresentSkyState.planetPool.slots[0].model;
     ASSERT_NE(sphere, nullptr);
     ASSERT_EQ(sphere->nfaces, kFaceClassCount);
     const vt_material *black = VtMaterialFind("black");
     for (int i = 0; i < sphere->nfaces; ++i) {
-        const vt_material *want = gPresentSkyState.gFaceClassTable[i] == 0 ? black
-                                  : gPresentSkyState.gFaceClassTable[i] == 1
-                                      ? gPresentSkyState.gPlanetPool.slots[0].material[0]
-                                      : gPresentSkyState.gPlanetPool.slots[0].material[1];
+        const vt_material *want = gPresentSkyState.faceClassTable[i] == 0 ? black
+                                  : gPresentSkyState.faceClassTable[i] == 1
+                                      ? gPresentSkyState.planetPool.slots[0].material[0]
+                                      : gPresentSkyState.planetPool.slots[0].material[1];
         ASSERT_EQ(sphere->faces[i].material, want) << i;
     }
     for (int i = 0; i < sphere->nvertices; ++i) {
         const vt_vector3 &p = sphere->vertices[i].p;
         ASSERT_NEAR(p.v[0] * p.v[0] + p.v[1] * p.v[1] + p.v[2] * p.v[2], 0.25f, 1e-4f);
     }
-    EXPECT_EQ(gPresentSkyState.gPlanetPool.slots[0].material[0]->flags, 4u);
+    EXPECT_EQ(gPresentSkyState.planetPool.slots[0].material[0]->flags, 4u);
 }
 
 // A sphere with more faces than the class table: the faces past it keep
@@ -243,9 +243,9 @@ TEST_F(Planets, FacesPastTheClassTableKeepTheirMaterials) {
     }
     big->faces[kFaceClassCount].material = big->faces[kFaceClassCount + 1].material = own;
     // Every class of the table names the slot's first material.
-    std::vector<uint8_t> table(gPresentSkyState.gFaceClassTable, gPresentSkyState.gFaceClassTable + kFaceClassCount);
-    std::memset(gPresentSkyState.gFaceClassTable, 1, sizeof gPresentSkyState.gFaceClassTable);
-    PlanetPoolSlot &slot = gPresentSkyState.gPlanetPool.slots[0];
+    std::vector<uint8_t> table(gPresentSkyState.faceClassTable, gPresentSkyState.faceClassTable + kFaceClassCount);
+    std::memset(gPresentSkyState.faceClassTable, 1, sizeof gPresentSkyState.faceClassTable);
+    PlanetPoolSlot &slot = gPresentSkyState.planetPool.slots[0];
     const PlanetPoolSlot kept = slot;
     vt_material *first = VtMaterialAdd(VtMaterialAllocate("class one"));
     ASSERT_NE(first, nullptr);
@@ -257,7 +257,7 @@ TEST_F(Planets, FacesPastTheClassTableKeepTheirMaterials) {
     EXPECT_EQ(big->faces[kFaceClassCount].material, own);
     EXPECT_EQ(big->faces[kFaceClassCount + 1].material, own);
     slot = kept;
-    std::memcpy(gPresentSkyState.gFaceClassTable, table.data(), table.size());
+    std::memcpy(gPresentSkyState.faceClassTable, table.data(), table.size());
     VtModelFree(big);
 }
 
@@ -271,7 +271,7 @@ TEST_F(Planets, TheSunModelLiesOnItsSphereOnceASetUp) {
 
 // Apparent size = radius / 2 x 900 / mean |view position|.
 TEST_F(Planets, ABodyShowsByItsApparentSize) {
-    gPresentSkyState.gPlanetPool.count = 1;
+    gPresentSkyState.planetPool.count = 1;
     dunLoadPlanetPool();
     const struct {
         float meanDistance;  // (|x| + |y| + |z|) / 3
@@ -293,7 +293,7 @@ TEST_F(Planets, ABodyShowsByItsApparentSize) {
         P3DSkyBodyDetail(tdp);
         ASSERT_EQ(tdp->actor != nullptr, c.actorAfter) << c.meanDistance;
         if (tdp->actor)
-            EXPECT_EQ(tdp->actor->model == gPresentSkyState.gPlanetPool.slots[0].model, c.planet) << c.meanDistance;
+            EXPECT_EQ(tdp->actor->model == gPresentSkyState.planetPool.slots[0].model, c.planet) << c.meanDistance;
         ClearSystemBodyModels();
         dunDeleteSceneItem(item);
     }
@@ -302,14 +302,14 @@ TEST_F(Planets, ABodyShowsByItsApparentSize) {
 // The ring colour mode is 0 up to the threshold: 490 before the card's
 // set-up, 1260 after it.
 TEST_F(Planets, RingColourThresholdBeforeAndAfterTheCardSetUp) {
-    gPresentSkyState.gPlanetPool.count = 1;
+    gPresentSkyState.planetPool.count = 1;
     dunLoadPlanetPool();
     const struct {
         float threshold, size;
         bool on;
     } cases[] = {{490, 490, false}, {490, 491, true}, {1260, 1260, false}, {1260, 1261, true}};
     for (const auto &c : cases) {
-        gPresentState.gP3D.skyRingThreshold = c.threshold;
+        gPresentState.p3d.skyRingThreshold = c.threshold;
         SceneItem *item = Body("earth", 0, 2000);
         TDP *tdp = item->avatar->root;
         P3DAddToScene(tdp, nullptr, 2, 0);
@@ -317,7 +317,7 @@ TEST_F(Planets, RingColourThresholdBeforeAndAfterTheCardSetUp) {
         const float s = 1000.0f * 900.0f / c.size;
         tdp->viewPosition = {s * 3, 0, 0};
         P3DSkyBodyDetail(tdp);
-        EXPECT_EQ(gPresentSkyState.gPlanetPool.slots[0].material[0]->flags, c.on ? 0x20u : 0u) << c.size;
+        EXPECT_EQ(gPresentSkyState.planetPool.slots[0].material[0]->flags, c.on ? 0x20u : 0u) << c.size;
         ClearSystemBodyModels();
         dunDeleteSceneItem(item);
     }
@@ -329,7 +329,7 @@ TEST_F(Planets, RingColourThresholdBeforeAndAfterTheCardSetUp) {
 TEST_F(Planets, BodiesArePlacedRelativeToTheViewer) {
     SceneItem *viewer = Object(nullptr, 0, 0, 0, 1);
     viewer->sim->position = {1e11 + 3, 0, 0};
-    gPresentState.gP3D.viewObject = viewer;
+    gPresentState.p3d.viewObject = viewer;
     SceneItem *item = Body("earth", 0, 2000);
     item->sim->position = {1e11 + 3, 0, 5e8};
     item->avatar->scale = 250;
@@ -349,7 +349,7 @@ TEST_F(Planets, BodiesArePlacedRelativeToTheViewer) {
     P3DPlaceAllSkyBodies();
     EXPECT_FLOAT_EQ(tdp->viewPosition.z, 5e8f);
     gWorldObjectsState.dunPlayerShip = nullptr;
-    gPresentState.gP3D.viewObject = nullptr;
+    gPresentState.p3d.viewObject = nullptr;
 }
 
 }  // namespace

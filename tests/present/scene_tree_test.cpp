@@ -58,13 +58,13 @@ TEST_F(SceneTree, APartGetsItsActorOnceItProjectsLargerThanTwenty) {
     root->viewPosition.z = 4499;
     TDPSelectDetail(root);
     ASSERT_NE(root->actor, nullptr);
-    EXPECT_EQ(root->actor->parent, gPresentState.gP3D.mainWorld);
+    EXPECT_EQ(root->actor->parent, gPresentState.p3d.mainWorld);
     EXPECT_EQ(root->actor->user, root);
 }
 
 TEST_F(SceneTree, DetailGoesDownTwoBelowAThresholdAndUpPastIt) {
-    gPresentState.gP3D.detailHigh = 24;
-    gPresentState.gP3D.detailLow = 10;
+    gPresentState.p3d.detailHigh = 24;
+    gPresentState.p3d.detailLow = 10;
     DetailPart p;
     struct Step {
         float size;
@@ -78,14 +78,14 @@ TEST_F(SceneTree, DetailGoesDownTwoBelowAThresholdAndUpPastIt) {
     }
     // A middle model of fewer than 12 faces keeps the high threshold at 24.
     DetailPart small(8);
-    gPresentState.gP3D.detailHigh = 100;
+    gPresentState.p3d.detailHigh = 100;
     EXPECT_EQ(small.At(30), small.top);
     EXPECT_EQ(small.At(50), small.top);
 }
 
 TEST_F(SceneTree, PartsBehindTheViewerOrBeyondTheFarLimitShowTheFarModel) {
-    gPresentState.gP3D.detailHigh = 24;
-    gPresentState.gP3D.detailLow = 10;
+    gPresentState.p3d.detailHigh = 24;
+    gPresentState.p3d.detailLow = 10;
     DetailPart p;
     p.tdp.viewPosition.z = -250;  // 2.5 radii behind: size 0
     TDPSelectDetail(&p.tdp);
@@ -104,8 +104,8 @@ TEST_F(SceneTree, PartsBehindTheViewerOrBeyondTheFarLimitShowTheFarModel) {
 }
 
 TEST_F(SceneTree, TheViewedObjectKeepsItsTopModelUnlessSeenFromTheCockpit) {
-    gPresentState.gP3D.detailHigh = 24;
-    gPresentState.gP3D.detailLow = 10;
+    gPresentState.p3d.detailHigh = 24;
+    gPresentState.p3d.detailLow = 10;
     DetailPart p;
     SceneItem *owner = Object(nullptr, 0, 0, 0, 1);
     p.tdp.owner = owner;
@@ -141,10 +141,10 @@ TEST_F(SceneTree, AnObjectIsAddedMovedAndRemoved) {
     EXPECT_FLOAT_EQ(actor->t.t.mat.m[3][0], -50);
     EXPECT_FLOAT_EQ(actor->t.t.mat.m[3][2], 5000);
     int before = 0;
-    for (vt_actor *a = gPresentState.gP3D.mainWorld->children; a; a = a->next) ++before;
+    for (vt_actor *a = gPresentState.p3d.mainWorld->children; a; a = a->next) ++before;
     dunDeleteSceneItem(ship);
     int after = 0;
-    for (vt_actor *a = gPresentState.gP3D.mainWorld->children; a; a = a->next) ++after;
+    for (vt_actor *a = gPresentState.p3d.mainWorld->children; a; a = a->next) ++after;
     EXPECT_EQ(after, before - 1);
 }
 
@@ -262,7 +262,7 @@ TEST_F(SceneTree, AddingWithoutAMainWorldDoesNothingAndASkyObjectIsLinkedOnlyWhe
     P3DRemoveActor(&sky);
     cube->flags |= VT_MODF_CUSTOM;
     EXPECT_EQ(P3DAddToScene(&sky, cube, 0, 0), 1);
-    EXPECT_EQ(sky.actor->parent, gPresentState.gP3D.starWorld);
+    EXPECT_EQ(sky.actor->parent, gPresentState.p3d.starWorld);
     P3DRemoveActor(&sky);
     // Mode 2: the middle level is the shared one point.
     cube->flags &= ~VT_MODF_CUSTOM;
@@ -312,9 +312,9 @@ TEST_F(SceneTree, TheMainCameraOutlivesTheObjectItRidesOn) {
     P3DPane *w = View(&ship, 0, 0, 64, 48);
     P3DDrawViewWindow(w);
     ASSERT_NE(ship->avatar->root->actor, nullptr);
-    EXPECT_EQ(gPresentState.gP3D.mainCamera->parent, ship->avatar->root->actor);
+    EXPECT_EQ(gPresentState.p3d.mainCamera->parent, ship->avatar->root->actor);
     dunDeleteSceneItem(ship);
-    EXPECT_EQ(gPresentState.gP3D.mainCamera->parent, gPresentState.gP3D.mainWorld);
+    EXPECT_EQ(gPresentState.p3d.mainCamera->parent, gPresentState.p3d.mainWorld);
     SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
     P3DDrawViewWindow(View(&camera, 0, 0, 64, 48));
     EXPECT_EQ(Marks().back(), "HUD");

@@ -64,20 +64,20 @@ protected:
         x += x < 0 ? -0.3f : 0.3f;
         y += y < 0 ? -0.3f : 0.3f;
         const float l = std::sqrt(x * x + y * y + 100 * 100);
-        gPresentSkyState.gStars.direction[i][0] = x / l * kStarDistance;
-        gPresentSkyState.gStars.direction[i][1] = y / l * kStarDistance;
-        gPresentSkyState.gStars.direction[i][2] = 100 / l * kStarDistance;
-        gPresentSkyState.gStars.brightness[i] = brightness;
-        gPresentSkyState.gStars.rampBase[i] = kStarRampBase;
+        gPresentSkyState.stars.direction[i][0] = x / l * kStarDistance;
+        gPresentSkyState.stars.direction[i][1] = y / l * kStarDistance;
+        gPresentSkyState.stars.direction[i][2] = 100 / l * kStarDistance;
+        gPresentSkyState.stars.brightness[i] = brightness;
+        gPresentSkyState.stars.rampBase[i] = kStarRampBase;
     }
     // One pass that draws streaks: the star was last at (px, py).
     void Streak(float x, float y, int px, int py, uint8_t brightness) {
-        gPresentSkyState.gStars.count = 1;
+        gPresentSkyState.stars.count = 1;
         Place(0, x, y, brightness);
-        gPresentSkyState.gStars.previous[0][0] = float(px);
-        gPresentSkyState.gStars.previous[0][1] = float(py);
-        gPresentSkyState.gStars.previouslyVisible[0] = 1;
-        gPresentSkyState.gStarStreakCounter = 1;
+        gPresentSkyState.stars.previous[0][0] = float(px);
+        gPresentSkyState.stars.previous[0][1] = float(py);
+        gPresentSkyState.stars.previouslyVisible[0] = 1;
+        gPresentSkyState.starStreakCounter = 1;
         P3DDrawStarsInto(buffer, kIdentity, 100, depth);
     }
     vt_pixelmap *buffer = nullptr;
@@ -90,18 +90,18 @@ TEST_F(Stars, TheListHoldsAtMost1200AndRandomStarsAreFarAndCrowdTheMiddlePlane) 
     } cases[] = {{5000, 1200}, {1201, 1200}, {1200, 1200}, {300, 300}, {0, 0}, {-7, 0}};
     for (const Case &c : cases) {
         P3DGenerateStarfield(c.asked);
-        EXPECT_EQ(gPresentSkyState.gStars.count, c.kept) << c.asked;
+        EXPECT_EQ(gPresentSkyState.stars.count, c.kept) << c.asked;
     }
     // A larger list after a smaller one stays inside the arrays.
     P3DGenerateStarfield(10);
     P3DGenerateStarfield(1200);
     int nearPlane = 0;
-    for (int i = 0; i < gPresentSkyState.gStars.count; ++i) {
-        const float *d = gPresentSkyState.gStars.direction[i];
+    for (int i = 0; i < gPresentSkyState.stars.count; ++i) {
+        const float *d = gPresentSkyState.stars.direction[i];
         EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), kStarDistance, kStarDistance * 1e-3f);
-        EXPECT_GE(gPresentSkyState.gStars.brightness[i], 8);
-        EXPECT_LE(gPresentSkyState.gStars.brightness[i], 36);
-        EXPECT_EQ(gPresentSkyState.gStars.rampBase[i], 16);
+        EXPECT_GE(gPresentSkyState.stars.brightness[i], 8);
+        EXPECT_LE(gPresentSkyState.stars.brightness[i], 36);
+        EXPECT_EQ(gPresentSkyState.stars.rampBase[i], 16);
         nearPlane += std::fabs(d[1]) < 0.26f * kStarDistance;  // within 15 degrees
     }
     // Evenly spread, a quarter of the sky lies that near the plane; the
@@ -110,7 +110,7 @@ TEST_F(Stars, TheListHoldsAtMost1200AndRandomStarsAreFarAndCrowdTheMiddlePlane) 
     // An empty list draws nothing.
     Buffer(8, 16);
     P3DGenerateStarfield(0);
-    gPresentSkyState.gStarStreakCounter = 3;
+    gPresentSkyState.starStreakCounter = 3;
     P3DDrawStarsInto(buffer, kIdentity, 100, 8);
     EXPECT_EQ(Lit(16), 0);
 }
@@ -129,11 +129,11 @@ bool ReadCatalogue(int index, P3DCatalogueStar *out) {
 
 TEST_F(Stars, CatalogueStarsTakeTheirSeenRecordsAndBrightnessFromMagnitude) {
     P3DGenerateStarfieldFrom(1200, ReadCatalogue);
-    ASSERT_EQ(gPresentSkyState.gStars.count, 2);
-    EXPECT_EQ(gPresentSkyState.gStars.brightness[0], 8);
-    EXPECT_EQ(gPresentSkyState.gStars.brightness[1], 32);
-    EXPECT_GT(gPresentSkyState.gStars.direction[0][0], 0.5f * kStarDistance);
-    EXPECT_LT(gPresentSkyState.gStars.direction[1][2], -0.9f * kStarDistance);
+    ASSERT_EQ(gPresentSkyState.stars.count, 2);
+    EXPECT_EQ(gPresentSkyState.stars.brightness[0], 8);
+    EXPECT_EQ(gPresentSkyState.stars.brightness[1], 32);
+    EXPECT_GT(gPresentSkyState.stars.direction[0][0], 0.5f * kStarDistance);
+    EXPECT_LT(gPresentSkyState.stars.direction[1][2], -0.9f * kStarDistance);
     // In between, the brightness climbs with the magnitude value; beyond
     // the scale's ends (or with no value) it is held at them instead of
     // wrapping round the byte.
@@ -172,50 +172,49 @@ TEST_F(Stars, TheStarFieldWalksTheUniversesCatalogue) {
     gWorldUniverseState.dunStars[4].x = gWorldUniverseState.dunStars[4].y = gWorldUniverseState.dunStars[4].z = 0;
     gWorldUniverseState.dunStars[6].magnitude = nan;
     P3DGenerateStarfield(1200);
-    EXPECT_EQ(gPresentSkyState.gStars.count, 1200) << "random stars while no catalogue is loaded";
+    EXPECT_EQ(gPresentSkyState.stars.count, 1200) << "random stars while no catalogue is loaded";
     gWorldUniverseState.dunStarCatalogueLoaded = 1;
     P3DGenerateStarfield(5000);
-    ASSERT_EQ(gPresentSkyState.gStars.count, 1200) << "the list is full at 1200";
+    ASSERT_EQ(gPresentSkyState.stars.count, 1200) << "the list is full at 1200";
     // Star k comes from the k-th record seen after record 0.
     std::vector<int> seen;
     for (int i = 1; i < 1400 && int(seen.size()) < 1200; ++i)
         if (i % 10 != 5 && i != 3 && i != 4) seen.push_back(i);
     for (int k = 0; k < 1200; k += 97) {
         const StarRecord &s = gWorldUniverseState.dunStars[seen[size_t(k)]];
-        const float *d = gPresentSkyState.gStars.direction[k];
+        const float *d = gPresentSkyState.stars.direction[k];
         const double length = VecLengthApproxDouble({s.x, s.y, s.z});
         EXPECT_NEAR(d[0], s.x / length * kStarDistance, 1e4) << k;
         EXPECT_NEAR(d[2], s.z / length * kStarDistance, 1e4) << k;
-        EXPECT_EQ(gPresentSkyState.gStars.brightness[k], P3DStarBrightness(s.magnitude)) << k;
+        EXPECT_EQ(gPresentSkyState.stars.brightness[k], P3DStarBrightness(s.magnitude)) << k;
     }
-    EXPECT_EQ(gPresentSkyState.gStars.brightness[2], 8) << "record 6 has no magnitude value";
-    for (int k = 0; k < gPresentSkyState.gStars.count; ++k)
-        for (const float c : gPresentSkyState.gStars.direction[k]) ASSERT_TRUE(std::isfinite(c)) << k;
+    EXPECT_EQ(gPresentSkyState.stars.brightness[2], 8) << "record 6 has no magnitude value";
+    for (int k = 0; k < gPresentSkyState.stars.count; ++k)
+        for (const float c : gPresentSkyState.stars.direction[k]) ASSERT_TRUE(std::isfinite(c)) << k;
     // A catalogue that shows no star gives an empty field.
     for (StarRecord &s : gWorldUniverseState.dunStars) s.flags &= ~StarFlag::Visible;
     P3DGenerateStarfield(1200);
-    EXPECT_EQ(gPresentSkyState.gStars.count, 0);
+    EXPECT_EQ(gPresentSkyState.stars.count, 0);
     dunForgetUniverse();
 }
 
 TEST_F(Stars, OnlyStarsAheadOfTheViewerAreDrawn) {
     Buffer(8, 16);
-    gPresentSkyState.gStars.count = 4;
+    gPresentSkyState.stars.count = 4;
     Place(0, 5, 3, 20);
     const float others[3][3] = {{kStarDistance, 0, 0}, {0, 0, -kStarDistance}, {0.1f, 0.1f, -kStarDistance}};
     for (int i = 1; i < 4; ++i) {
         // In the view plane, and behind.
-        std::memcpy(gPresentSkyState.gStars.direction[i], others[i - 1], sizeof others[0]);
-        gPresentSkyState.gStars.brightness[i] = 20;
-        gPresentSkyState.gStars.rampBase[i] = 16;
+        std::memcpy(gPresentSkyState.stars.direction[i], others[i - 1], sizeof others[0]);
+        gPresentSkyState.stars.brightness[i] = 20;
+        gPresentSkyState.stars.rampBase[i] = 16;
     }
-    gPresentSkyState.gStarStreakCounter = 5;
+    gPresentSkyState.starStreakCounter = 5;
     P3DDrawStarsInto(buffer, kIdentity, 100, 8);
     EXPECT_EQ(Lit(16), 1);
     EXPECT_EQ(At(5, 3), 16u + 20);
-    EXPECT_EQ(
-        gPresentSkyState.gStars.visible[1] | gPresentSkyState.gStars.visible[2] | gPresentSkyState.gStars.visible[3],
-        0);
+    EXPECT_EQ(gPresentSkyState.stars.visible[1] | gPresentSkyState.stars.visible[2] | gPresentSkyState.stars.visible[3],
+              0);
 }
 
 // Stars go through the projection four at a time and the rest one by one:
@@ -225,40 +224,40 @@ TEST_F(Stars, EveryLaneProjectsAsOneStarAloneAndStarsBehindKeepTheirPlace) {
     Buffer(8, 16);
     const float view[3][3] = {{0.8f, 0.6f, 0.0f}, {-0.36f, 0.48f, 0.8f}, {0.48f, -0.64f, 0.6f}};
     constexpr int kCount = 7;
-    gPresentSkyState.gStars.count = kCount;
+    gPresentSkyState.stars.count = kCount;
     for (int i = 0; i < kCount; ++i) {
         const float ahead = i % 3 == 1 ? -1.0f : 1.0f;
-        float *d = gPresentSkyState.gStars.direction[i];
+        float *d = gPresentSkyState.stars.direction[i];
         d[0] = 0.11f * float(i) - 0.2f;
         d[1] = 0.07f * float(i) - 0.25f;
         d[2] = 0.0f;
         // Rotated back through the view so that its depth has the sign wanted.
         for (int c = 0; c < 3; ++c) d[c] += ahead * view[2][c];
-        gPresentSkyState.gStars.screen[i][0] = 1000.0f + float(i);
-        gPresentSkyState.gStars.screen[i][1] = 2000.0f + float(i);
-        gPresentSkyState.gStars.brightness[i] = 20;
-        gPresentSkyState.gStars.rampBase[i] = 16;
+        gPresentSkyState.stars.screen[i][0] = 1000.0f + float(i);
+        gPresentSkyState.stars.screen[i][1] = 2000.0f + float(i);
+        gPresentSkyState.stars.brightness[i] = 20;
+        gPresentSkyState.stars.rampBase[i] = 16;
     }
-    gPresentSkyState.gStarStreakCounter = 5;
+    gPresentSkyState.starStreakCounter = 5;
     const float scale = 37.5f;
     P3DDrawStarsInto(buffer, view, scale, 8);
     for (int i = 0; i < kCount; ++i) {
-        const float *d = gPresentSkyState.gStars.direction[i];
+        const float *d = gPresentSkyState.stars.direction[i];
         const float vx = d[0] * view[0][0] + d[1] * view[0][1] + d[2] * view[0][2];
         const float vy = d[0] * view[1][0] + d[1] * view[1][1] + d[2] * view[1][2];
         const float vz = d[0] * view[2][0] + d[1] * view[2][1] + d[2] * view[2][2];
-        const float *at = gPresentSkyState.gStars.screen[i];
+        const float *at = gPresentSkyState.stars.screen[i];
         if (i % 3 == 1) {
             EXPECT_LT(vz, 0) << i;
             EXPECT_EQ(at[0], 1000.0f + float(i)) << i;
             EXPECT_EQ(at[1], 2000.0f + float(i)) << i;
-            EXPECT_EQ(gPresentSkyState.gStars.visible[i], 0) << i;
+            EXPECT_EQ(gPresentSkyState.stars.visible[i], 0) << i;
             continue;
         }
         const float sx = vx * scale / vz, sy = vy * scale / vz;
         EXPECT_EQ(at[0], sx) << i;
         EXPECT_EQ(at[1], sy) << i;
-        EXPECT_EQ(gPresentSkyState.gStars.visible[i], -32 <= sx && sx <= 32 && -24 <= sy && sy <= 24) << i;
+        EXPECT_EQ(gPresentSkyState.stars.visible[i], -32 <= sx && sx <= 32 && -24 <= sy && sy <= 24) << i;
     }
 }
 
@@ -274,33 +273,32 @@ TEST_F(Stars, TheStreakPassKeepsWholePlacesAsClampedAndAPassedOverStarItsOwn) {
     constexpr int kBehind = int(std::size(places)) / 2;
     for (int depth : {8, 16}) {
         Buffer(depth, 0);
-        gPresentSkyState.gStars.count = kBehind + 2;
+        gPresentSkyState.stars.count = kBehind + 2;
         for (int i = 0; i < kBehind; ++i) {
-            float *d = gPresentSkyState.gStars.direction[i];
+            float *d = gPresentSkyState.stars.direction[i];
             d[0] = d[1] = 0, d[2] = -kStarDistance;
-            gPresentSkyState.gStars.screen[i][0] = places[2 * i];
-            gPresentSkyState.gStars.screen[i][1] = places[2 * i + 1];
-            gPresentSkyState.gStars.previouslyVisible[i] = uint8_t(i % 2);
+            gPresentSkyState.stars.screen[i][0] = places[2 * i];
+            gPresentSkyState.stars.screen[i][1] = places[2 * i + 1];
+            gPresentSkyState.stars.previouslyVisible[i] = uint8_t(i % 2);
         }
         // A star 40 pixels on, then one a pixel on, both seen before.
         Place(kBehind, 20, 0, 20);
         Place(kBehind + 1, 5, 5, 20);
         const float last[2][2] = {{-20, 0}, {4, 5}};
         for (int k = 0; k < 2; ++k) {
-            gPresentSkyState.gStars.previous[kBehind + k][0] = last[k][0];
-            gPresentSkyState.gStars.previous[kBehind + k][1] = last[k][1];
-            gPresentSkyState.gStars.previouslyVisible[kBehind + k] = 1;
+            gPresentSkyState.stars.previous[kBehind + k][0] = last[k][0];
+            gPresentSkyState.stars.previous[kBehind + k][1] = last[k][1];
+            gPresentSkyState.stars.previouslyVisible[kBehind + k] = 1;
         }
-        gPresentSkyState.gStarStreakCounter = 1;
+        gPresentSkyState.starStreakCounter = 1;
         P3DDrawStarsInto(buffer, kIdentity, 100, depth);
         for (int i = 0; i < 2 * kBehind; ++i)
-            EXPECT_EQ(gPresentSkyState.gStars.previous[i / 2][i % 2], float(ClampToInt(places[i])))
-                << depth << " " << i;
-        for (int i = 0; i < kBehind; ++i) EXPECT_EQ(gPresentSkyState.gStars.previouslyVisible[i], 0) << i;
+            EXPECT_EQ(gPresentSkyState.stars.previous[i / 2][i % 2], float(ClampToInt(places[i]))) << depth << " " << i;
+        for (int i = 0; i < kBehind; ++i) EXPECT_EQ(gPresentSkyState.stars.previouslyVisible[i], 0) << i;
         // At 16 bits the fast one is passed over; at 8 it is drawn.
-        EXPECT_EQ(gPresentSkyState.gStars.previous[kBehind][0], depth == 16 ? -20.0f : 20.0f) << depth;
-        EXPECT_EQ(gPresentSkyState.gStars.previous[kBehind + 1][0], 5.0f) << depth;
-        EXPECT_EQ(gPresentSkyState.gStars.previouslyVisible[kBehind], 1) << depth;
+        EXPECT_EQ(gPresentSkyState.stars.previous[kBehind][0], depth == 16 ? -20.0f : 20.0f) << depth;
+        EXPECT_EQ(gPresentSkyState.stars.previous[kBehind + 1][0], 5.0f) << depth;
+        EXPECT_EQ(gPresentSkyState.stars.previouslyVisible[kBehind], 1) << depth;
         EXPECT_EQ(At(5, 5) != 0 || At(4, 5) != 0, true) << depth;
     }
 }
@@ -312,20 +310,20 @@ TEST_F(Stars, WithSeveralViewsOnlyTheLastDrawsStreaks) {
         bool streaks[3];
     } cases[] = {{2, {false, true, false}}, {1, {true, false, false}}, {0, {false, false, false}}};
     for (const Case &c : cases) {
-        gPresentSkyState.gStarStreakCounter = c.counter;
+        gPresentSkyState.starStreakCounter = c.counter;
         for (bool streaks : c.streaks) {
             Buffer(8, 16);
-            gPresentSkyState.gStars.count = 1;
+            gPresentSkyState.stars.count = 1;
             Place(0, 10, 0, 30);
-            gPresentSkyState.gStars.previous[0][0] = 0;
-            gPresentSkyState.gStars.previous[0][1] = 0;
-            gPresentSkyState.gStars.previouslyVisible[0] = 1;
+            gPresentSkyState.stars.previous[0][0] = 0;
+            gPresentSkyState.stars.previous[0][1] = 0;
+            gPresentSkyState.stars.previouslyVisible[0] = 1;
             P3DDrawStarsInto(buffer, kIdentity, 100, 8);
             // A streak from (0, 0) to (10, 0) lights a line; a point, one pixel.
             EXPECT_EQ(Lit(16) > 1, streaks) << "counter " << c.counter;
         }
     }
-    EXPECT_EQ(gPresentSkyState.gStarStreakCounter, uint16_t(0 - 3)) << "the counter wraps at 16 bits";
+    EXPECT_EQ(gPresentSkyState.starStreakCounter, uint16_t(0 - 3)) << "the counter wraps at 16 bits";
 }
 
 TEST_F(Stars, AStarThatMovedDrawsAPointBothEndsOrALine) {
@@ -345,7 +343,7 @@ TEST_F(Stars, AStarThatMovedDrawsAPointBothEndsOrALine) {
         EXPECT_EQ(Lit(16), c.lit) << c.x;
         EXPECT_EQ(At(int(c.x), int(c.y)) != 16, true) << c.x;
         EXPECT_EQ(At(c.px, c.py) != 16, c.previousLit || (c.px == int(c.x) && c.py == int(c.y))) << c.x;
-        EXPECT_EQ(gPresentSkyState.gStars.previous[0][0], float(int(c.x)))
+        EXPECT_EQ(gPresentSkyState.stars.previous[0][0], float(int(c.x)))
             << "the star's place is kept for the next pass";
     }
     // With "nostreaks" a moving star is one pixel.
@@ -390,10 +388,10 @@ TEST_F(Stars, SixteenBitStarsBlendOverLitPixelsAndFastOnesArePassedOver) {
     Buffer(16, 0);
     Streak(20, 0, -20, 0, 20);
     EXPECT_EQ(Lit(0), 0);
-    EXPECT_EQ(gPresentSkyState.gStars.previous[0][0], -20.0f);
+    EXPECT_EQ(gPresentSkyState.stars.previous[0][0], -20.0f);
     // Points at 16 bits show the palette colour of their index.
     Buffer(16, 0);
-    gPresentSkyState.gStarStreakCounter = 7;
+    gPresentSkyState.starStreakCounter = 7;
     P3DDrawStarsInto(buffer, kIdentity, 100, 16);
     EXPECT_EQ(At(20, 0), uint32_t((36 >> 3) << 11 | (219 >> 2) << 5 | 18 >> 3));
 }
@@ -426,15 +424,15 @@ TEST_F(Stars, WithoutStarBlurTheStreakPathDrawsDimmedPoints) {
 
 TEST_F(Stars, AJumpOfTheViewStartsTheStreaksAfresh) {
     Buffer(8, 16);
-    gPresentSkyState.gStars.count = 1;
+    gPresentSkyState.stars.count = 1;
     Place(0, 12, 2, 30);
-    gPresentSkyState.gStars.previous[0][0] = -20;
-    gPresentSkyState.gStars.previouslyVisible[0] = 1;
-    gPresentSkyState.gStarResetStreaks = 1;
-    gPresentSkyState.gStarStreakCounter = 1;
+    gPresentSkyState.stars.previous[0][0] = -20;
+    gPresentSkyState.stars.previouslyVisible[0] = 1;
+    gPresentSkyState.starResetStreaks = 1;
+    gPresentSkyState.starStreakCounter = 1;
     P3DDrawStarsInto(buffer, kIdentity, 100, 8);
     EXPECT_EQ(Lit(16), 1) << "no streak across the jump";
-    EXPECT_EQ(gPresentSkyState.gStarResetStreaks, 0);
+    EXPECT_EQ(gPresentSkyState.starResetStreaks, 0);
 }
 
 // The camera cut (a scripted cut running out, a change of view) moves the
@@ -446,32 +444,32 @@ TEST_F(Stars, ACutOfTheCameraStartsTheStreaksAfresh) {
     MatIdentity(sim.matrix);
     SceneItem viewer{};
     viewer.sim = &sim;
-    gPresentState.gP3D.viewObject = &viewer;
-    gPresentState.gP3D.colourTarget = buffer;
-    gPresentState.gP3D.projectionScale = 100;
-    gPresentSkyState.gStars.count = 1;
+    gPresentState.p3d.viewObject = &viewer;
+    gPresentState.p3d.colourTarget = buffer;
+    gPresentState.p3d.projectionScale = 100;
+    gPresentSkyState.stars.count = 1;
     Place(0, 12, 2, 30);
     for (bool cut : {false, true}) {
-        gPresentSkyState.gStarStreakCounter = 1;
+        gPresentSkyState.starStreakCounter = 1;
         P3DDrawStarField();  // the viewer is known from here on
         VtPixelmapFill(buffer, 16);
-        gPresentSkyState.gStars.previous[0][0] = -20;
-        gPresentSkyState.gStars.previouslyVisible[0] = 1;
-        gPresentState.gCameraCut[0] = cut ? 1 : 0;
-        gPresentSkyState.gStarStreakCounter = 1;
+        gPresentSkyState.stars.previous[0][0] = -20;
+        gPresentSkyState.stars.previouslyVisible[0] = 1;
+        gPresentState.cameraCut[0] = cut ? 1 : 0;
+        gPresentSkyState.starStreakCounter = 1;
         P3DDrawStarField();
         EXPECT_EQ(Lit(16), cut ? 1 : 0) << cut;
-        EXPECT_EQ(gPresentState.gCameraCut[0], 0);
+        EXPECT_EQ(gPresentState.cameraCut[0], 0);
     }
-    gPresentState.gP3D.viewObject = nullptr;
-    gPresentState.gP3D.colourTarget = nullptr;
+    gPresentState.p3d.viewObject = nullptr;
+    gPresentState.p3d.colourTarget = nullptr;
 }
 
 class Sky : public P3DTest {
 protected:
     void SetUp() override {
         Start(8, false);
-        gPresentState.gP3D.nebulaOn = 0xFF;
+        gPresentState.p3d.nebulaOn = 0xFF;
         P3DResetSkyState();
     }
     void TearDown() override {
@@ -521,23 +519,23 @@ TEST_F(Sky, GradientsStopOneStepShortAndKindsFillOneOrTwoRamps) {
     // Entries outside the ramps are kept.
     EXPECT_EQ(Entry(175)[0], 175);
     // Switched off, the sky is left as it is.
-    gPresentState.gP3D.nebulaOn = 0;
+    gPresentState.p3d.nebulaOn = 0;
     P3DSetSkyColours(0, 26, 0);
     ExpectEntry(192, 0, 0, 99);
 }
 
 TEST_F(Sky, SystemTwentySixHasItsOwnSkyUntilTheShipLeaves) {
     P3DSetSkyForSystem(26);
-    EXPECT_EQ(gPresentSkyState.gSky.special, 1);
+    EXPECT_EQ(gPresentSkyState.sky.special, 1);
     ExpectEntry(192, 48, 36, 12);
     // An explicit kind in system 26 becomes the special kind -2.
     P3DSetSkyColours(5, 26, 0);
     ExpectEntry(192, 0, 40, 80);
-    if (gPresentState.gP3D.light1) static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_l = 0.5f;
+    if (gPresentState.p3d.light1) static_cast<vt_light *>(gPresentState.p3d.light1->type_data)->attenuation_l = 0.5f;
     P3DSetSkyForSystem(1);
-    EXPECT_EQ(gPresentSkyState.gSky.special, 0);
-    if (gPresentState.gP3D.light1)
-        EXPECT_EQ(static_cast<vt_light *>(gPresentState.gP3D.light1->type_data)->attenuation_l, 0.0f);
+    EXPECT_EQ(gPresentSkyState.sky.special, 0);
+    if (gPresentState.p3d.light1)
+        EXPECT_EQ(static_cast<vt_light *>(gPresentState.p3d.light1->type_data)->attenuation_l, 0.0f);
     // System 1 is kind 19: (15, 28, 51) at the joint of its two ramps.
     ExpectEntry(192, 15, 28, 51);
     P3DSetSkyColours(-1, 26, 0);
@@ -545,22 +543,22 @@ TEST_F(Sky, SystemTwentySixHasItsOwnSkyUntilTheShipLeaves) {
 }
 
 TEST_F(Sky, TheSkySphereBrightensTo255AndDimsTo0) {
-    gPresentSkyState.gSky.adjustment = 250 * 65536;
+    gPresentSkyState.sky.adjustment = 250 * 65536;
     P3DBrightenSkySphere();
-    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 255 * 65536);
+    EXPECT_EQ(gPresentSkyState.sky.adjustment, 255 * 65536);
     P3DBrightenSkySphere();
-    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 255 * 65536);
-    gPresentSkyState.gSky.adjustment = 20 * 65536;
+    EXPECT_EQ(gPresentSkyState.sky.adjustment, 255 * 65536);
+    gPresentSkyState.sky.adjustment = 20 * 65536;
     P3DDimSkySphere();
-    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 7 * 65536);
+    EXPECT_EQ(gPresentSkyState.sky.adjustment, 7 * 65536);
     P3DDimSkySphere();
-    EXPECT_EQ(gPresentSkyState.gSky.adjustment, 0);
+    EXPECT_EQ(gPresentSkyState.sky.adjustment, 0);
 }
 
 TEST_F(Sky, BackdropsComeFromMatchingSphereAndGridFiles) {
     ruvotest::TempDir dir;
     P3DBuildBackgroundScenes();
-    ASSERT_NE(gPresentState.gP3D.nebulaWorld, nullptr);
+    ASSERT_NE(gPresentState.p3d.nebulaWorld, nullptr);
     // The galaxy picture the backdrops' surface carries.
     {
         std::filesystem::create_directories("vek/resource/art/textures/ships");
@@ -592,25 +590,25 @@ TEST_F(Sky, BackdropsComeFromMatchingSphereAndGridFiles) {
     // A missing picture is said once a run: this run's sky starts unsaid.
     gPresentSkyState.backdropsSaidMissing.clear();
     for (const Case &c : cases) {
-        vt_actor *before = gPresentSkyState.gSky.sphere;
+        vt_actor *before = gPresentSkyState.sky.sphere;
         EXPECT_EQ(P3DLoadNebula(c.name, 26, 180, 0), c.result) << c.name;
-        EXPECT_EQ(gPresentSkyState.gSky.sphere != before, c.result != 0) << c.name;
+        EXPECT_EQ(gPresentSkyState.sky.sphere != before, c.result != 0) << c.name;
     }
     const std::string log = DebugLog();
     EXPECT_NE(log.find("P3DLoadNebula: Odd: sphere of"), std::string::npos);
     const size_t said = log.find("Backdrop Bare: its picture is missing; the sky shows without it");
     EXPECT_NE(said, std::string::npos);
     EXPECT_EQ(log.find("Backdrop Bare:", said + 1), std::string::npos) << "said once";
-    EXPECT_NE(gPresentSkyState.gSky.sphere->material->colour_map, nullptr) << "the good backdrop shows its picture";
+    EXPECT_NE(gPresentSkyState.sky.sphere->material->colour_map, nullptr) << "the good backdrop shows its picture";
     // The grid was fitted round the viewer: radius 20000, and never culled.
-    vt_model *grid = gPresentSkyState.gSky.sphere->model;
+    vt_model *grid = gPresentSkyState.sky.sphere->model;
     const vt_vector3 &p = grid->vertices[1].p;
     EXPECT_NEAR(std::sqrt(p.v[0] * p.v[0] + p.v[1] * p.v[1] + p.v[2] * p.v[2]), 20000.0f, 1.0f);
     EXPECT_GE(grid->bounds.max.v[0], 1e30f);
     // A fitted grid loaded again adds an actor with the sky sphere's look.
-    vt_material *look = gPresentSkyState.gSky.sphere->material;
+    vt_material *look = gPresentSkyState.sky.sphere->material;
     EXPECT_EQ(P3DLoadNebula("Good", 0, 0, 0), 2);
-    EXPECT_EQ(gPresentSkyState.gSky.sphere->material, look);
+    EXPECT_EQ(gPresentSkyState.sky.sphere->material, look);
     P3DFreeSkyResources();
 }
 

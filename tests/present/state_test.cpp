@@ -29,13 +29,13 @@ TEST_F(PresentStateRecord, AfterFramesDrawnTheResetGivesTheFreshFloor) {
     SceneItem *ship = Object(corvette, 0, 0, 3000, 500);
     SceneItem *camera = Object(nullptr, 0, 0, 0, 10);
     P3DGenerateStarfield(300);
-    gPresentState.gP3D.nebulaOn = 1;
+    gPresentState.p3d.nebulaOn = 1;
     P3DBuildBackgroundScenes();
     SpawnSparks(ship, 255, 255, 0, 255, 0, 0);
     for (int frame = 0; frame < 3; ++frame) P3DDrawViewWindow(View(&camera, 0, 0, 640, 480));
 
-    EXPECT_NE(gPresentState.gP3D.mainWorld, nullptr);
-    EXPECT_EQ(gPresentSkyState.gStars.count, 300);
+    EXPECT_NE(gPresentState.p3d.mainWorld, nullptr);
+    EXPECT_EQ(gPresentSkyState.stars.count, 300);
     EXPECT_FALSE(gPresentState == PresentState{});
     EXPECT_FALSE(gPresentEffectsState == PresentEffectsState{});
     EXPECT_FALSE(gPresentSkyState == PresentSkyState{});

@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         FreeTextureReplacements();
         P3DForgetShadeTable();
-        gPresentLwoState.gLwoQuietTextures = 0;
+        gPresentLwoState.lwoQuietTextures = 0;
         VtEndAll();
         ResetOptions();
     }
@@ -205,10 +205,10 @@ TEST_F(Surfaces, AMissingTextureIsReportedUnlessQuieted) {
     EXPECT_NE(DebugLog().find("Warning - unable to find gone.pix for texture map"), std::string::npos);
     std::remove("debug.txt");
     EXPECT_EQ(MaterialOf(WithImage("b", "(none)"))->colour_map, nullptr);
-    gPresentLwoState.gLwoQuietTextures = 1;
+    gPresentLwoState.lwoQuietTextures = 1;
     EXPECT_EQ(MaterialOf(WithImage("c", "art\\gone.iff"))->colour_map, nullptr);
     EXPECT_EQ(DebugLog().find("unable to find"), std::string::npos) << "(none) is no texture; quiet says nothing";
-    gPresentLwoState.gLwoQuietTextures = 0;
+    gPresentLwoState.lwoQuietTextures = 0;
     // A name no longer than its extension is not cut before its start.
     EXPECT_EQ(MaterialOf(WithImage("d", "x\\.pix"))->colour_map, nullptr);
     EXPECT_NE(DebugLog().find("Warning - unable to find x\\.pix.pix"), std::string::npos);

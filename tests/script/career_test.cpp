@@ -206,7 +206,7 @@ TEST_F(Career, MissingSlotIsMadeNew) {
         const char *name;
     } cases[] = {{0, "Unknown Captain"}, {1, "Capitaine Inconnu"}, {2, "Unbekannter Kapit\xE4n"}};
     for (const auto &c : cases) {
-        gCoreState.options.gLanguage = uint16_t(c.language);
+        gCoreState.options.language = uint16_t(c.language);
         gScriptCareer.careerState.word[StateWord::Slot] = int16_t(c.language);
         WriteBytes(("vek/slot_d" + std::to_string(c.language) + ".sav").c_str(), "old", 3);
         gCoreState.options.optArcade = 0xFF;
@@ -278,10 +278,10 @@ TEST_F(Career, AnEmptySlotSavedInOneLanguageIsEmptyInTheOthers) {
             SCOPED_TRACE(std::to_string(written) + " read in " + std::to_string(read));
             std::remove("vek/slot0.sav");
             osFlushPathCache();
-            gCoreState.options.gLanguage = uint16_t(written);
+            gCoreState.options.language = uint16_t(written);
             EXPECT_FALSE(dunReadCaptainSlot());
             dunWriteCaptainSlot();
-            gCoreState.options.gLanguage = uint16_t(read);
+            gCoreState.options.language = uint16_t(read);
             gScriptCareer.captainSlot = CaptainSlot{};
             gScriptCareer.captainNamed = 0xFF;
             EXPECT_TRUE(dunReadCaptainSlot());
@@ -296,7 +296,7 @@ TEST_F(Career, AnEmptySlotSavedInOneLanguageIsEmptyInTheOthers) {
     EncodeCaptainSlot(named, b);
     WriteBytes("vek/slot0.sav", b, sizeof b);
     for (int language = 0; language < 3; ++language) {
-        gCoreState.options.gLanguage = uint16_t(language);
+        gCoreState.options.language = uint16_t(language);
         EXPECT_TRUE(dunReadCaptainSlot());
         EXPECT_EQ(gScriptCareer.captainNamed, 0xFF) << language;
         EXPECT_STREQ(gScriptCareer.captainSlot.name, "Ilsa Merrow");
@@ -392,7 +392,7 @@ const char kHeader[] =
     "Spare2,V14,End\r\n";
 
 TEST_F(Career, MissionTableRows) {
-    gCoreState.options.gLanguage = 1;
+    gCoreState.options.language = 1;
     std::string longName(120, 'n');
     Table(std::string(kHeader) +
           "2,7,\"Two\",\"Deux\",Zwei,,0,0,0,10,1000,12,,14,\r\n"
@@ -539,7 +539,7 @@ TEST_F(Career, CompleteAllMissions) {
 }
 
 TEST_F(Career, FreeingTimelines) {
-    for (TimelineList *list : {&gGuiFrontState.gTimelineOpen, &gGuiFrontState.gTimelinePlayed}) {
+    for (TimelineList *list : {&gGuiFrontState.timelineOpen, &gGuiFrontState.timelinePlayed}) {
         for (int i = 0; i < 3; ++i) {
             auto *node = static_cast<TimelineNode *>(dunAlloc(sizeof(TimelineNode)));
             node->debrief = i ? static_cast<char *>(dunAlloc(8)) : nullptr;
@@ -552,9 +552,9 @@ TEST_F(Career, FreeingTimelines) {
     guiInstallScriptHooks();
     dunFreeTimelines();  // the leak checker sees the rest
     ScriptSetGuiHooks(nullptr);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.first, nullptr);
-    EXPECT_EQ(gGuiFrontState.gTimelinePlayed.selected, nullptr);
-    EXPECT_EQ(gGuiFrontState.gTimelineOpen.vertical, 1) << "the list's orientation stays";
+    EXPECT_EQ(gGuiFrontState.timelineOpen.first, nullptr);
+    EXPECT_EQ(gGuiFrontState.timelinePlayed.selected, nullptr);
+    EXPECT_EQ(gGuiFrontState.timelineOpen.vertical, 1) << "the list's orientation stays";
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(CheckpointFiles, KilledWhileSavingLeavesEveryFileOldOrNew) {
     std::system("mkdir -p vek");
     osFlushPathCache();
     ResetOptions();
-    gWorldSharedState.gCurrentMission = 5;
+    gWorldSharedState.currentMission = 5;
     gScriptCareer.careerState = CareerState{};
     // Another key's lines are there before any save.
     const char *const kFiles[3] = {"vek/slot_d0.sav", "vek/slot_o0.sav", "vek/slot_k0.sav"};
@@ -81,7 +81,7 @@ TEST(CheckpointFiles, KilledWhileSavingLeavesEveryFileOldOrNew) {
     // Not a condition of the test, only a sign that kills landed between
     // the files rather than always at the same place.
     RecordProperty("KilledBetweenFiles", mixed);
-    gWorldSharedState.gCurrentMission = 0;
+    gWorldSharedState.currentMission = 0;
 }
 
 // The slot's folder, file by file.
@@ -116,7 +116,7 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
     std::filesystem::create_directory("vek");
     osFlushPathCache();
     ResetOptions();
-    gWorldSharedState.gCurrentMission = 5;
+    gWorldSharedState.currentMission = 5;
     gScriptCareer.careerState = CareerState{};
     // The player's ship with a launcher, so that every file of the set
     // changes from one save to the next.
@@ -169,7 +169,7 @@ TEST(CheckpointFiles, AKillAtEachStepOfASaveLeavesTheOldSetOrTheNew) {
         EXPECT_GE(steps, 9);
     }
     gWorldObjectsState.dunPlayerShip = nullptr;
-    gWorldSharedState.gCurrentMission = 0;
+    gWorldSharedState.currentMission = 0;
     gScriptMissionState.missionScore = 0;
 }
 

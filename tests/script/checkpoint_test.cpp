@@ -37,7 +37,7 @@ protected:
         ScriptTest::SetUp();
         std::system("mkdir -p vek");
         osFlushPathCache();
-        gWorldSharedState.gCurrentMission = 5;
+        gWorldSharedState.currentMission = 5;
         gScriptCareer.careerState.word[StateWord::Slot] = 1;
         gScriptCheckpointState.chosenCheckpoint = -1;
         gAiState.dunWeaponTallies = WeaponTallies{};
@@ -48,7 +48,7 @@ protected:
     void TearDown() override {
         dunSetDebugSink(nullptr);
         gScriptCareer.careerState = CareerState{};
-        gWorldSharedState.gCurrentMission = 0;
+        gWorldSharedState.currentMission = 0;
         gScriptCheckpointState.chosenCheckpoint = -1;
         gAiState.dunWeaponTallies = WeaponTallies{};
         gWorldObjectsState.dunPlayerShip = nullptr;
@@ -203,10 +203,10 @@ TEST_F(Checkpoints, TheChooserListsTheMissionStartThenTheCheckpointsByNumber) {
     EXPECT_EQ(dunListSaveGames(5, 1, ids, titles, 2), 2);
     EXPECT_EQ(ids[1], 1);
     EXPECT_EQ(dunListSaveGames(5, 1, ids, titles, 0), 0);
-    gCoreState.options.gLanguage = 2;
+    gCoreState.options.language = 2;
     dunListSaveGames(5, 1, ids, titles, 8);
     EXPECT_STREQ(titles[0], "Mission Beginnen");
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
 }
 
 // The chooser's start: the checkpoint's start routine, then its save, and

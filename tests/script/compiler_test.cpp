@@ -117,7 +117,7 @@ TEST_F(Compiler, StringsAndLanguageParts) {
         {"\"\"", 0, ""},
     };
     for (const Case &c : cases) {
-        gCoreState.options.gLanguage = (uint16_t)c.language;
+        gCoreState.options.language = (uint16_t)c.language;
         std::vector<ScriptToken> t = Statements(Compile(c.text + "\n"));
         ASSERT_EQ(t.size(), 1u) << c.text;
         EXPECT_EQ(t[0].code, Sc::Data);

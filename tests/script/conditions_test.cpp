@@ -166,7 +166,7 @@ TEST_F(Conditions, ObjectTests) {
 
 TEST_F(Conditions, StateTests) {
     gWorldSharedState.dunMissionCountdown = 500;
-    gWorldSharedState.gWaypointCount = 2;
+    gWorldSharedState.waypointCount = 2;
     gWorldSharedState.dunCurrentSystem = 4;
     gCoreState.options.optPrompts = 0;
     gCoreState.options.optArcade = 0xFF;
@@ -239,13 +239,13 @@ TEST_F(Conditions, ArrivalAndLoadRoutinesTakeAFreshGroup) {
     ScriptProcessor(&pc, 1);
     gScriptInterpState.autoGroup = 5;
     gWorldSharedState.dunCurrentSystem = 3;
-    gWorldSharedState.gSystemArrivalPending = 1;
+    gWorldSharedState.systemArrivalPending = 1;
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
     EXPECT_EQ(gScriptInterpState.autoGroup, 1000);  // fresh
     ScriptProcessor(&pc, 1);                        // back from the routine
     EXPECT_EQ(gScriptInterpState.autoGroup, 5);
-    gWorldSharedState.gSystemArrivalPending = 1;  // the same system again: no routine
+    gWorldSharedState.systemArrivalPending = 1;  // the same system again: no routine
     ScriptProcessor(&pc, 1);
     EXPECT_EQ(Var("X"), 1);
     gScriptInterpState.loadPending = 1;
@@ -269,7 +269,7 @@ TEST_F(Conditions, ABriefingAndAnArrivalInOneTurnRunInTurn) {
         "BRF_DECLARE\nADD B 1\nRETURN\n");
     ScriptProcessor(&pc, 1);
     gWorldSharedState.dunCurrentSystem = 3;
-    gWorldSharedState.gSystemArrivalPending = 1;
+    gWorldSharedState.systemArrivalPending = 1;
     gScriptInterpState.briefingNumber = 0;
     gScriptInterpState.briefingRequest = 1;
     ScriptProcessor(&pc, 1);

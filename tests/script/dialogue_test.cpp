@@ -40,10 +40,10 @@ protected:
         gPlatformState.SoundEnabled = 0xFF;
         MissionLogReset();
         gHud.missionLogOff = 0;
-        gWorldSharedState.gMissionClock = 0;
-        gCoreState.frame.gRawStep = 20;
-        gCoreState.options.gLanguage = 0;
-        gGuiCockpitState.gSpeakerClipMode = 0xFFFF;
+        gWorldSharedState.missionClock = 0;
+        gCoreState.frame.rawStep = 20;
+        gCoreState.options.language = 0;
+        gGuiCockpitState.speakerClipMode = 0xFFFF;
         // The dialogue speaks on the GUI's feed and logs in the HUD's log.
         guiInstallScriptHooks();
         hudInstallWorldHooks();
@@ -56,7 +56,7 @@ protected:
         osAudioClose();
         resmanShutdown();
         MissionLogReset();
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
         ScriptTest::TearDown();
     }
     // Queues a dialogue text read from a file of that name.
@@ -90,7 +90,7 @@ protected:
 TEST_F(Dialogue, SpeakersAreNamedInTheHeaderAndPutBeforeTheirLines) {
     const char *kPlayer[3] = {"You", "Vous", "Sie"};
     for (uint16_t language = 0; language < 3; ++language) {
-        gCoreState.options.gLanguage = language;
+        gCoreState.options.language = language;
         MissionLogReset();
         Start("<A=Pilot B=Tower>\n(\nA: Hello\nB: Cleared\nP: Thanks\nQ: Nobody\n)\n");
         ASSERT_NE(gScriptDialogueState.dialogueQueue, nullptr);
@@ -205,12 +205,12 @@ TEST_F(Dialogue, LinesAreNumberedAcrossAlternativesForTheirSamples) {
         {2, "vek\\resource\\ger_\\d98\\t020.txt", 4, "vek\\resource\\audioGerman\\m98_t020_4.wav"},
     };
     for (const auto &r : rows) {
-        gCoreState.options.gLanguage = r.language;
+        gCoreState.options.language = r.language;
         char path[260];
         dunDialogueSamplePath(r.file, r.line, path, sizeof path);
         EXPECT_STREQ(path, r.path);
     }
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
     // The one dialogue whose lines start at 3.
     char path[260];
     wavetest::WriteBytes("vek/resource/audio/m01_t194_3.wav", wavetest::Constant8(2205, 200));
@@ -235,7 +235,7 @@ TEST_F(Dialogue, SpeechPlaysThroughTheMixerTimesTheLineAndStopsOnCancel) {
     EXPECT_GT(Level(), 0.0);
     EXPECT_EQ(gScriptDialogueState.dialogueQueue->remaining, 300 + 100);  // the speech outlasts the text
     EXPECT_EQ(gScriptDialogueState.dialogueHoldOff, 400);
-    EXPECT_EQ(gGuiCockpitState.gSpeakerClipMode, 2);
+    EXPECT_EQ(gGuiCockpitState.speakerClipMode, 2);
     EXPECT_EQ(gScriptDialogueState.dialogueSpeaking, &speaker);
     EXPECT_TRUE(dunIsDialoguePlaying(nullptr));
     EXPECT_TRUE(dunIsDialoguePlaying(&speaker));
@@ -263,7 +263,7 @@ TEST_F(Dialogue, QueuedDialoguesPlaySideBySideAndCanBeCancelledOrCleared) {
     EXPECT_TRUE(dunIsDialoguePlaying(&b));
     dunClearDialogue();
     EXPECT_EQ(gScriptDialogueState.dialogueQueue, nullptr);
-    EXPECT_EQ(gGuiCockpitState.gSpeakerClipMode, 0xFFFF);
+    EXPECT_EQ(gGuiCockpitState.speakerClipMode, 0xFFFF);
     EXPECT_EQ(gScriptDialogueState.dialogueSpeakersChanged, 1);
     // A skip with nothing queued does nothing.
     EXPECT_FALSE(dunSkipDialogueLine());
@@ -355,7 +355,7 @@ TEST(SampleDialogues, OneSampleForEachSpokenLine) {
         return fs::exists(root + "/" + path);
     };
     for (uint16_t language = 0; language < 3; ++language) {
-        gCoreState.options.gLanguage = language;
+        gCoreState.options.language = language;
         const std::string folder = std::string("vek/resource/") + kFolders[language] + "/d01/";
         int dialogues = 0;
         for (const auto &e : fs::directory_iterator(root + "/" + folder)) {
@@ -375,7 +375,7 @@ TEST(SampleDialogues, OneSampleForEachSpokenLine) {
         }
         EXPECT_GT(dialogues, 0) << folder;
     }
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(Mission, TimeBonus) {
 TEST_F(Mission, SuccessEndsAfterItsCountdown) {
     Player();
     gScriptMissionState.targetTime = 6000;
-    gWorldSharedState.gMissionClock = 4500 - 10 * 50;  // the clock runs on while the countdown does
+    gWorldSharedState.missionClock = 4500 - 10 * 50;  // the clock runs on while the countdown does
     gScriptMissionState.timeScore = 7;
     // An objective done is worth 40.
     ParseObjectives("a\r\n", 3);
@@ -158,14 +158,14 @@ TEST_F(Mission, MissionClockHolds) {
         host.docViewer = &viewer;
         ScriptSetHostFlags(&host);
         std::string w = c.what;
-        gWorldSharedState.gMissionClock = 0;
+        gWorldSharedState.missionClock = 0;
         gScriptMissionState.stopClock = w == "stopclock";
         gScriptMissionState.missionEndState = w == "ending";
         objectives = w == "objectives";
         viewer = w == "viewer";
         gCoreState.frame.dunFrozen = w == "frozen";
         Frames(10);
-        EXPECT_EQ(gWorldSharedState.gMissionClock, c.advance) << c.what;
+        EXPECT_EQ(gWorldSharedState.missionClock, c.advance) << c.what;
     }
     gScriptMissionState.stopClock = 0;
     gScriptMissionState.missionEndState = 0;
@@ -254,7 +254,7 @@ TEST_F(Mission, ExitStoresTheResult) {
         gQuits = 0;
         gScriptMissionState.missionFromCommandLine = c.commandLine;
         gScriptMissionState.followOnMission = 7;
-        gWorldSharedState.gMissionOver = gScriptMissionState.missionOverNextFrame = 1;
+        gWorldSharedState.missionOver = gScriptMissionState.missionOverNextFrame = 1;
         Start("VAR Mine\nSET Mine 3\nOUTCOME 2\n");
         gScriptInterpState.mainScriptPc = gScriptCompilerState.scriptTokens + 1;
         gWorldSharedState.dunMissionSuccess = c.success;
@@ -275,12 +275,12 @@ TEST_F(Mission, ExitStoresTheResult) {
         EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Score], c.storedScore);
         EXPECT_EQ(gScriptMissionState.followOnMission, c.success ? 7 : 0);
         EXPECT_EQ(gQuits, c.commandLine ? 1 : 0);
-        EXPECT_EQ(gWorldSharedState.gMissionOver, 0);
+        EXPECT_EQ(gWorldSharedState.missionOver, 0);
         EXPECT_EQ(gScriptMissionState.missionOverNextFrame, 0);
         EXPECT_EQ(gScriptInterpState.mainScriptPc, nullptr);
         EXPECT_EQ(Sym("Mine"), nullptr) << "the mission's names are gone";
         EXPECT_EQ(gScriptMissionState.missionOutcome, 0) << "the mission's values are reset";
-        EXPECT_NE(gPlatformState.gInFrontEnd, 0);
+        EXPECT_NE(gPlatformState.inFrontEnd, 0);
     }
     gScriptMissionState.missionFromCommandLine = 0;
 }
@@ -304,7 +304,7 @@ TEST_F(Mission, StartFindsTheCameras) {
     gCoreState.frame.dunFrozen = 1;
     gScriptMissionState.missionEndState = 2;
     gScriptMissionState.endOfFlight = 1;
-    gPlatformState.gInFrontEnd = 1;
+    gPlatformState.inFrontEnd = 1;
     gCoreState.frame.dunFrameCounter = 55;
     gScriptCareer.careerState.word[StateWord::Flight] = 0;
     startMission();
@@ -313,7 +313,7 @@ TEST_F(Mission, StartFindsTheCameras) {
     EXPECT_EQ(gCoreState.frame.dunFrozen, 0);
     EXPECT_EQ(gScriptMissionState.missionEndState, 0);
     EXPECT_EQ(gScriptMissionState.endOfFlight, 0);
-    EXPECT_EQ(gPlatformState.gInFrontEnd, 0);
+    EXPECT_EQ(gPlatformState.inFrontEnd, 0);
     EXPECT_EQ(gWorldObjectsState.dunPlayerCamera, player);
     EXPECT_EQ(gPresentState.dunWeaponCamera, weapon);
     EXPECT_EQ(weapon->control, CameraWeapon);
@@ -375,14 +375,14 @@ TEST_F(Mission, LoadScreenWaits) {
     static const MissionShellHooks kHooks = {
         .quit = nullptr, .filmLeadIn = nullptr, .setWorkingFolder = nullptr, .waitForKey = [](uint32_t units) {
             gWaited = units;
-            gLoadingWhileWaiting = gCoreState.gLoading;
+            gLoadingWhileWaiting = gCoreState.loading;
         }};
     SetMissionShellHooks(&kHooks);
     gWaited = 0;
     showLoadScreen();
     EXPECT_EQ(gWaited, 3000u);
     EXPECT_NE(gLoadingWhileWaiting, 0);
-    EXPECT_EQ(gCoreState.gLoading, 0);
+    EXPECT_EQ(gCoreState.loading, 0);
 }
 
 }  // namespace

@@ -210,27 +210,27 @@ TEST_F(ObjectStatements, DirectorCutsToTheObjectAndLocksTheCamera) {
     SceneItem *other = MakeObject("Other");
     SceneItem *cam = MakeObject("CamPly");
     gWorldObjectsState.dunPlayerCamera = cam;
-    for (uint8_t &on : gPresentState.gCameraEventEnable) on = 1;
+    for (uint8_t &on : gPresentState.cameraEventEnable) on = 1;
     // Flying at a station, no cinematic running: the statement turns the
     // external view on itself.
-    gPresentState.gCinematicView = 0;
-    gPresentState.gCinematicHold = 0;
-    gPresentState.gCameraLock = 0;
+    gPresentState.cinematicView = 0;
+    gPresentState.cinematicHold = 0;
+    gPresentState.cameraLock = 0;
     Start("DIRECTOR Ship Other CAM_CHASE 300\n");
-    EXPECT_EQ(gPresentState.gCinematicView, 1);
-    EXPECT_EQ(gPresentState.gEventRow, kScriptCameraRow);
-    EXPECT_EQ(gPresentState.gCinematicSubject, ship);
-    EXPECT_EQ(gPresentState.gCinematicSecond, other);
+    EXPECT_EQ(gPresentState.cinematicView, 1);
+    EXPECT_EQ(gPresentState.eventRow, kScriptCameraRow);
+    EXPECT_EQ(gPresentState.cinematicSubject, ship);
+    EXPECT_EQ(gPresentState.cinematicSecond, other);
     EXPECT_EQ(cam->control, CameraChase);
-    EXPECT_EQ(gPresentState.gCinematicHold, 300);
-    EXPECT_EQ(gPresentState.gCameraLock, 1);
+    EXPECT_EQ(gPresentState.cinematicHold, 300);
+    EXPECT_EQ(gPresentState.cameraLock, 1);
     // Other events cannot take the camera now.
     EventCameraTrigger(other, nullptr, 5);
-    EXPECT_EQ(gPresentState.gCinematicSubject, ship);
-    gPresentState.gCameraLock = 0;
-    gPresentState.gCinematicView = 0;
-    gPresentState.gCameraEvents[kScriptCameraRow].routine = CameraTrack;
-    gPresentState.gCameraEvents[kScriptCameraRow].hold = 500;
+    EXPECT_EQ(gPresentState.cinematicSubject, ship);
+    gPresentState.cameraLock = 0;
+    gPresentState.cinematicView = 0;
+    gPresentState.cameraEvents[kScriptCameraRow].routine = CameraTrack;
+    gPresentState.cameraEvents[kScriptCameraRow].hold = 500;
 }
 
 TEST_F(ObjectStatements, CorpseSkipsItsSecondOperandEvenAKeyword) {
@@ -243,7 +243,7 @@ TEST_F(ObjectStatements, AScriptCameraChasesAtItsRateAndDistance) {
     SceneItem *ship = MakeObject("Ship");
     ship->sim->radius = 300;
     gWorldObjectsState.dunControlledObject = ship;
-    gPresentState.gCinematicView = 0;
+    gPresentState.cinematicView = 0;
     LookReset();
     Start("SCENEITEM Cam\nCAMERA Cam CAM_PURSUIT Ship 0 0 0\n");
     SceneItem *camera = Obj("Cam");
@@ -258,11 +258,11 @@ TEST_F(ObjectStatements, AScriptCameraChasesAtItsRateAndDistance) {
 
 TEST_F(ObjectStatements, LodSwapSetsTheDetailSwitch) {
     Start("LOD_SWAP 12 30 3\n");
-    EXPECT_EQ(gPresentState.gP3D.detailLow, 12.0f);
-    EXPECT_EQ(gPresentState.gP3D.detailHigh, 30.0f);
-    EXPECT_EQ(gPresentState.gP3D.detailMargin, 3.0f);
+    EXPECT_EQ(gPresentState.p3d.detailLow, 12.0f);
+    EXPECT_EQ(gPresentState.p3d.detailHigh, 30.0f);
+    EXPECT_EQ(gPresentState.p3d.detailMargin, 3.0f);
     Start("LOD_SWAP 10 24\n");
-    EXPECT_EQ(gPresentState.gP3D.detailMargin, 0.0f);
+    EXPECT_EQ(gPresentState.p3d.detailMargin, 0.0f);
 }
 
 TEST_F(ObjectStatements, PlaceBehindCountsOnInItsLiteralOnlyWithBothObjects) {
@@ -304,7 +304,7 @@ TEST_F(ObjectStatements, VelTowardsFliesOrDrivesAtTheTarget) {
 }
 
 TEST_F(ObjectStatements, PlanetMakesABodyOfTheSkyWorld) {
-    gPresentSkyState.gPlanetTextureRequest = 0;
+    gPresentSkyState.planetTextureRequest = 0;
     Start("SCENEITEM Moon\nPLANET Moon \"earth\" 2\n");
     SceneItem *moon = Obj("Moon");
     ASSERT_NE(moon, nullptr);
@@ -319,7 +319,7 @@ TEST_F(ObjectStatements, PlanetMakesABodyOfTheSkyWorld) {
     EXPECT_EQ(moon->avatar->contactHandler, dunContactGravityBody);
     EXPECT_TRUE(moon->avatar->flags16 & AvatarState::GravityBody);
     EXPECT_EQ(moon->avatar->presentation, P3DPlaceSkyBody);
-    EXPECT_EQ(gPresentSkyState.gPlanetTextureRequest, 1);
+    EXPECT_EQ(gPresentSkyState.planetTextureRequest, 1);
     Start("SCENEITEM Sun\nPLANET Sun \"sun\" 4 0 ON\n");
     EXPECT_EQ(Obj("Sun")->avatar->presentation, P3DPlaceSkyBodyFull);
 }
@@ -337,16 +337,16 @@ TEST_F(ObjectStatements, ScaleOnceRunsOnceAndTheNextStatementEveryTime) {
 TEST_F(ObjectStatements, StarfieldClearsTheScreenOnlyInFlight) {
     std::vector<uint8_t> screen(64 * 48, 9);
     gPlatformState.ScreenSurface = Surface{screen.data(), 64, 48, 0, 0, 64, 1};
-    gPlatformState.gInFrontEnd = 1;
+    gPlatformState.inFrontEnd = 1;
     Start("STARFIELD 1200 ON\n");
     EXPECT_EQ(screen[100], 9);
-    EXPECT_EQ(gPresentState.gP3D.nebulaOn, 0xFF);
-    gPlatformState.gInFrontEnd = 0;
-    gCoreState.gLoading = 1;
+    EXPECT_EQ(gPresentState.p3d.nebulaOn, 0xFF);
+    gPlatformState.inFrontEnd = 0;
+    gCoreState.loading = 1;
     Start("STARFIELD 1200 OFF 0\n");
     EXPECT_EQ(screen[100], 0);
-    EXPECT_EQ(gCoreState.gLoading, 0);
-    EXPECT_EQ(gPresentState.gP3D.nebulaOn, 0);
+    EXPECT_EQ(gCoreState.loading, 0);
+    EXPECT_EQ(gPresentState.p3d.nebulaOn, 0);
     EXPECT_NE(FatalText([] { Start("STARFIELD 1200 5\n"); }).find("Unrecognized Token"), std::string::npos);
     gPlatformState.ScreenSurface = Surface{};
 }
@@ -372,7 +372,7 @@ TEST_F(ObjectStatements, StarfieldCountsScriptKindsFromOneAndTakesThePlayersSyst
     for (const Case &c : cases) {
         P3DResetSkyState();
         Start(c.line);
-        EXPECT_EQ(gPresentSkyState.gStars.count, c.stars) << c.line;
+        EXPECT_EQ(gPresentSkyState.stars.count, c.stars) << c.line;
         const uint8_t *e = P3DSkyPalette() + 4 * c.entry;
         EXPECT_EQ(e[0], c.rgb[0]) << c.line;
         EXPECT_EQ(e[1], c.rgb[1]) << c.line;

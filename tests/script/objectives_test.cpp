@@ -51,7 +51,7 @@ protected:
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
         gWorldObjectsState.dunPlayerDestroyed = 0;
         gWorldSharedState.dunMissionSuccess = 0;
-        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.gMissionClock = 0;
+        gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.missionClock = 0;
         gAiState.dunWeaponTallies = WeaponTallies{};
         ScriptTest::TearDown();
     }
@@ -230,7 +230,7 @@ TEST_F(Objectives, TheScoreIsDonePointsTimeBonusAndCappedKills) {
     dunShowObjective(1, 0);  // hidden: its points are not shown, nor counted
     gScriptMissionState.targetTime = 60000;
     gScriptMissionState.timeScore = 5;
-    gWorldSharedState.gMissionClock = 30000;
+    gWorldSharedState.missionClock = 30000;
     gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][0] = 300;
     gAiState.dunWeaponTallies.tally[Tally::FriendlyPoints][4] = -50;
     MissionScore parts{};
@@ -256,7 +256,7 @@ TEST_F(Objectives, OnlyAWonMissionEarnsTheTimeBonus) {
     gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][0] = 100;
     gScriptMissionState.targetTime = 36000;
     gScriptMissionState.timeScore = 5;
-    gWorldSharedState.gMissionClock = 18000;
+    gWorldSharedState.missionClock = 18000;
     const struct {
         uint8_t success;
         int32_t bonus;
@@ -279,7 +279,7 @@ TEST_F(Objectives, TheMissionsEndCountsTheTimeBonusOnce) {
     dunSetObjectiveState(0, ObjectiveState::Done);
     gScriptMissionState.targetTime = 60000;
     gScriptMissionState.timeScore = 1;
-    gWorldSharedState.gMissionClock = 50000;
+    gWorldSharedState.missionClock = 50000;
     FinishMission();
     EXPECT_EQ(gScriptMissionState.missionScore, 600);
     FinishMission();

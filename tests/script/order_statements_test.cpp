@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         dunForgetUniverse();
-        gWorldSharedState.gCurrentMission = 0;
+        gWorldSharedState.currentMission = 0;
         ScriptTest::TearDown();
     }
     // A ship: an object with a ship record.
@@ -256,7 +256,7 @@ TEST_F(OrderStatements, WaypointsChainAndMark) {
 // (i) Mission 13's "Inter" lies at 5,000,000 in z.
 TEST_F(OrderStatements, TheInterWaypoint) {
     for (const int mission : {13, 12}) {
-        gWorldSharedState.gCurrentMission = mission;
+        gWorldSharedState.currentMission = mission;
         Start("SCENEITEM W\nWAYPT W \"Inter\" 1 2 3\n");
         EXPECT_EQ(Named("W")->sim->position.z, mission == 13 ? 5000000.0 : 300.0) << mission;
     }
@@ -267,7 +267,7 @@ TEST_F(OrderStatements, CountAttachAndLagrange) {
     Start(
         "SCENEITEM W LP\nWAYPT W \"Tail\" 0 0 0\nATTACH_WAYPT W Ship\nCOUNT_WAYPTS 4.7\n"
         "LAGRANGE LP \"Point\" 1 2 3\n");
-    EXPECT_EQ(gWorldSharedState.gWaypointCount, 4);
+    EXPECT_EQ(gWorldSharedState.waypointCount, 4);
     EXPECT_EQ(gWorldSharedState.dunWaypointTotal, 4);
     SceneItem *w = Named("W");
     EXPECT_EQ(w->sim->goal, ship);

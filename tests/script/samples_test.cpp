@@ -41,7 +41,7 @@ protected:
     ruvotest::SampleRoot root_;
     void SetUp() override {
         ResetOptions();
-        gCoreState.options.gLanguage = (uint16_t)GetParam();
+        gCoreState.options.language = (uint16_t)GetParam();
         InitializeScriptSystem();
     }
     void TearDown() override {

@@ -70,7 +70,7 @@ protected:
         ResetOptions();
         // In flight, as a mission's scripts run: a test that ended a mission
         // left the game in the front end, where the mission clock holds.
-        gPlatformState.gInFrontEnd = 0;
+        gPlatformState.inFrontEnd = 0;
         gCoreState.frame.dunFrameCounter = 1;
         gCoreState.frame.dunFrameStep = 10;
         gCoreState.frame.dunFrozen = 0;
@@ -83,7 +83,7 @@ protected:
         ScriptSetHostFlags(nullptr);
         dunResetWorld();
         gCoreState.frame.dunFrozen = 0;
-        gPlatformState.gInFrontEnd = 0;
+        gPlatformState.inFrontEnd = 0;
         ResetOptions();
     }
     // A linked object with a Sim, named by a scene-item symbol.

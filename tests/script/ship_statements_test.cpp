@@ -224,7 +224,7 @@ TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        gCoreState.options.gLanguage = c.language;
+        gCoreState.options.language = c.language;
         gCoreState.options.optArcade = c.arcade ? 0xFF : 0;
         gScriptMissionState.arcadeWeaponFactor = 2.5f;
         MakeObject("S");
@@ -236,7 +236,7 @@ TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
         EXPECT_EQ(w->damage, c.damage);
         EXPECT_EQ(w->penetration, c.penetration);
     }
-    gCoreState.options.gLanguage = 0;
+    gCoreState.options.language = 0;
     gCoreState.options.optArcade = 0;
     gScriptMissionState.arcadeWeaponFactor = 1.0f;
 }

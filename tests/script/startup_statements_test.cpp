@@ -49,7 +49,7 @@ protected:
         resmanInit();
         ResetBindings();
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
-        gCoreState.options.gLanguage = 0;
+        gCoreState.options.language = 0;
     }
     void TearDown() override {
         SoundReleaseAll();
@@ -120,7 +120,7 @@ TEST_F(StartupStatements, RegisterAndKinds) {
     EXPECT_STREQ(static_cast<const char *>(Handle("Txt")->data), "alpha");
     EXPECT_EQ(ScriptSymbolResource(gScriptCompilerState.symLastRes), Handle("Txt"));
     // REGLOAD reads the language's copy; REGLOAD_L marks it localised.
-    gCoreState.options.gLanguage = 1;
+    gCoreState.options.language = 1;
     Start(
         "REGLOAD Fr \"vek\\resource\\text\\a.txt\" TXT2TXT\n"
         "REGLOAD_L FrL \"vek\\resource\\text\\b.txt\" TXT2TXT\n");
@@ -183,7 +183,7 @@ TEST_F(StartupStatements, TextSlots) {
     }
     // The French start-up reads the French copy.
     WriteText("vek/resource/frn_/strings/s1.txt", "Objectif\r\n");
-    gCoreState.options.gLanguage = 1;
+    gCoreState.options.language = 1;
     Start("STRING 1 \"vek\\resource\\text\\strings\\s1.txt\" TXT2TXT\n");
     EXPECT_STREQ(ScriptTextSlot(1), "Objectif");
 }
@@ -237,15 +237,15 @@ TEST_F(StartupStatements, KeyBindings) {
     EXPECT_EQ(gGuiCockpitState.KeyBindingTable[2][16], 142);
     // Look commands go to the look table, with the negated modifier.
     EXPECT_EQ(gGuiCockpitState.KeyBindingTable[0][0x4B], 0);
-    EXPECT_EQ(gPresentState.gLookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].scan, 0x4B);
-    EXPECT_EQ(gPresentState.gLookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].shift, 0);
-    EXPECT_EQ(gPresentState.gLookKeys[(LookupKeyName("R_LOOK_BACK") & 0xFFFF) - kFirstLookCommand].shift, -1);
+    EXPECT_EQ(gPresentState.lookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].scan, 0x4B);
+    EXPECT_EQ(gPresentState.lookKeys[(LookupKeyName("R_LOOK_LEFT") & 0xFFFF) - kFirstLookCommand].shift, 0);
+    EXPECT_EQ(gPresentState.lookKeys[(LookupKeyName("R_LOOK_BACK") & 0xFFFF) - kFirstLookCommand].shift, -1);
     EXPECT_EQ(gWorldFlightState.dunThrustKeys[0], 0x1E);
     EXPECT_EQ(gWorldFlightState.dunThrustKeys[1], 0x2C);
-    EXPECT_EQ(gGuiCockpitState.gJoyAxisRole[2], 5);
-    EXPECT_EQ(gGuiCockpitState.gJoyAxisInvert[2], 1);
+    EXPECT_EQ(gGuiCockpitState.joyAxisRole[2], 5);
+    EXPECT_EQ(gGuiCockpitState.joyAxisInvert[2], 1);
     EXPECT_EQ(gPlatformState.JoyInvert[2], 1);
-    EXPECT_EQ(gGuiCockpitState.gJoyAxisRole[6], 0);
+    EXPECT_EQ(gGuiCockpitState.joyAxisRole[6], 0);
     const char *bad[] = {"BINDKEY 256 20\n",    "BINDKEY -1 20\n",      "BINDKEY 16 20 3\n",  "BINDKEY 16 203 -1\n",
                          "BINDJOYAXIS 7 0 0\n", "BINDJOYAXIS -1 0 0\n", "BINDJOYAXIS 0 7 0\n"};
     for (const char *script : bad) {
@@ -336,40 +336,40 @@ TEST_F(StartupStatements, TransTabMakesTheLightTablesAndFlareIcons) {
         sym->kind = SymKind::Resource;
         ScriptSetSymbolThing(sym, block);
     }
-    std::memset(gPresentEffectsState.gFlareIcons, 0xEE, sizeof gPresentEffectsState.gFlareIcons);
+    std::memset(gPresentEffectsState.flareIcons, 0xEE, sizeof gPresentEffectsState.flareIcons);
     Start("TRANSTAB Pal Map\n");
     // Darkening (table 8) at level 0 of a ramp colour steps one down the ramp.
     EXPECT_EQ(gRes.LightTables[8 * 4096 + 0 * 256 + 50], 51);
     for (int t = 0; t < kFlareIcons; ++t) {
         const int level = gRes.GlowMasks[64 * 128 + 64] & 15;
-        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][32 * kFlareIconSide + 32],
+        EXPECT_EQ(gPresentEffectsState.flareIcons[t][32 * kFlareIconSide + 32],
                   level ? gRes.LightTables[t * 4096 + level * 256] : 0)
             << t;
-        EXPECT_EQ(gPresentEffectsState.gFlareIcons[t][0], 0) << t;
+        EXPECT_EQ(gPresentEffectsState.flareIcons[t][0], 0) << t;
     }
 }
 
 TEST_F(StartupStatements, Settings) {
-    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "vek\\resource\\video");
+    std::snprintf(gCoreState.files.filmFolder, sizeof gCoreState.files.filmFolder, "vek\\resource\\video");
     uint8_t engineering = gCoreState.options.optEngineering;
     Start(
         "FRENCH\n"
         "VIDEODIR \"films\"\nDIALOGUEDIR \"speech\"\nLOCALDIALOGUEDIR \"speech_L\"\nSAVESCREENDIR \"shots\"\n"
         "PANEL_COL 1 258 -1\nGAMMA 1.5\nPLAYAVI \"outro.avi\"\nENGINEERING\nCANCEL_RES_ADJ\n");
-    EXPECT_EQ(gCoreState.options.gLanguage, 1);
-    EXPECT_STREQ(gCoreState.files.gFilmFolder, "films");
-    EXPECT_STREQ(gCoreState.files.gAudioFolder, "speech");
-    EXPECT_STREQ(gCoreState.files.gLocalAudioFolder, "speech_L");
-    EXPECT_STREQ(gCoreState.files.gScreenshotFolder, "shots");
-    EXPECT_EQ(gPresentState.gPanelColour[0], 1);
-    EXPECT_EQ(gPresentState.gPanelColour[1], 2);
-    EXPECT_EQ(gPresentState.gPanelColour[2], 255);
+    EXPECT_EQ(gCoreState.options.language, 1);
+    EXPECT_STREQ(gCoreState.files.filmFolder, "films");
+    EXPECT_STREQ(gCoreState.files.audioFolder, "speech");
+    EXPECT_STREQ(gCoreState.files.localAudioFolder, "speech_L");
+    EXPECT_STREQ(gCoreState.files.screenshotFolder, "shots");
+    EXPECT_EQ(gPresentState.panelColour[0], 1);
+    EXPECT_EQ(gPresentState.panelColour[1], 2);
+    EXPECT_EQ(gPresentState.panelColour[2], 255);
     EXPECT_FLOAT_EQ(gPlatformState.DisplayGamma, 1.5f);
-    EXPECT_STREQ(gPresentState.gExitFilm, "outro.avi");
+    EXPECT_STREQ(gPresentState.exitFilm, "outro.avi");
     EXPECT_EQ(gCoreState.options.optEngineering, engineering ? 0 : 0xFF);
-    EXPECT_EQ(gGuiWidgetsState.gGuiCentreMode, 1);
+    EXPECT_EQ(gGuiWidgetsState.guiCentreMode, 1);
     ResetScriptForMission();
-    EXPECT_STREQ(gPresentState.gExitFilm, "") << "the exit film is the mission's";
+    EXPECT_STREQ(gPresentState.exitFilm, "") << "the exit film is the mission's";
     // A window's help note comes from WINHELP.
     guiResetWindows();
     GuiWindow *w = guiCreateWindow(0, nullptr, nullptr, nullptr, nullptr, 0, 0, 10, 10, 0);
@@ -378,16 +378,16 @@ TEST_F(StartupStatements, Settings) {
     ScriptSetSymbolThing(s, w);
     Start("WINHELP HelpWin 37\nWINHELP Nothing 3\n");
     EXPECT_EQ(w->helpNoteIndex, 37);
-    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "vek\\resource\\video");
-    std::snprintf(gCoreState.files.gAudioFolder, sizeof gCoreState.files.gAudioFolder, "vek\\resource\\audio");
-    std::snprintf(gCoreState.files.gLocalAudioFolder, sizeof gCoreState.files.gLocalAudioFolder,
+    std::snprintf(gCoreState.files.filmFolder, sizeof gCoreState.files.filmFolder, "vek\\resource\\video");
+    std::snprintf(gCoreState.files.audioFolder, sizeof gCoreState.files.audioFolder, "vek\\resource\\audio");
+    std::snprintf(gCoreState.files.localAudioFolder, sizeof gCoreState.files.localAudioFolder,
                   "vek\\resource\\audio_L");
-    std::snprintf(gCoreState.files.gScreenshotFolder, sizeof gCoreState.files.gScreenshotFolder,
+    std::snprintf(gCoreState.files.screenshotFolder, sizeof gCoreState.files.screenshotFolder,
                   "vek\\resource\\art\\screens");
     gPlatformState.DisplayGamma = 1.0f;
     gCoreState.options.optEngineering = engineering;
-    gGuiWidgetsState.gGuiCentreMode = 0;
-    gCoreState.options.gLanguage = 0;
+    gGuiWidgetsState.guiCentreMode = 0;
+    gCoreState.options.language = 0;
 }
 
 // A downloaded mission names paths: every one stays inside the game's
@@ -407,8 +407,8 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
     static std::vector<std::string> roots;
     roots.clear();
     gScriptMissionState.missionShellHooks.setWorkingFolder = [](const char *path) { roots.push_back(path); };
-    std::snprintf(gCoreState.files.gFilmFolder, sizeof gCoreState.files.gFilmFolder, "vek\\resource\\video");
-    gPresentState.gExitFilm[0] = 0;
+    std::snprintf(gCoreState.files.filmFolder, sizeof gCoreState.files.filmFolder, "vek\\resource\\video");
+    gPresentState.exitFilm[0] = 0;
     const std::string absolute = outside + "/abs.pcx";
     const struct {
         std::string script, refused;
@@ -442,17 +442,17 @@ TEST_F(StartupStatements, PathsStayInsideTheGame) {
     EXPECT_EQ(Handle("T1"), nullptr);
     EXPECT_EQ(Handle("T2"), nullptr);
     EXPECT_EQ(gScriptMissionState.textSlots[3], nullptr);
-    EXPECT_STREQ(gCoreState.files.gFilmFolder, "vek\\resource\\video");
-    EXPECT_STREQ(gPresentState.gExitFilm, "");
+    EXPECT_STREQ(gCoreState.files.filmFolder, "vek\\resource\\video");
+    EXPECT_STREQ(gPresentState.exitFilm, "");
     EXPECT_EQ(Var("Evil"), -999);
     // Names inside the game's folder still work; a written picture goes to
     // the debug folder, a folder keeps its closing backslash.
     Start("SAVERAST Pic \"shot.pcx\"\nDIALOGUEDIR \"vek/speech\\\"\nROOTDIR \"vek\"\n");
     EXPECT_TRUE(std::filesystem::exists("debug/shot.pcx"));
-    EXPECT_STREQ(gCoreState.files.gAudioFolder, "vek\\speech\\");
+    EXPECT_STREQ(gCoreState.files.audioFolder, "vek\\speech\\");
     EXPECT_EQ(roots, std::vector<std::string>{"vek"});
     gScriptMissionState.missionShellHooks.setWorkingFolder = nullptr;
-    std::snprintf(gCoreState.files.gAudioFolder, sizeof gCoreState.files.gAudioFolder, "vek\\resource\\audio");
+    std::snprintf(gCoreState.files.audioFolder, sizeof gCoreState.files.audioFolder, "vek\\resource\\audio");
     ASSERT_EQ(chdir(".."), 0);
     osFlushPathCache();
 }

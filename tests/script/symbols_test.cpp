@@ -44,15 +44,15 @@ TEST_F(Symbols, BuiltinsInOrder) {
         {"WEPSETUP", 33, &gScriptMissionState.wepSetup},
         {"TIMER", 33, &gWorldSharedState.dunMissionCountdownSeconds},
         {"XHITS", 33, &gScriptMissionState.watchedHits},
-        {"NWAYPTS", 33, &gWorldSharedState.gWaypointCount},
-        {"MISSTIME", 32, &gWorldSharedState.gMissionClock},
+        {"NWAYPTS", 33, &gWorldSharedState.waypointCount},
+        {"MISSTIME", 32, &gWorldSharedState.missionClock},
         {"STOPCLOCK", 33, &gScriptMissionState.stopClock},
         {"TGTTIME", 33, &gScriptMissionState.targetTime},
         {"TIMESCORE", 33, &gScriptMissionState.timeScore},
-        {"MOVIE_FPS", 32, &gCoreState.frame.gFixedRate},
+        {"MOVIE_FPS", 32, &gCoreState.frame.fixedRate},
         {"GLEAMBODY", 8, nullptr},
         {"GLEAMHEAD", 8, nullptr},
-        {"MISSNUMBER", 33, &gWorldSharedState.gCurrentMission},
+        {"MISSNUMBER", 33, &gWorldSharedState.currentMission},
         {"BESTTIME", 33, &gScriptMissionState.bestTime},
         {"SHIELD_DMG_FACTOR", 33, &gScriptMissionState.shieldDamageFactor},
         {"NULL_DATA", 8, nullptr},
@@ -64,7 +64,7 @@ TEST_F(Symbols, BuiltinsInOrder) {
         EXPECT_EQ(gScriptCompilerState.scriptSymbols[i].size, 4u);
         EXPECT_EQ(gScriptCompilerState.scriptSymbols[i].value, rows[i].value) << rows[i].name;
     }
-    EXPECT_EQ(gWorldSharedState.gWaypointCount, -1);
+    EXPECT_EQ(gWorldSharedState.waypointCount, -1);
     gScriptMissionState.missionScore = 1234;
     EXPECT_EQ(ScriptSymbolInt(Sym("SCORE")), 1234);
     EXPECT_EQ(FatalText([] { InitializeScriptSystem(); }), "You called me once - Don't call me again!");
@@ -119,8 +119,8 @@ TEST_F(Symbols, MissionResetForgetsTheMissionAndRestoresStartUpValues) {
     Sym("Shared")->kind |= SymKind::Var;
     int32_t object = 0;
     gScriptCompilerState.symLastShip->value = &object;
-    gWorldSharedState.gMissionClock = gScriptMissionState.targetTime = gScriptMissionState.missionScore = 5;
-    gWorldSharedState.gWaypointCount = 3;
+    gWorldSharedState.missionClock = gScriptMissionState.targetTime = gScriptMissionState.missionScore = 5;
+    gWorldSharedState.waypointCount = 3;
     ASSERT_NE(Sym("MissionOnly"), nullptr);
 
     ResetScriptForMission();
@@ -133,8 +133,8 @@ TEST_F(Symbols, MissionResetForgetsTheMissionAndRestoresStartUpValues) {
     EXPECT_EQ(gScriptCompilerState.scriptTokenTop, tokenTop);
     EXPECT_EQ(gScriptCompilerState.scriptDataTop, dataTop);
     EXPECT_EQ(gScriptCompilerState.scriptNameTop, nameTop);  // the start-up files keep their names
-    EXPECT_EQ(gWorldSharedState.gMissionClock + gScriptMissionState.targetTime + gScriptMissionState.missionScore, 0);
-    EXPECT_EQ(gWorldSharedState.gWaypointCount, -1);
+    EXPECT_EQ(gWorldSharedState.missionClock + gScriptMissionState.targetTime + gScriptMissionState.missionScore, 0);
+    EXPECT_EQ(gWorldSharedState.waypointCount, -1);
 }
 
 // The document folder follows the language of each start of the script
@@ -149,7 +149,7 @@ TEST_F(Symbols, EachStartTakesTheDocumentFolderOfItsLanguage) {
                  {0, "vek\\resource\\text\\docs"}};
     for (const auto &c : cases) {
         FreeScriptBuffers();
-        gCoreState.options.gLanguage = c.language;
+        gCoreState.options.language = c.language;
         InitializeScriptSystem();
         EXPECT_STREQ(ScriptDocFolder(), c.folder) << c.language;
     }
@@ -202,7 +202,7 @@ TEST_F(Symbols, DebugFontKeyStepsThroughTheMissionsFonts) {
     resource("Pal", "c.pcx", ResPcx2Palette);
     ResourceHandle *second = resource("FontB", "d.fon", ResFon2RFont);
     hudSetMessageFont(startUp);
-    gGuiSharedState.gMessageRemaining = 0;
+    gGuiSharedState.messageRemaining = 0;
     const struct {
         ResourceHandle *font;
         const char *shown;
@@ -210,13 +210,13 @@ TEST_F(Symbols, DebugFontKeyStepsThroughTheMissionsFonts) {
     for (const auto &step : steps) {
         SelectNextScriptFont();
         EXPECT_EQ(hudMessageFont(), step.font);
-        EXPECT_STREQ(gGuiSharedState.gMessageText, step.shown);
-        EXPECT_EQ(gGuiSharedState.gMessageDuration, 1000);
+        EXPECT_STREQ(gGuiSharedState.messageText, step.shown);
+        EXPECT_EQ(gGuiSharedState.messageDuration, 1000);
     }
     // A running message longer than 500 lends its time.
-    gGuiSharedState.gMessageRemaining = 700;
+    gGuiSharedState.messageRemaining = 700;
     SelectNextScriptFont();
-    EXPECT_EQ(gGuiSharedState.gMessageDuration, 700);
+    EXPECT_EQ(gGuiSharedState.messageDuration, 700);
     for (int i = 0; i < gRes.RESMAN.count; ++i) gRes.RESMAN.handles[i].data = nullptr;
     hudClearList();
     guiClearMessageLine();

@@ -35,8 +35,8 @@ protected:
         guiInstallScriptHooks();
         ScriptTest::SetUp();
         Mode(640, 480);
-        gGuiWidgetsState.gGuiCentreMode = gGuiWidgetsState.gGuiScriptLoading = 0;
-        gGuiSharedState.gScriptWindowFont = nullptr;
+        gGuiWidgetsState.guiCentreMode = gGuiWidgetsState.guiScriptLoading = 0;
+        gGuiSharedState.scriptWindowFont = nullptr;
         guiResetWindows();
         guiRegisterScreen("Test", CountBuild, nullptr);
         gBuilds = 0;
@@ -117,7 +117,7 @@ TEST_F(WindowStatementTest, BoxMainAndMeterDefaults) {
     EXPECT_EQ(root->colour, 117);
     EXPECT_EQ(root->w, 639);
     EXPECT_EQ(root->h, 479);
-    EXPECT_EQ(gGuiWidgetsState.gGuiRoot, root);
+    EXPECT_EQ(gGuiWidgetsState.guiRoot, root);
     EXPECT_EQ(root->userData, &canvas.s);
     EXPECT_EQ(Win("Box")->colour, 0);
     EXPECT_EQ(Win("Box")->hitTest, guiNeverHit);
@@ -262,8 +262,8 @@ TEST_F(WindowStatementTest, ScreensAreDefinedBuiltAndTheirPanesCounted) {
     EXPECT_EQ(s->paneCount, 3);
     EXPECT_EQ(s->viewWindow, Win("V2"));
     EXPECT_EQ(s->root, Win("Root"));
-    EXPECT_EQ(gGuiSharedState.gGuiScreen, s);
-    EXPECT_EQ(gGuiSharedState.gGuiPaneCount, 3);
+    EXPECT_EQ(gGuiSharedState.guiScreen, s);
+    EXPECT_EQ(gGuiSharedState.guiPaneCount, 3);
 }
 
 TEST_F(WindowStatementTest, BindingByNameKeepsTheLastAndIgnoresUnknownNames) {
@@ -298,7 +298,7 @@ TEST_F(WindowStatementTest, DialogueWindowsAndPopupsCloseThemselves) {
     EXPECT_EQ(close->state, 255);
     ASSERT_NE(down, nullptr);
     EXPECT_EQ(down->y, 66);
-    GuiWindow *popup = gGuiWidgetsState.gGuiLastCreated;
+    GuiWindow *popup = gGuiWidgetsState.guiLastCreated;
     EXPECT_EQ(popup->anchor, GUI_CNTR);
     EXPECT_EQ(popup->w, 480);
     EXPECT_STREQ(static_cast<const char *>(popup->text), "Hello");

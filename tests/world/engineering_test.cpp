@@ -23,7 +23,7 @@ protected:
     SceneItem *ship = nullptr;
     void SetUp() override {
         FlightTest::SetUp();
-        gWorldSharedState.gMissionOver = 0;
+        gWorldSharedState.missionOver = 0;
         dunBuildShipSystems();
         // The sample corvette's figures, with an LDS drive of 1e9.
         ship = Ship(0, 0, 0, 50, 1000000000u);
@@ -320,10 +320,10 @@ TEST_F(Engineering, PowerGoesToTheWeaponsItFeeds) {
 
 TEST_F(Engineering, NothingRunsWhileTheMissionIsOver) {
     Get("MAIN THRS")->health = 0.5f;
-    gWorldSharedState.gMissionOver = 1;
+    gWorldSharedState.missionOver = 1;
     Frames(1);
     EXPECT_EQ(ship->sim->flight->p1, 7000.0f);
-    gWorldSharedState.gMissionOver = 0;
+    gWorldSharedState.missionOver = 0;
 }
 
 TEST_F(Engineering, SpinTurnsTheObjectAboutItsOwnPosition) {

@@ -416,7 +416,7 @@ TEST_F(MsgHandlerTest, SidePartnerAcrossSidesOnlyInMissionFourteen) {
         SceneItem *b = Ship();
         a->sim->shipInfo->side = c.own;
         b->sim->shipInfo->side = c.theirs;
-        gWorldSharedState.gCurrentMission = c.mission;
+        gWorldSharedState.currentMission = c.mission;
         PostWord(a, MsgSidePartner, dunHandleOf(b));
         dunHandleMessages(a);
         EXPECT_EQ(a->avatar->sidePartner, c.taken ? b : nullptr) << c.own << " " << c.theirs << " " << c.mission;
@@ -479,19 +479,19 @@ TEST_F(MsgHandlerTest, AnArrivalInAnotherSystemParksTheObject) {
 TEST_F(MsgHandlerTest, ThePlayersArrivalAsksForTheTransfer) {
     SceneItem *player = Ship();
     gWorldObjectsState.dunPlayerShip = player;
-    gCoreState.frame.gSystemTransferPending = 0;
+    gCoreState.frame.systemTransferPending = 0;
     gWorldUniverseState.dunPendingStarSystem = 0;
     gPlatformState.VideoPlaying = 0;
     PostWord(player, MsgJumpArrive, 4);
     dunHandleMessages(player);
-    EXPECT_EQ(gCoreState.frame.gSystemTransferPending, 1);
+    EXPECT_EQ(gCoreState.frame.systemTransferPending, 1);
     EXPECT_EQ(gWorldUniverseState.dunPendingStarSystem, 4);
     EXPECT_EQ(fakes.Count("closeComArm"), 1);
     EXPECT_EQ(fakes.Count("clearDialogue"), 1);
     EXPECT_EQ(gPlatformState.VideoPlaying, 0);  // no film could start here
     EXPECT_TRUE(dunIsInSceneList(player));
     gWorldObjectsState.dunPlayerShip = nullptr;
-    gCoreState.frame.gSystemTransferPending = 0;
+    gCoreState.frame.systemTransferPending = 0;
 }
 
 TEST_F(MsgHandlerTest, DropOutKeepsOnePendingInterdictionEnd) {

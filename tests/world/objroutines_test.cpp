@@ -370,18 +370,18 @@ TEST_F(ObjectRoutines, WaypointChainsCountAndTimeTheCourse) {
         points[0]->avatar->waypointForward = points[1];
         points[1]->avatar->waypointForward = points[2];
         gWorldSharedState.dunWaypointTotal = c.total;
-        gWorldSharedState.gWaypointCount = c.total;
-        gWorldSharedState.gMissionClock = 6500;
+        gWorldSharedState.waypointCount = c.total;
+        gWorldSharedState.missionClock = 6500;
         for (int i = 0; i < 3; ++i) {
             Place(player, 0, 0, 100000.0 * i + 1000.0);
             dunSimAttachToTarget(points[i]);
             dunSimAttachToTarget(points[i]);  // a passed marker is not tested again
             if (i == 0) {
-                EXPECT_EQ(gWorldSharedState.gMissionClock, c.clockAfterFirst) << c.total;
+                EXPECT_EQ(gWorldSharedState.missionClock, c.clockAfterFirst) << c.total;
             }
-            gWorldSharedState.gMissionClock = 6500;
+            gWorldSharedState.missionClock = 6500;
         }
-        EXPECT_EQ(gWorldSharedState.gWaypointCount, c.countAfterAll) << c.total;
+        EXPECT_EQ(gWorldSharedState.waypointCount, c.countAfterAll) << c.total;
         EXPECT_EQ(fakes.Count("postFeedText"), c.posts) << c.total;
         EXPECT_EQ(fakes.Count("selectWaypointTarget"), 2);
         EXPECT_EQ(static_cast<HUD *>(points[2]->avatar->root->model)->edgeCount, 13);
@@ -392,7 +392,7 @@ TEST_F(ObjectRoutines, WaypointChainsCountAndTimeTheCourse) {
         }
     }
     gWorldSharedState.dunWaypointTotal = -1;
-    gWorldSharedState.gWaypointCount = -1;
+    gWorldSharedState.waypointCount = -1;
 }
 
 TEST_F(ObjectRoutines, AWaypointLosesADeletedTarget) {

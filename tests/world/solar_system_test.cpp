@@ -110,10 +110,10 @@ TEST_F(SolarSystem, ArrivalBuildsTheSystem) {
     EXPECT_EQ(player->systemNumber, 1);
     EXPECT_EQ(fakes.Count("navStartProgram"), 1);
     EXPECT_EQ(fakes.Find("setSkyForSystem")->a, 1);
-    EXPECT_EQ(gWorldSharedState.gSystemArrivalPending, 0xFF);
+    EXPECT_EQ(gWorldSharedState.systemArrivalPending, 0xFF);
     EXPECT_TRUE(gWorldUniverseState.dunStars[0].flags & StarFlag::Visited);
     EXPECT_EQ(fakes.Find("zoomToStar")->text, "Kelvar");
-    gWorldSharedState.gSystemArrivalPending = 0;
+    gWorldSharedState.systemArrivalPending = 0;
 }
 
 // Planets, moons and "G" bodies carry their textures by appearance, or a
@@ -161,7 +161,7 @@ TEST_F(SolarSystem, SecondVisitKeepsItsStations) {
     EXPECT_EQ(Named("Tamsin"), 1);
     EXPECT_EQ(dunFindNamedBody("3"), dunFindNamedBody("L4"));
     EXPECT_EQ(gWorldObjectsState.dunPlayerShip->systemNumber, 1);
-    gWorldSharedState.gSystemArrivalPending = 0;
+    gWorldSharedState.systemArrivalPending = 0;
 }
 
 // A body record remembers its station's slot; once the slot holds another
@@ -180,7 +180,7 @@ TEST_F(SolarSystem, ARetakenStationSlotIsNoArrival) {
     EXPECT_EQ(player->sim->position.x, 1.0);
     EXPECT_EQ(player->sim->position.z, 3.0);
     EXPECT_EQ(player->sim->arrivalOffset.z, 0.0f);
-    gWorldSharedState.gSystemArrivalPending = 0;
+    gWorldSharedState.systemArrivalPending = 0;
 }
 
 // A belt or a Lagrange point whose parent is missing from the table is left
@@ -217,7 +217,7 @@ TEST_F(SolarSystem, MovingToTheCurrentStar) {
     EXPECT_EQ(fakes.Count("zoomToStar"), zooms);
     EXPECT_EQ(Named("Tamsin"), 2);
     EXPECT_EQ(Named("L4"), 1);  // visited: no second station
-    gWorldSharedState.gSystemArrivalPending = 0;
+    gWorldSharedState.systemArrivalPending = 0;
 }
 
 // A move that cannot happen leaves the world as it was; only an unknown
@@ -318,7 +318,7 @@ TEST_F(SolarSystem, ReCentringKeepsThePlayersRankWithTheShip) {
     dunPlaceMapModel(player, Body(3));
     EXPECT_NE(odd->sim->position.x, before) << "a rank below 0 moves with the world";
     EXPECT_EQ(gWorldUniverseState.dunArrivalOrigin, Body(3)->mapPosition);
-    gWorldSharedState.gSystemArrivalPending = 0;
+    gWorldSharedState.systemArrivalPending = 0;
 }
 
 // Objects of other systems go: parked with flag 0x10, spared with 0x20,
@@ -357,7 +357,7 @@ TEST_F(SolarSystem, NamedBodiesByNumber) {
     EXPECT_EQ(dunFindNamedBody("Brannock"), Body(101)->object);
     EXPECT_EQ(dunFindNamedBody("2"), nullptr);  // Tamsin is not built
     EXPECT_EQ(dunFindNamedBody("7777"), nullptr);
-    gWorldSharedState.gSystemArrivalPending = 0;
+    gWorldSharedState.systemArrivalPending = 0;
 }
 
 // The map's letter keys: a star (galaxy) or body (system) by its first

@@ -38,22 +38,22 @@ constinit WorldUniverseState freshUniverse;
 bool UniverseIsFresh() {
     const WorldUniverseState &u = gWorldUniverseState;
     const WorldUniverseState &f = freshUniverse;
-    return u.dunBodies.empty() && u.gBodyNames.empty() && std::memcmp(u.dunStars, f.dunStars, sizeof u.dunStars) == 0 &&
+    return u.dunBodies.empty() && u.bodyNames.empty() && std::memcmp(u.dunStars, f.dunStars, sizeof u.dunStars) == 0 &&
            u.dunNamedStarCount == f.dunNamedStarCount && u.dunVisibleStarCount == f.dunVisibleStarCount &&
            u.dunUniverseCreated == f.dunUniverseCreated && u.dunStarCatalogueLoaded == f.dunStarCatalogueLoaded &&
-           SameBytes(u.gStarShift, f.gStarShift) && SameBytes(u.dunStarMap, f.dunStarMap) &&
+           SameBytes(u.starShift, f.starShift) && SameBytes(u.dunStarMap, f.dunStarMap) &&
            SameBytes(u.dunMapIcons, f.dunMapIcons) && u.dunPendingStarSystem == f.dunPendingStarSystem &&
            SameBytes(u.dunSystemVisited, f.dunSystemVisited) && u.dunSunObject == f.dunSunObject &&
-           u.gStarDummy == f.gStarDummy && u.dunArrivalOrigin == f.dunArrivalOrigin &&
-           u.dunBodyScale == f.dunBodyScale && u.dunAutopilotLock == f.dunAutopilotLock &&
-           u.dunLpStatus == f.dunLpStatus && u.dunBeltCount == f.dunBeltCount &&
-           u.dunBeltObjectCount == f.dunBeltObjectCount && SameBytes(u.dunBelts, f.dunBelts) &&
-           SameBytes(u.dunBeltObjects, f.dunBeltObjects) && u.dunNearestBeltDistance == f.dunNearestBeltDistance &&
+           u.starDummy == f.starDummy && u.dunArrivalOrigin == f.dunArrivalOrigin && u.dunBodyScale == f.dunBodyScale &&
+           u.dunAutopilotLock == f.dunAutopilotLock && u.dunLpStatus == f.dunLpStatus &&
+           u.dunBeltCount == f.dunBeltCount && u.dunBeltObjectCount == f.dunBeltObjectCount &&
+           SameBytes(u.dunBelts, f.dunBelts) && SameBytes(u.dunBeltObjects, f.dunBeltObjects) &&
+           u.dunNearestBeltDistance == f.dunNearestBeltDistance &&
            SameBytes(u.dunAsteroidClasses, f.dunAsteroidClasses) &&
-           u.dunAsteroidClassCount == f.dunAsteroidClassCount && u.gModelsLoaded == f.gModelsLoaded &&
-           u.gMineModel == f.gMineModel && u.dunLdsLevel == f.dunLdsLevel &&
-           u.dunLdsTargetLevel == f.dunLdsTargetLevel && u.dunLdsView == f.dunLdsView && u.dunLdsOff == f.dunLdsOff &&
-           u.dunBodyWorldScale == f.dunBodyWorldScale && u.hullModel == f.hullModel && u.sectionModel == f.sectionModel;
+           u.dunAsteroidClassCount == f.dunAsteroidClassCount && u.modelsLoaded == f.modelsLoaded &&
+           u.mineModel == f.mineModel && u.dunLdsLevel == f.dunLdsLevel && u.dunLdsTargetLevel == f.dunLdsTargetLevel &&
+           u.dunLdsView == f.dunLdsView && u.dunLdsOff == f.dunLdsOff && u.dunBodyWorldScale == f.dunBodyWorldScale &&
+           u.hullModel == f.hullModel && u.sectionModel == f.sectionModel;
 }
 
 class WorldStateRecords : public FlightTest {
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(WorldStateRecords, AfterAFlightTheResetGivesTheFreshWorld) {
     unitest::LoadUniverse();
-    gWorldSharedState.gMissionOver = 0;
+    gWorldSharedState.missionOver = 0;
     dunBuildShipSystems();
     SceneItem *player = PlayerShip(0, 0, 0);
     gWorldDamageState.dunEngineeringShip = player;

@@ -384,7 +384,7 @@ WorldFakes::~WorldFakes() {
     WorldSetGuiHooks(nullptr);
     WorldSetHudHooks(nullptr);
     gWorldSharedState.StationId = 0;
-    gWorldSharedState.gCurrentMission = 0;
+    gWorldSharedState.currentMission = 0;
     gFakes = nullptr;
 }
 

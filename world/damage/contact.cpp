@@ -222,7 +222,7 @@ void dunContactProjectile(SceneItem *self, TDP *, SceneItem *other, TDP *, int16
         add(other->sim->velocity, scaled(unit, f * 150.0f * 2000.0f / mass));
     }
     const int32_t n = ClampToInt((300000.0 - D) / 15000.0);
-    if (n > 0 && other == gWorldObjectsState.dunPlayerShip && gWorldSharedState.gShakeCount <= 0) {
+    if (n > 0 && other == gWorldObjectsState.dunPlayerShip && gWorldSharedState.shakeCount <= 0) {
         if (f > 0.0f) {
             Vec3 felt;
             MatTransformPoint(felt, unit, other->sim->matrix);

@@ -49,23 +49,23 @@ struct WorldDamageState {
     float dunHullFraction = 1.0f;
     // The network's components by table row, on the template object and its
     // Sim.
-    EngComponent gComponents[kEngComponentCount] = {};
-    SceneItem gTemplate = {};
-    Sim gTemplateSim = {};
+    EngComponent components[kEngComponentCount] = {};
+    SceneItem templateItem = {};
+    Sim templateSim = {};
     // The state before the mission: the table's pointers and each component.
-    EngComponent *gBackupTable[kEngTableSize] = {};
-    EngComponent gBackup[kEngTableSize] = {};
-    int gBackupCount = 0;
+    EngComponent *backupTable[kEngTableSize] = {};
+    EngComponent backup[kEngTableSize] = {};
+    int backupCount = 0;
     // The nominal flight figures the network scales, and the ship they are
     // of.
-    FlightParams gNominal = {};
-    const SceneItem *gNominalOf = nullptr;
+    FlightParams nominal = {};
+    const SceneItem *nominalOf = nullptr;
     // Whether the ship was lost to the coolant's heat this mission.
-    bool gCoolantLost = false;
+    bool coolantLost = false;
     // The two shield levels of the player's ship (1.0 when intact) and their
     // timers.
-    float gShieldLevels[2] = {1.0f, 1.0f};
-    uint16_t gShieldTimers[2] = {};
+    float shieldLevels[2] = {1.0f, 1.0f};
+    uint16_t shieldTimers[2] = {};
 };
 
 extern WorldDamageState gWorldDamageState;

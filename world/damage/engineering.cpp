@@ -42,12 +42,12 @@ static_assert(RowCount == kEngComponentCount);
 constexpr int kDummy = -1;
 constexpr int In(Row r) { return int(r) + 1; }
 
-EngComponent &C(Row r) { return gWorldDamageState.gComponents[r]; }
-float V(Row r) { return gWorldDamageState.gComponents[r].value; }
+EngComponent &C(Row r) { return gWorldDamageState.components[r]; }
+float V(Row r) { return gWorldDamageState.components[r].value; }
 float Dt() { return gCoreState.frame.dunFrameSeconds; }
 
 const char *NameOf(const EngComponent *c) {
-    const unsigned language = gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0;
+    const unsigned language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     return c->names[language] ? c->names[language] : c->names[0];
 }
 
@@ -70,7 +70,7 @@ void Heat(EngComponent *c, float divisor, float share) {
         static const char *const kOverheatText[3] = {"ENG: %s OVERHEAT", "ENG: %s EN SURCHAUFFE",
                                                      "ENG: %s \xDC"
                                                      "BERHITZT"};
-        Message(kOverheatText[gCoreState.options.gLanguage < 3 ? gCoreState.options.gLanguage : 0], c, 0);
+        Message(kOverheatText[gCoreState.options.language < 3 ? gCoreState.options.language : 0], c, 0);
     }
 }
 
@@ -180,8 +180,8 @@ void RuleCoolant(EngComponent *c) {
     // The ship is lost once, when the temperature reaches the limit: a
     // destruction each frame would log and post one every frame.
     SceneItem *ship = gWorldDamageState.dunEngineeringShip;
-    if (t >= 15000.0f && !gWorldDamageState.gCoolantLost && ship && (ship->flags & SceneFlag::InUse)) {
-        gWorldDamageState.gCoolantLost = true;
+    if (t >= 15000.0f && !gWorldDamageState.coolantLost && ship && (ship->flags & SceneFlag::InUse)) {
+        gWorldDamageState.coolantLost = true;
         const char *name = ship->sim && ship->sim->shipInfo ? ship->sim->shipInfo->name : nullptr;
         dunCall(dunHud().missionLogAdd, ship, nullptr, 3, name, nullptr);
         DamageRecord record = {};
@@ -421,25 +421,25 @@ bool StartsOff(int row) { return row == Reactor || row == CoolantTank || row == 
 int SortKey(const EngComponent *c) { return c->kind * 100 + c->index; }
 
 bool IsTableHolder(const SceneItem *holder) {
-    return holder == &gWorldDamageState.gTemplate || holder == gWorldDamageState.dunEngineeringShip;
+    return holder == &gWorldDamageState.templateItem || holder == gWorldDamageState.dunEngineeringShip;
 }
 
 // Step 5: the network scales the ship's flight figures from the nominal
 // ones taken at the mission's reset.
 void ScalePerformance(SceneItem *ship) {
-    if (!ship->sim || !ship->sim->flight || gWorldDamageState.gNominalOf != ship) return;
+    if (!ship->sim || !ship->sim->flight || gWorldDamageState.nominalOf != ship) return;
     FlightParams &f = *ship->sim->flight;
-    f.p1 = gWorldDamageState.gNominal.p1 * V(MainThrs);
-    f.p2 = gWorldDamageState.gNominal.p2 * V(LatThrs);
-    f.turnRates[2] = gWorldDamageState.gNominal.turnRates[2] * V(YawThrs);
-    f.turnRates[1] = gWorldDamageState.gNominal.turnRates[1] * V(PitchThrs);
-    f.turnRates[0] = gWorldDamageState.gNominal.turnRates[0] * V(RollThrs);
-    f.tail[2] = gWorldDamageState.gNominal.tail[2] * V(CapsuleDrv);
+    f.p1 = gWorldDamageState.nominal.p1 * V(MainThrs);
+    f.p2 = gWorldDamageState.nominal.p2 * V(LatThrs);
+    f.turnRates[2] = gWorldDamageState.nominal.turnRates[2] * V(YawThrs);
+    f.turnRates[1] = gWorldDamageState.nominal.turnRates[1] * V(PitchThrs);
+    f.turnRates[0] = gWorldDamageState.nominal.turnRates[0] * V(RollThrs);
+    f.tail[2] = gWorldDamageState.nominal.tail[2] * V(CapsuleDrv);
     const float lds = V(LdsDrive);
-    if (lds >= 1.0f || gWorldDamageState.gNominal.p4 == 0) {
-        f.p4 = gWorldDamageState.gNominal.p4;
+    if (lds >= 1.0f || gWorldDamageState.nominal.p4 == 0) {
+        f.p4 = gWorldDamageState.nominal.p4;
     } else {
-        const double exponent = (std::log10(double(gWorldDamageState.gNominal.p4)) - 5.0) * lds + 5.0;
+        const double exponent = (std::log10(double(gWorldDamageState.nominal.p4)) - 5.0) * lds + 5.0;
         f.p4 = uint32_t(std::pow(10.0, exponent));
     }
 }
@@ -463,7 +463,7 @@ void PowerWeapons(SceneItem *ship) {
 }
 
 void Repair() {
-    EngComponent *list = gWorldDamageState.gTemplateSim.components;
+    EngComponent *list = gWorldDamageState.templateSim.components;
     for (EngComponent *c = list; c; c = c->next)
         if (c->health < 1.0f && !c->repairTeam && !c->notRepairable) dunAssignRepairTeam(c);
     for (EngComponent *c = list; c; c = c->next)
@@ -518,19 +518,19 @@ void dunAddComponent(SceneItem *holder, EngComponent *c, int group, int kind, in
 }
 
 void dunBuildShipSystems() {
-    gWorldDamageState.gTemplate = SceneItem{};
-    gWorldDamageState.gTemplateSim = Sim{};
+    gWorldDamageState.templateItem = SceneItem{};
+    gWorldDamageState.templateSim = Sim{};
     std::memset(gWorldDamageState.dunComponentTable, 0, sizeof gWorldDamageState.dunComponentTable);
     gWorldDamageState.dunComponentTableCount = 0;
     dunClearRecorders();
-    std::memset(gWorldDamageState.gBackupTable, 0, sizeof gWorldDamageState.gBackupTable);
-    std::memset(static_cast<void *>(gWorldDamageState.gBackup), 0, sizeof gWorldDamageState.gBackup);
-    gWorldDamageState.gBackupCount = 0;
+    std::memset(gWorldDamageState.backupTable, 0, sizeof gWorldDamageState.backupTable);
+    std::memset(static_cast<void *>(gWorldDamageState.backup), 0, sizeof gWorldDamageState.backup);
+    gWorldDamageState.backupCount = 0;
     for (int i = 0; i < kRepairTeamCount; ++i) {
         gWorldDamageState.dunRepairTeams[i] = {uint16_t(i), 1, nullptr};
         gWorldDamageState.dunRepairTeamBusy[i] = 0;
     }
-    gWorldDamageState.gTemplate.sim = &gWorldDamageState.gTemplateSim;
+    gWorldDamageState.templateItem.sim = &gWorldDamageState.templateSim;
     gWorldDamageState.dunEngDummy = EngComponent{};
     gWorldDamageState.dunEngDummy.names[0] = gWorldDamageState.dunEngDummy.names[1] =
         gWorldDamageState.dunEngDummy.names[2] = "DUMMY";
@@ -538,12 +538,12 @@ void dunBuildShipSystems() {
         1.0f;
     for (int row = 0; row < kEngComponentCount; ++row) {
         const Definition &d = kDefinitions[row];
-        EngComponent &c = gWorldDamageState.gComponents[row];
+        EngComponent &c = gWorldDamageState.components[row];
         c = EngComponent{};
         for (int l = 0; l < 3; ++l) c.names[l] = d.names[l];
         for (int k = 0; k < 4; ++k)
             c.inputs[k] = d.inputs[k] == kDummy ? &gWorldDamageState.dunEngDummy
-                          : d.inputs[k] > 0     ? &gWorldDamageState.gComponents[d.inputs[k] - 1]
+                          : d.inputs[k] > 0     ? &gWorldDamageState.components[d.inputs[k] - 1]
                                                 : nullptr;
         c.displayClass = d.displayClass;
         c.screenFlag = row == Reactor || row == Ring || row == Target ? 0 : 1;
@@ -553,25 +553,25 @@ void dunBuildShipSystems() {
         c.rule = d.rule;
         c.repairDifficulty = RepairDifficulty(row);
         c.subsystemBits = d.subsystemBits;
-        dunAddComponent(&gWorldDamageState.gTemplate, &c, d.group, d.kind, d.index, d.initial, 273.0f);
+        dunAddComponent(&gWorldDamageState.templateItem, &c, d.group, d.kind, d.index, d.initial, 273.0f);
     }
     dunSaveComponentTable();
 }
 
 void dunSaveComponentTable() {
-    gWorldDamageState.gBackupCount = gWorldDamageState.dunComponentTableCount;
-    for (int i = 0; i < gWorldDamageState.gBackupCount; ++i) {
-        gWorldDamageState.gBackupTable[i] = gWorldDamageState.dunComponentTable[i];
-        gWorldDamageState.gBackup[i] = *gWorldDamageState.dunComponentTable[i];
+    gWorldDamageState.backupCount = gWorldDamageState.dunComponentTableCount;
+    for (int i = 0; i < gWorldDamageState.backupCount; ++i) {
+        gWorldDamageState.backupTable[i] = gWorldDamageState.dunComponentTable[i];
+        gWorldDamageState.backup[i] = *gWorldDamageState.dunComponentTable[i];
     }
 }
 
 void dunRestoreComponentTable() {
-    for (int i = 0; i < gWorldDamageState.gBackupCount; ++i) {
-        gWorldDamageState.dunComponentTable[i] = gWorldDamageState.gBackupTable[i];
-        *gWorldDamageState.gBackupTable[i] = gWorldDamageState.gBackup[i];
+    for (int i = 0; i < gWorldDamageState.backupCount; ++i) {
+        gWorldDamageState.dunComponentTable[i] = gWorldDamageState.backupTable[i];
+        *gWorldDamageState.backupTable[i] = gWorldDamageState.backup[i];
     }
-    gWorldDamageState.dunComponentTableCount = gWorldDamageState.gBackupCount;
+    gWorldDamageState.dunComponentTableCount = gWorldDamageState.backupCount;
     gWorldDamageState.dunEngSortPending = 0xFF;
 }
 
@@ -579,14 +579,14 @@ void dunResetEngineering() {
     gWorldDamageState.dunLdaShare = gWorldDamageState.dunThrusterShare = gWorldDamageState.dunWeaponShare = 100.0f;
     gWorldDamageState.dunEngDummy.value = 1.0f;
     SceneItem *ship = gWorldDamageState.dunEngineeringShip;
-    gWorldDamageState.gNominalOf = nullptr;
+    gWorldDamageState.nominalOf = nullptr;
     if (ship && ship->sim) {
         if (ship->sim->flight) {
-            gWorldDamageState.gNominal = *ship->sim->flight;
-            gWorldDamageState.gNominalOf = ship;
+            gWorldDamageState.nominal = *ship->sim->flight;
+            gWorldDamageState.nominalOf = ship;
         }
-        ship->sim->components = gWorldDamageState.gTemplateSim.components;
-        ship->sim->componentCount = gWorldDamageState.gTemplateSim.componentCount;
+        ship->sim->components = gWorldDamageState.templateSim.components;
+        ship->sim->componentCount = gWorldDamageState.templateSim.componentCount;
     }
     dunRestoreComponentTable();
     for (int i = 0; i < kRepairTeamCount; ++i) {
@@ -595,9 +595,9 @@ void dunResetEngineering() {
     }
     gWorldDamageState.dunEmergencyInUse = 0;
     gWorldDamageState.dunHullFraction = 1.0f;
-    gWorldDamageState.gCoolantLost = false;
-    gWorldDamageState.gShieldLevels[0] = gWorldDamageState.gShieldLevels[1] = 1.0f;
-    gWorldDamageState.gShieldTimers[0] = gWorldDamageState.gShieldTimers[1] = 0;
+    gWorldDamageState.coolantLost = false;
+    gWorldDamageState.shieldLevels[0] = gWorldDamageState.shieldLevels[1] = 1.0f;
+    gWorldDamageState.shieldTimers[0] = gWorldDamageState.shieldTimers[1] = 0;
 }
 
 void dunCopyComponentNetwork(SceneItem *to, SceneItem *from) {
@@ -606,13 +606,13 @@ void dunCopyComponentNetwork(SceneItem *to, SceneItem *from) {
     to->sim->componentCount = from->sim->componentCount;
     if (from == gWorldDamageState.dunEngineeringShip) {
         gWorldDamageState.dunEngineeringShip = to;
-        if (gWorldDamageState.gNominalOf == from) gWorldDamageState.gNominalOf = to;
+        if (gWorldDamageState.nominalOf == from) gWorldDamageState.nominalOf = to;
     }
 }
 
 EngComponent *dunFindComponentByName(SceneItem *, const char *name) {
     if (!name) return nullptr;
-    for (EngComponent *c = gWorldDamageState.gTemplateSim.components; c; c = c->next)
+    for (EngComponent *c = gWorldDamageState.templateSim.components; c; c = c->next)
         if (c->names[0] && std::strcmp(c->names[0], name) == 0) return c;
     return nullptr;
 }
@@ -620,7 +620,7 @@ EngComponent *dunFindComponentByName(SceneItem *, const char *name) {
 uint8_t dunComponentState(const EngComponent *c) { return c ? c->switchedOn : 0; }
 
 void dunRestoreAllComponents() {
-    for (EngComponent *c = gWorldDamageState.gTemplateSim.components; c; c = c->next) c->health = 1.0f;
+    for (EngComponent *c = gWorldDamageState.templateSim.components; c; c = c->next) c->health = 1.0f;
     SceneItem *ship = gWorldDamageState.dunEngineeringShip;
     if (ship && ship->sim && ship->sim->shipInfo) ship->sim->shipInfo->damage.mask = 0;
 }
@@ -663,7 +663,7 @@ void dunComponentHealthEvents(float before, float after, EngComponent *c) {
 }
 
 void dunRefreshEngineeringDisplay() {
-    for (EngComponent *c = gWorldDamageState.gTemplateSim.components; c; c = c->next) {
+    for (EngComponent *c = gWorldDamageState.templateSim.components; c; c = c->next) {
         if (!c->screenWidget) continue;
         int colour = 36;
         if (c->health < 1.0f) colour = 160;
@@ -676,7 +676,7 @@ void dunRefreshEngineeringDisplay() {
 // ---- The frame ---------------------------------------------------------------------
 
 void dunUpdateEngineering(SceneItem *item) {
-    if (!item || !item->sim || gWorldSharedState.gMissionOver) return;
+    if (!item || !item->sim || gWorldSharedState.missionOver) return;
     Sim *s = item->sim;
     for (EngComponent *c = s->components; c; c = c->next) {
         if (c->preRule && c->preRuleOn) c->preRule(c);
@@ -693,15 +693,15 @@ void dunUpdateEngineering(SceneItem *item) {
     if (s->components) {
         ScalePerformance(item);
         float sum = 0.0f;
-        for (int g = Grid0; g <= Grid5; ++g) sum += gWorldDamageState.gComponents[g].value;
+        for (int g = Grid0; g <= Grid5; ++g) sum += gWorldDamageState.components[g].value;
         gWorldDamageState.dunEngDummy.value = sum / kGridCount;
         PowerWeapons(item);
     }
     for (int i = 0; i < 2; ++i)
-        if (gWorldDamageState.gShieldTimers[i])
-            gWorldDamageState.gShieldTimers[i] =
-                uint16_t(gWorldDamageState.gShieldTimers[i] > gCoreState.frame.dunFrameStep
-                             ? gWorldDamageState.gShieldTimers[i] - gCoreState.frame.dunFrameStep
+        if (gWorldDamageState.shieldTimers[i])
+            gWorldDamageState.shieldTimers[i] =
+                uint16_t(gWorldDamageState.shieldTimers[i] > gCoreState.frame.dunFrameStep
+                             ? gWorldDamageState.shieldTimers[i] - gCoreState.frame.dunFrameStep
                              : 0);
     dunSampleAllRecorders();
 }
@@ -710,12 +710,12 @@ void dunUpdateEngineering(SceneItem *item) {
 
 float dunShieldValue() { return gWorldDamageState.dunEngineeringShip ? C(HullArmour).value : 0.0f; }
 
-float dunShieldLevel(int which) { return which == 0 || which == 1 ? gWorldDamageState.gShieldLevels[which] : 1.0f; }
+float dunShieldLevel(int which) { return which == 0 || which == 1 ? gWorldDamageState.shieldLevels[which] : 1.0f; }
 
 void dunShieldStrike(float loss) {
     for (int i = 0; i < 2; ++i) {
-        gWorldDamageState.gShieldTimers[i] = uint16_t(gWorldDamageState.gShieldTimers[i] + 100);
-        gWorldDamageState.gShieldLevels[i] = std::max(0.0f, gWorldDamageState.gShieldLevels[i] - loss);
+        gWorldDamageState.shieldTimers[i] = uint16_t(gWorldDamageState.shieldTimers[i] + 100);
+        gWorldDamageState.shieldLevels[i] = std::max(0.0f, gWorldDamageState.shieldLevels[i] - loss);
     }
 }
 

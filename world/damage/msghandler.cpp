@@ -237,7 +237,7 @@ void handleSidePartner(SceneItem *item, SceneItem *other) {
     const ShipInfo *own = item->sim ? item->sim->shipInfo : nullptr;
     const ShipInfo *theirs = other && other->sim ? other->sim->shipInfo : nullptr;
     const int16_t otherSide = theirs ? theirs->side : 0;
-    if (own && own->side != 0 && own->side != otherSide && gWorldSharedState.gCurrentMission != 14) return;
+    if (own && own->side != 0 && own->side != otherSide && gWorldSharedState.currentMission != 14) return;
     item->avatar->sidePartner = other;
 }
 
@@ -269,14 +269,14 @@ void handleJumpArrive(SceneItem *item, int32_t number) {
         dunCall(dunGui().closeComArm);
         dunCall(dunScript().clearDialogue);
         SoundPauseAll();
-        const int32_t mission = gWorldSharedState.gCurrentMission;
+        const int32_t mission = gWorldSharedState.currentMission;
         const char *film = docked(item) || mission == 29 || mission == 14 ? "vek\\resource\\video\\hyper2.smk"
                                                                           : "vek\\resource\\video\\hyper.smk";
         if (PlayVideo(film)) gPlatformState.VideoPlaying = 1;
-        gCoreState.frame.gSystemTransferPending = 1;
+        gCoreState.frame.systemTransferPending = 1;
         if (number != 0) {
             gWorldUniverseState.dunPendingStarSystem = number;
-            gCoreState.frame.gTransferBody = dunFindBody(number, nullptr);
+            gCoreState.frame.transferBody = dunFindBody(number, nullptr);
         }
     } else if (int32_t(item->systemNumber) != number) {
         if (item->sim) item->sim->flags &= ~SimFlag::Jumping;

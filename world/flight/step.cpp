@@ -44,7 +44,7 @@ namespace {
 bool dialoguePlaying() { return dunCall(dunScript().dialoguePlaying, nullptr); }
 
 void mark(const char *name) {
-    ProfilerCheckpoint(gCoreState.gProfileRecorder, name);
+    ProfilerCheckpoint(gCoreState.profileRecorder, name);
     if (gWorldFlightState.dunStepMarkObserver) gWorldFlightState.dunStepMarkObserver(name);
 }
 

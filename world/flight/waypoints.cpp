@@ -61,16 +61,16 @@ void passed(SceneItem *waypoint, HUD *marker) {
         SoundPlay(12, 0, 0, 0, 0);
         dunCall(dunAi().selectWaypointTarget, next);
     }
-    if (gWorldSharedState.gWaypointCount == gWorldSharedState.dunWaypointTotal &&
+    if (gWorldSharedState.waypointCount == gWorldSharedState.dunWaypointTotal &&
         gWorldSharedState.dunWaypointTotal != 1)
-        gWorldSharedState.gMissionClock = 0;
-    --gWorldSharedState.gWaypointCount;
-    if (gWorldSharedState.gWaypointCount != 0) return;
+        gWorldSharedState.missionClock = 0;
+    --gWorldSharedState.waypointCount;
+    if (gWorldSharedState.waypointCount != 0) return;
     const char *text = dunCall(dunGui().cockpitText, 90);
     if (!text) return;
     char line[256];
-    formatTime(text, int16_t(gWorldSharedState.gMissionClock / 6000),
-               int16_t((gWorldSharedState.gMissionClock / 100) % 60), line, sizeof line);
+    formatTime(text, int16_t(gWorldSharedState.missionClock / 6000),
+               int16_t((gWorldSharedState.missionClock / 100) % 60), line, sizeof line);
     dunCall(dunGui().postFeedText, line, 1);
 }
 

@@ -89,10 +89,10 @@ void makeRock(SceneItem *o) {
 }
 
 void makeMine(SceneItem *o) {
-    if (!gWorldUniverseState.gMineModel) gWorldUniverseState.gMineModel = dunCall(dunPresent().loadModel, kMineShape);
+    if (!gWorldUniverseState.mineModel) gWorldUniverseState.mineModel = dunCall(dunPresent().loadModel, kMineShape);
     Sim *s = o->sim;
     Avatar *a = o->avatar;
-    a->root->model = gWorldUniverseState.gMineModel;
+    a->root->model = gWorldUniverseState.mineModel;
     o->flags |= SceneFlag::RecordsNearest | SceneFlag::SolarBody;
     s->goal = nullptr;
     ShipInfo *info = dunAllocShipInfo();
@@ -179,8 +179,8 @@ void dunClearBeltTracking() { gWorldUniverseState.dunBeltObjectCount = 0; }
 // ---- Asteroids -----------------------------------------------------------------------------
 
 void dunLoadAsteroidModels() {
-    if (gWorldUniverseState.gModelsLoaded) return;
-    gWorldUniverseState.gModelsLoaded = true;
+    if (gWorldUniverseState.modelsLoaded) return;
+    gWorldUniverseState.modelsLoaded = true;
     gWorldUniverseState.dunAsteroidClassCount = 0;
     for (const AsteroidShape &shape : kAsteroidShapes) {
         void *model = dunCall(dunPresent().loadModel, shape.file);
@@ -192,9 +192,9 @@ void dunLoadAsteroidModels() {
 }
 
 void dunForgetAsteroidModels() {
-    gWorldUniverseState.gModelsLoaded = false;
+    gWorldUniverseState.modelsLoaded = false;
     gWorldUniverseState.dunAsteroidClassCount = 0;
-    gWorldUniverseState.gMineModel = nullptr;
+    gWorldUniverseState.mineModel = nullptr;
 }
 
 void dunCreateAsteroids(SceneItem *, int count) {

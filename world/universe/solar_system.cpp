@@ -148,8 +148,8 @@ void finishBody(SceneItem *o, const BodyRecord *body) {
     child->model = nullptr;
     child->flags |= 0x2004;
     if (body->flags & BodyFlag::Star) {
-        if (!gWorldUniverseState.gStarDummy) gWorldUniverseState.gStarDummy = dunCall(dunPresent().createStarDummy);
-        child->model = gWorldUniverseState.gStarDummy;
+        if (!gWorldUniverseState.starDummy) gWorldUniverseState.starDummy = dunCall(dunPresent().createStarDummy);
+        child->model = gWorldUniverseState.starDummy;
         if (!gWorldUniverseState.dunSunObject) gWorldUniverseState.dunSunObject = o;
         s->radius = body->radius / 2.0f * 100000.0f * 10.0f;
         a->root->radius = s->radius;
@@ -177,7 +177,7 @@ void finishBody(SceneItem *o, const BodyRecord *body) {
 }  // namespace
 
 void dunForgetPresentationModels() {
-    gWorldUniverseState.gStarDummy = nullptr;
+    gWorldUniverseState.starDummy = nullptr;
     dunForgetAsteroidModels();
 }
 
@@ -189,7 +189,7 @@ void dunResetSolarSystemState() {
     gWorldUniverseState.dunArrivalOrigin = nullptr;
     gWorldUniverseState.dunBodyScale = 2.0f;
     gWorldUniverseState.dunAutopilotLock = 0;
-    gWorldUniverseState.gStarDummy = nullptr;
+    gWorldUniverseState.starDummy = nullptr;
 }
 
 const char *dunPlanetTextureName(int appearance) {
@@ -318,7 +318,7 @@ bool MoveToSystem(const char *starText, const char *bodyText) {
     dunCall(dunAi().resetContactClock);
     dunCall(dunPresent().clearSystemBodyModels);
     dunCall(dunHud().clearHighlights);
-    gWorldSharedState.gSystemArrivalPending = 0xFF;
+    gWorldSharedState.systemArrivalPending = 0xFF;
     dunCall(dunPresent().freeSkyResources);
     dunCall(dunPresent().setSkyForSystem, int16_t(gWorldSharedState.dunCurrentSystem));
     dunCall(dunGui().popFullScreen);

@@ -147,13 +147,13 @@ BodyRecord *BodyById(int id) {
 
 void dunForgetUniverse() {
     gWorldUniverseState.dunBodies.clear();
-    gWorldUniverseState.gBodyNames.clear();
+    gWorldUniverseState.bodyNames.clear();
     std::memset(gWorldUniverseState.dunStars, 0, sizeof gWorldUniverseState.dunStars);
     gWorldUniverseState.dunNamedStarCount = gWorldUniverseState.dunVisibleStarCount = 0;
     gWorldUniverseState.dunUniverseCreated = gWorldUniverseState.dunStarCatalogueLoaded = 0;
     std::memset(static_cast<void *>(&gWorldUniverseState.dunStarMap), 0, sizeof gWorldUniverseState.dunStarMap);
     gWorldUniverseState.dunStarMap.selectedEntry = -1;
-    gWorldUniverseState.gStarShift = {0.0, 0.0, 0.0};
+    gWorldUniverseState.starShift = {0.0, 0.0, 0.0};
     std::memset(gWorldUniverseState.dunMapIcons, 0, sizeof gWorldUniverseState.dunMapIcons);
     dunResetUniverseState();
     dunResetSolarSystemState();
@@ -163,7 +163,7 @@ void dunForgetUniverse() {
 void dunParseBodies(const char *text, size_t size, const char *name) {
     if (!name) name = kBodiesFile;
     gWorldUniverseState.dunBodies.clear();
-    gWorldUniverseState.gBodyNames.clear();
+    gWorldUniverseState.bodyNames.clear();
     // A line damaged (bytes that are no text) ends the table: the rows
     // before it are taken.
     size_t damagedAt = size;
@@ -224,9 +224,9 @@ void dunParseBodies(const char *text, size_t size, const char *name) {
         BodyRecord &b = gWorldUniverseState.dunBodies.back();
         b.id = int16_t(ReadInteger(row.fields[0]));
         const size_t length = std::strlen(row.fields[1]);
-        gWorldUniverseState.gBodyNames.emplace_back(new char[length + 1]);
-        std::memcpy(gWorldUniverseState.gBodyNames.back().get(), row.fields[1], length + 1);
-        b.name = gWorldUniverseState.gBodyNames.back().get();
+        gWorldUniverseState.bodyNames.emplace_back(new char[length + 1]);
+        std::memcpy(gWorldUniverseState.bodyNames.back().get(), row.fields[1], length + 1);
+        b.name = gWorldUniverseState.bodyNames.back().get();
         const int32_t parentId = ReadInteger(row.fields[2]);
         b.flags = ClassFlags(row.fields[3]);
         b.appearance = uint16_t(ReadInteger(row.fields[4]));
@@ -495,7 +495,7 @@ const char *dunStarNameByCode(int32_t system) {
 }
 
 void dunShiftStarOrigin(float x, float y, float z) {
-    gWorldUniverseState.gStarShift = {x, y, z};
+    gWorldUniverseState.starShift = {x, y, z};
     for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
         gWorldUniverseState.dunStars[i].x -= x;
         gWorldUniverseState.dunStars[i].y -= y;
@@ -506,14 +506,14 @@ void dunShiftStarOrigin(float x, float y, float z) {
 }
 
 void dunRestoreStarOrigin() {
-    const Vec3d d = gWorldUniverseState.gStarShift;
+    const Vec3d d = gWorldUniverseState.starShift;
     for (int i = 0; i < gWorldUniverseState.dunNamedStarCount; ++i) {
         gWorldUniverseState.dunStars[i].x += float(d.x);
         gWorldUniverseState.dunStars[i].y += float(d.y);
         gWorldUniverseState.dunStars[i].z += float(d.z);
     }
     for (Vec3d &p : gWorldUniverseState.dunStarMap.reference) p = {p.x + d.x, p.y + d.y, p.z + d.z};
-    gWorldUniverseState.gStarShift = {0.0, 0.0, 0.0};
+    gWorldUniverseState.starShift = {0.0, 0.0, 0.0};
     dunCall(dunHud().buildOrbitRing, 0.0f, 0.0f, 0.0f, kNearRing);
 }
 

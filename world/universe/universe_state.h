@@ -23,7 +23,7 @@ struct WorldUniverseState {
     // ---- The universe
     // The body table in file order, and the names its records point into.
     std::vector<BodyRecord> dunBodies;
-    std::vector<std::unique_ptr<char[]>> gBodyNames;
+    std::vector<std::unique_ptr<char[]>> bodyNames;
     StarRecord dunStars[kStarCount] = {};
     // Named stars come first: every search and origin shift walks these
     // only.
@@ -34,7 +34,7 @@ struct WorldUniverseState {
     // takes its stars from them).
     uint8_t dunStarCatalogueLoaded = 0;
     // The shift of the star positions the last origin shift made.
-    Vec3d gStarShift = {};
+    Vec3d starShift = {};
     StarMapState dunStarMap = {};
     // The six map icons ("gsv_*.bbm"), loaded with the universe.
     void *dunMapIcons[6] = {};
@@ -46,7 +46,7 @@ struct WorldUniverseState {
     // The first star of the current system (the light of the presentation),
     // and the presentation's dummy model its star parts share.
     SceneItem *dunSunObject = nullptr;
-    void *gStarDummy = nullptr;
+    void *starDummy = nullptr;
     // The map position the player arrived at; bodies are placed relative to
     // it.
     const Vec3d *dunArrivalOrigin = nullptr;
@@ -73,8 +73,8 @@ struct WorldUniverseState {
     AsteroidClass dunAsteroidClasses[kAsteroidClasses] = {};
     int dunAsteroidClassCount = 0;
     // The asteroid and mine models, loaded once.
-    bool gModelsLoaded = false;
-    void *gMineModel = nullptr;
+    bool modelsLoaded = false;
+    void *mineModel = nullptr;
 
     // ---- The drive: the player's displayed drive level and target level
     // (base-10 logarithms of the speeds, at least 5), the drive view flag,
