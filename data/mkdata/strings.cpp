@@ -110,11 +110,11 @@ const Slot kSlots[] = {
     {261, {"No earlier message", "Aucun message pr\xE9" "c\xE9" "dent", "Keine fr\xFChere Meldung"}},
     {262, {"Screenshot saved", "\xC9" "cran enregistr\xE9", "Bildschirmfoto gespeichert"}},
     {263, {"stations|target|contacts|fire|throttle|drive|objective|last message|pause|back|end mission|"
-           "full view|camera|zoom|wing|autopilot|more",
+           "full view|camera|zoom|wing|autopilot|more|views|docking view",
            "postes|cible|contacts|tir|pouss\xE9" "e|LDS|objectif|dernier message|pause|retour|fin de mission|"
-           "plein \xE9" "cran|cam\xE9ra|zoom|ailiers|pilote auto|suite",
+           "plein \xE9" "cran|cam\xE9ra|zoom|ailiers|pilote auto|suite|vues|vue du sas",
            "Stationen|Ziel|Kontakte|Feuer|Schub|LDS|Auftrag|letzte Meldung|Pause|zur\xFC" "ck|Missionsende|"
-           "Vollbild|Kamera|Zoom|Fl\xFCgel|Autopilot|weiter"}},
+           "Vollbild|Kamera|Zoom|Fl\xFCgel|Autopilot|weiter|Ansichten|Andockansicht"}},
     {278, {"This slot is in use", "Cette place est prise", "Dieser Platz ist belegt"}},
     {279, {"This slot is free", "Cette place est libre", "Dieser Platz ist frei"}},
     {281, {"Type your name", "Tapez votre nom", "Namen eingeben"}},

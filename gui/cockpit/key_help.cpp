@@ -18,7 +18,7 @@ namespace {
 constexpr int kHelpLabels = 263;
 constexpr const char *kEnglishLabels =
     "stations|target|contacts|fire|throttle|drive|objective|last message|pause|back|end mission|full view|"
-    "camera|zoom|wing|autopilot|more";
+    "camera|zoom|wing|autopilot|more|views|docking view";
 constexpr int kHelpTime = 600;  // centiseconds a page stays
 
 struct Entry {
@@ -44,8 +44,10 @@ const Entry kEntries[] = {
     {R_WINGMAN_MENU, R_WINGMAN_MENU, 2},
     {R_AUTO_STOP, R_AUTO_MATCHV, 2},
     {R_HELP, R_HELP, 2},
+    {R_FULLSCREEN_NORMAL, R_FULLSCREEN_CONTACT, 3},
+    {R_FULLSCREEN_DOCKING, R_FULLSCREEN_DOCKING, 3},
 };
-constexpr int kPages = 3;
+constexpr int kPages = 4;
 
 // The key's own name: a few written as a player reads them, the others as
 // the key script names them without "KEY_".
@@ -148,9 +150,12 @@ void guiKeyHelpPage(int page, char *out, size_t size) {
 }
 
 void guiShowKeyHelp() {
-    char line[96];
-    guiKeyHelpPage(gGuiCockpitState.keyHelpPage, line, sizeof line);
-    gGuiCockpitState.keyHelpPage = (gGuiCockpitState.keyHelpPage + 1) % kPages;
+    // A page whose keys the key script left unbound is passed over.
+    char line[96] = "";
+    for (int tries = 0; tries < kPages && !line[0]; ++tries) {
+        guiKeyHelpPage(gGuiCockpitState.keyHelpPage, line, sizeof line);
+        gGuiCockpitState.keyHelpPage = (gGuiCockpitState.keyHelpPage + 1) % kPages;
+    }
     guiDisplayMessage(line, kHelpTime);
 }
 

@@ -546,12 +546,30 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
         uint8_t scan;
         uint16_t command;
         int modifier;
-    } bindings[] = {{0x3B, R_SEL_CMD, 0},      {0x3C, R_SEL_NAV, 0},      {0x3D, R_SEL_WEP, 0},
-                    {0x3E, R_SEL_ENG, 0},      {0x14, R_TARG_NEAREST, 0}, {0x0F, R_NEXT_CONTACT, 0},
-                    {0x1C, R_FIRE, 0},         {0xA0, R_FIRE, 0},         {0x1A, R_THR_DEC, 0},
-                    {0x1B, R_THR_INC, 0},      {0x26, R_LDS_TOGGLE, 0},   {0x19, R_PAUSE, 0},
-                    {0x10, R_QUIT, 1},         {0x01, R_ESCAPE, 0},       {0x21, R_TOGGLE_FULLSCREEN, 0},
-                    {0x2E, R_CYCLE_CAMERA, 0}, {0x32, R_LAST_MESSAGE, 0}, {0x23, R_HELP, 0}};
+    } bindings[] = {{0x3B, R_SEL_CMD, 0},
+                    {0x3C, R_SEL_NAV, 0},
+                    {0x3D, R_SEL_WEP, 0},
+                    {0x3E, R_SEL_ENG, 0},
+                    {0x14, R_TARG_NEAREST, 0},
+                    {0x0F, R_NEXT_CONTACT, 0},
+                    {0x1C, R_FIRE, 0},
+                    {0xA0, R_FIRE, 0},
+                    {0x1A, R_THR_DEC, 0},
+                    {0x1B, R_THR_INC, 0},
+                    {0x26, R_LDS_TOGGLE, 0},
+                    {0x19, R_PAUSE, 0},
+                    {0x10, R_QUIT, 1},
+                    {0x01, R_ESCAPE, 0},
+                    {0x21, R_TOGGLE_FULLSCREEN, 0},
+                    {0x2E, R_CYCLE_CAMERA, 0},
+                    {0x32, R_LAST_MESSAGE, 0},
+                    {0x23, R_HELP, 0},
+                    {0x3F, R_FULLSCREEN_NORMAL, 0},
+                    {0x40, R_FULLSCREEN_EXTERNAL, 0},
+                    {0x41, R_FULLSCREEN_CHASE, 0},
+                    {0x42, R_FULLSCREEN_MISSILE, 0},
+                    {0x43, R_FULLSCREEN_CONTACT, 0},
+                    {0x20, R_FULLSCREEN_DOCKING, 0}};
     for (const auto &b : bindings) gGuiCockpitState.KeyBindingTable[b.modifier][b.scan] = b.command;
     char key[32];
     ASSERT_TRUE(guiKeyText(R_FIRE, key, sizeof key));
@@ -571,17 +589,25 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
     std::strcpy(gGuiSharedState.messageText, "");
     Press(0x32);
     EXPECT_STREQ(gGuiSharedState.messageText, "No earlier message");
-    // H: three pages, then the first again.
-    std::vector<std::string> pages;
-    for (int i = 0; i < 4; ++i) {
-        Press(0x23);
-        pages.emplace_back(gGuiSharedState.messageText);
-        EXPECT_LT(pages.back().size(), 80u);
-    }
+    // H: four pages, then the first again; without the view keys bound
+    // their page is passed over.
+    auto helpPages = [](int count) {
+        std::vector<std::string> pages;
+        for (int i = 0; i < count; ++i) {
+            Press(0x23);
+            pages.emplace_back(gGuiSharedState.messageText);
+            EXPECT_LT(pages.back().size(), 80u);
+        }
+        return pages;
+    };
+    const std::vector<std::string> pages = helpPages(5);
     EXPECT_EQ(pages[0], "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle");
     EXPECT_EQ(pages[1], "L drive  M last message  P pause  Esc back  Shift+Q end mission");
     EXPECT_EQ(pages[2], "F full view  C camera  H more");
-    EXPECT_EQ(pages[3], pages[0]);
+    EXPECT_EQ(pages[3], "F5-F9 views  D docking view");
+    EXPECT_EQ(pages[4], pages[0]);
+    for (uint8_t scan : {0x3F, 0x40, 0x41, 0x42, 0x43, 0x20}) gGuiCockpitState.KeyBindingTable[0][scan] = 0;
+    EXPECT_EQ(helpPages(3), (std::vector<std::string>{pages[1], pages[2], pages[0]}));
     for (int i = 0; i < 4; ++i) gScriptMissionState.textSlots[260 + i] = saved[i];
 }
 
