@@ -35,7 +35,7 @@ namespace {
 constexpr char kPrelude[] =
     "SCENEITEM Ship Box Rock\n"
     "MODEL Md\n"
-    "3DP Part\n"
+    "3DP Hull\n"
     "RESOURCE Pic Grab Fnt Snd\n"
     "VAR V After\n"
     "ABSOLUTE\n"
@@ -44,7 +44,7 @@ constexpr char kPrelude[] =
     "WEAPON Ship BEAMCANN ARC_FWD ARC_60 ARC_NORM 0 0 1\n"
     "WEAPON Ship MISSLNCH ARC_FWD ARC_60 ARC_NORM 0 0 1\n"
     "DOCKPT Ship DOCK_NORMAL DOCKTYPE_UNIVERSAL ON 0 0 0 0 0 16 1\n"
-    "CREATE Box Part Md CONTROL_NULL SIM_NULL\n"
+    "CREATE Box Hull Md CONTROL_NULL SIM_NULL\n"
     "PLAYER Ship\n";
 constexpr int kPreludeLines = 13;
 
@@ -123,8 +123,8 @@ const Row kRows[] = {
     {"PLANET Rock \"rock\" %", 0, 1e6},
     {"FIND_PLANET Rock \"Kelv\" %", -1e6, 1e6},
     {"PLACE_BEHIND Box Ship 1 %", 0, 1e6},
-    {"ADDMOTOR Box Part %", -2147483647, 2147483647},
-    {"COLOUR Part %", 0, 65535},
+    {"ADDMOTOR Box Hull %", -2147483647, 2147483647},
+    {"COLOUR Hull %", 0, 65535},
     {"VENT Ship 1 0 0 0 0 %", 0, 65535},
     {"MACROOB 1 0 0 0 10 10 10 1 % 0", 0, 1e6},
     {"MACROOB 1 0 0 0 10 10 10 1 1 %", 0, kMaxSceneItems},
@@ -252,10 +252,10 @@ TEST_F(OperandChecks, ARefusedNumberIsQuotedAsWritten) {
     } cases[] = {
         {"STARFIELD 1e39 ON", "STARFIELD star count 1e39 cannot be used"},
         {"STARFIELD 2147483647 ON", "STARFIELD star count 2147483647 cannot be used"},
-        {"COLOUR Part 65536.5", "COLOUR colour 65536.5 cannot be used"},
+        {"COLOUR Hull 65536.5", "COLOUR colour 65536.5 cannot be used"},
         {"RANK Ship -0032769", "RANK rank -0032769 cannot be used"},
         {"GAMMA 2.5", "GAMMA gamma 2.5 cannot be used (0.5 to 2)"},
-        {"SET V 70000\nCOLOUR Part V", "COLOUR colour V (70000) cannot be used"},
+        {"SET V 70000\nCOLOUR Hull V", "COLOUR colour V (70000) cannot be used"},
         {"DINK 200 200", "DINK debris count 40000 cannot be used"},
     };
     for (const auto &c : cases) {
@@ -265,7 +265,7 @@ TEST_F(OperandChecks, ARefusedNumberIsQuotedAsWritten) {
     }
     // Written (or held) inside its range, a number the floats cannot hold
     // is taken.
-    for (const char *line : {"ADDMOTOR Box Part 2147483647", "SET V 2147483647\nADDMOTOR Box Part V"}) {
+    for (const char *line : {"ADDMOTOR Box Hull 2147483647", "SET V 2147483647\nADDMOTOR Box Hull V"}) {
         const std::string log = Run(line);
         EXPECT_EQ(log.find("ADDMOTOR"), std::string::npos) << log;
         EXPECT_EQ(ScriptSymbolObject(FindScriptSymbol("Box"))->avatar->motor, 2147483647) << line;
