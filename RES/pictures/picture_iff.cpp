@@ -1,4 +1,5 @@
 // IFF "FORM" / "PBM " pictures and palettes (big-endian chunks).
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,8 +20,9 @@ constexpr size_t kIffFileLimit = 64u << 20;
 bool IsPbm(ByteView file) { return BytesMatch(file, 0, "FORM", 4) && BytesMatch(file, 8, "PBM ", 4); }
 
 struct Chunk {
-    ByteView head;  // identifier and length
-    ByteView data;  // cut to what the file holds
+    ByteView head;    // identifier and length
+    ByteView data;    // cut to what the file holds
+    uint32_t length;  // as the chunk's header gives it
 };
 
 // Walks the chunks after the form header; a chunk whose length runs past the
@@ -30,15 +32,32 @@ template <typename Fn>
 void ForEachChunk(ByteView file, Fn fn) {
     size_t at = 12;
     Chunk c;
-    uint32_t length;
-    while (BytesSub(file, at, 8, &c.head) && ReadU24Be(c.head, 5, &length)) {
+    while (BytesSub(file, at, 8, &c.head) && ReadU24Be(c.head, 5, &c.length)) {
         ByteView rest = BytesFrom(file, at + 8);
-        bool cut = !BytesSub(rest, 0, length, &c.data);
+        bool cut = !BytesSub(rest, 0, c.length, &c.data);
         if (cut) c.data = rest;
         fn(c);
         if (cut) return;
-        at += 8 + size_t(length) + (length & 1);
+        at += 8 + size_t(c.length) + (c.length & 1);
     }
+}
+
+// A picture whose file ends inside a chunk (a file cut short) is used as far
+// as it goes; the log names it, and where it ends.
+void NameCutFile(const char *name, ByteView file) {
+    Chunk last{};
+    ForEachChunk(file, [&](const Chunk &c) { last = c; });
+    if (last.data.size >= last.length) return;
+    char id[5] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        uint8_t b = 0;
+        ReadU8(last.head, i, &b);
+        id[i] = b >= 0x20 && b < 0x7F ? char(b) : '?';
+    }
+    char what[128];
+    std::snprintf(what, sizeof what, "it ends inside its \"%s\" chunk, after %zu of the chunk's %u bytes", id,
+                  last.data.size, unsigned(last.length));
+    ShortGameFile(name, what);
 }
 
 bool Is(const Chunk &c, const char *id) { return BytesMatch(c.head, 0, id, 4); }
@@ -158,6 +177,7 @@ void *LoadIffPalette(const char *name, void *block, uint32_t *size) {
     if (!ReadGameFile(name, &file, &fileSize, kIffFileLimit)) return nullptr;
     bool ok = iffPaletteBytes(file, fileSize, static_cast<uint8_t *>(block));
     if (!ok) RefuseGameFile(name, IffProblem(BytesOf(file, fileSize), "CMAP"));
+    else NameCutFile(name, BytesOf(file, fileSize));
     std::free(file);
     if (!ok) return nullptr;
     if (size) *size = PaletteBytes;
@@ -181,6 +201,7 @@ void *LoadIffPictureForDepth(const char *name, void *block, uint32_t *size, int 
     uint32_t bytes = 0;
     bool ok = iffDecodeBytes(file, fileSize, raster, pixels, *size - RasterHeaderBytes, &bytes);
     if (!ok) RefuseGameFile(name, IffProblem(BytesOf(file, fileSize), "BMHD"));
+    else NameCutFile(name, BytesOf(file, fileSize));
     std::free(file);
     if (!ok) return nullptr;
     *size = RasterHeaderBytes + bytes;
@@ -196,6 +217,7 @@ uint32_t IffPictureSizeForDepth(const char *name, int bytesPerPixel) {
     uint32_t pixelCount = 0;
     bool ok = iffDecodeBytes(file, fileSize, nullptr, nullptr, 0, &pixelCount);
     if (!ok) RefuseGameFile(name, IffProblem(BytesOf(file, fileSize), "BMHD"));
+    else NameCutFile(name, BytesOf(file, fileSize));
     std::free(file);
     return ok ? RasterHeaderBytes + pixelCount * (bytesPerPixel == 2 ? 2 : 1) : 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "RES/draw/gfx2d.h"
 #include "RES/fonts/font.h"
@@ -366,20 +367,20 @@ bool docOpenPage(const char *name) {
     uint32_t size = 0;
     FILE *f = OpenScriptDocument(local, &size);
     if (!f) return false;
-    gGuiWidgetsState.docViewer.pageSize =
-        std::fread(gGuiWidgetsState.docViewer.page, 1, std::min<size_t>(size, kDocPageBytes), f);
+    // Read aside: a page refused below leaves the old page's text to draw.
+    std::vector<char> text(std::min<size_t>(size, kDocPageBytes));
+    const size_t got = std::fread(text.data(), 1, text.size(), f);
     slabClose(f);
     const std::string path = std::strchr(local, '\\') ? local : std::string(ScriptDocFolder()) + "\\" + local;
-    if (gGuiWidgetsState.docViewer.pageSize == 0) EmptyGameFile(path.c_str(), "the page is blank");
-    // A damaged page is refused and shown blank, as a missing one is.
-    if (const size_t line = GameTextFaultLine(reinterpret_cast<const uint8_t *>(gGuiWidgetsState.docViewer.page),
-                                              gGuiWidgetsState.docViewer.pageSize)) {
+    if (got == 0) EmptyGameFile(path.c_str(), "the page is blank");
+    if (const size_t line = GameTextFaultLine(reinterpret_cast<const uint8_t *>(text.data()), got)) {
         char why[64];
         GameTextFault(line, why, sizeof why);
         RefuseGameFile(path.c_str(), why);
-        gGuiWidgetsState.docViewer.pageSize = 0;
         return false;
     }
+    if (got) std::memcpy(gGuiWidgetsState.docViewer.page, text.data(), got);
+    gGuiWidgetsState.docViewer.pageSize = got;
     return true;
 }
 

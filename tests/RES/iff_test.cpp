@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "RES/draw/gfx2d.h"
@@ -135,6 +138,63 @@ TEST_F(IffTest, ByteRunEdgesPadBytesAndRefusals) {
     size = uint32_t(b2.size());  // 6 pixels of room for 16: cut, not overrun
     EXPECT_NE(LoadIffPicture("lie.bbm", b2.data(), &size), nullptr);
     EXPECT_EQ(b2[RasterHeaderBytes + 3], 4);
+}
+
+// The "debug.txt" lines that name `name` as a file used only in part.
+int ShortLines(const std::string &name, std::string *text) {
+    const std::vector<uint8_t> log = restest::ReadBytes("debug.txt");
+    *text = std::string(log.begin(), log.end());
+    const std::string mark = "Short data file " + name + ": ";
+    int n = 0;
+    for (size_t at = text->find(mark); at != std::string::npos; at = text->find(mark, at + 1)) ++n;
+    return n;
+}
+
+// A file that ends inside a chunk is used as far as it goes, and the log
+// names it once, saying where it ends; a whole file goes unnamed.
+TEST_F(IffTest, AFileCutShortIsUsedAsFarAsItGoesAndNamedOnce) {
+    std::vector<uint8_t> cmap(768, 40), body(16);
+    for (int i = 0; i < 16; ++i) body[i] = uint8_t(i + 1);
+    const std::vector<uint8_t> whole = Form("PBM ", {{"BMHD", Bmhd(4, 4, 0)}, {"CMAP", cmap}, {"BODY", body}});
+    std::vector<uint8_t> block(RasterHeaderBytes + 16);
+    auto picture = [&](const char *n) {
+        std::fill(block.begin(), block.end(), 0xEE);
+        uint32_t size = uint32_t(block.size());
+        return LoadIffPicture(n, block.data(), &size) != nullptr;
+    };
+    auto sizeOnly = [](const char *n) { return IffPictureSize(n) == RasterHeaderBytes + 16; };
+    auto palette = [&](const char *n) {
+        uint32_t size = PaletteBytes;
+        std::vector<uint8_t> out(PaletteBytes);
+        return LoadIffPalette(n, out.data(), &size) != nullptr;
+    };
+    const struct {
+        const char *name;
+        size_t keep;  // bytes of the whole file
+        std::function<bool(const char *)> read;
+        const char *said;  // null: not named
+    } cases[] = {
+        {"whole.bbm", whole.size(), picture, nullptr},
+        {"body.bbm", whole.size() - 10, picture, "it ends inside its \"BODY\" chunk, after 6 of the chunk's 16 bytes"},
+        {"sized.bbm", whole.size() - 10, sizeOnly,
+         "it ends inside its \"BODY\" chunk, after 6 of the chunk's 16 bytes"},
+        {"cmap.bbm", 12 + 28 + 8 + 300, palette,
+         "it ends inside its \"CMAP\" chunk, after 300 of the chunk's 768 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("debug.txt");
+        WriteBytes(c.name, std::vector<uint8_t>(whole.begin(), whole.begin() + long(c.keep)));
+        ASSERT_TRUE(c.read(c.name));
+        ASSERT_TRUE(c.read(c.name));
+        std::string log;
+        EXPECT_EQ(ShortLines(c.name, &log), c.said ? 1 : 0) << log;
+        if (c.said) EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
+    // The picture cut in its pixels holds those the file has.
+    ASSERT_TRUE(picture("body.bbm"));
+    EXPECT_EQ(std::vector<uint8_t>(block.begin() + RasterHeaderBytes, block.begin() + RasterHeaderBytes + 7),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0xEE}));
 }
 
 }  // namespace

@@ -175,6 +175,9 @@ const Row kRows[] = {
     {"vek/resource/art/loadscrn.pcx", Resource(ResPcx2Raster), N, N, N, N, ""},
     {"vek/resource/art/screens/header.pcx", [](const char *n) { pcxFree(pcxLoad(n)); }, N, N, N, N, ""},
     {"vek/resource/art/nav0.pcx", Resource(ResPcx2Raster), N, N, N, N, ""},
+    {"vek/resource/art/gui/comarm_a0.bbm", Resource(ResLbm2Raster), N, N, N, N, ""},
+    {"vek/resource/art/gui/panel.bbm", Resource(ResLbm2Raster), N, N, N, N, ""},
+    {"vek/resource/art/icons/S_CORVETTE.BBM", Resource(ResLbm2Raster), N, N, N, N, ""},
     {"vek/resource/art/tovstd.cm", Resource(ResCm2ColourMap), N, N, T, T,
      "a colour map has no header: any 65,536 bytes are a map"},
     // Fonts.

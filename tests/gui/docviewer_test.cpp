@@ -288,16 +288,30 @@ TEST(SampleDocuments, EveryPictureIsThere) {
     }
 }
 
-TEST_F(DocViewerTest, MissingPageKeepsTheOldText) {
-    Page("home.htm", kFixture);
-    docOpenHome();
-    Draw();
-    const int height = gGuiWidgetsState.docViewer.height;
-    Open("missing.htm");
-    EXPECT_STREQ(gGuiWidgetsState.docViewer.loaded, "missing.htm");
-    EXPECT_EQ(gGuiWidgetsState.docViewer.linkCount, 0);
-    EXPECT_EQ(gGuiWidgetsState.docViewer.height, height);
-    EXPECT_EQ(canvas.At(112 + 1, 114), 255u);  // the old page is still drawn
+// A page the viewer cannot open becomes the loaded page all the same (it is
+// not tried again), and the old page's text is drawn with no links at the
+// old height.
+TEST_F(DocViewerTest, APageThatCannotBeOpenedKeepsTheOldText) {
+    Page("damaged.htm", "<html>one \x01\x02\x03 two</html>");
+    const char *cases[] = {"missing.htm", "damaged.htm", "gone.smk", "..\\..\\..\\outside.htm"};
+    for (const char *name : cases) {
+        SCOPED_TRACE(name);
+        docResetViewer();
+        Page("home.htm", kFixture);
+        docOpenHome();
+        Draw();
+        const int height = gGuiWidgetsState.docViewer.height;
+        ASSERT_EQ(gGuiWidgetsState.docViewer.linkCount, 1);
+        Open(name);
+        EXPECT_STREQ(gGuiWidgetsState.docViewer.loaded, name);
+        EXPECT_EQ(gGuiWidgetsState.docViewer.mediaShown, -1);
+        EXPECT_EQ(gGuiWidgetsState.docViewer.linkCount, 0);
+        EXPECT_EQ(gGuiWidgetsState.docViewer.height, height);
+        EXPECT_EQ(canvas.At(112 + 1, 114), 255u);  // the old page's rule
+        EXPECT_EQ(canvas.At(153, 104), 200u);      // and its link's word
+        Click(160, 102);
+        EXPECT_STREQ(gGuiWidgetsState.docViewer.requested, name);
+    }
     // Browsing back and forth for long costs the script system nothing.
     for (int i = 0; i < 500; ++i) Open(i % 2 ? "home.htm" : "missing.htm");
     EXPECT_NE(TokeniseScript("vek\\resource\\text\\docs\\home.htm"), nullptr);

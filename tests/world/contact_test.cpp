@@ -170,9 +170,9 @@ TEST_F(ContactTest, ShipsOnOnePointPartAlongTheFirstOnesUpAxis) {
 }
 
 // A contact that lasts (here two ships held where they touch, a frame a
-// centisecond) strikes once in a hit's delay of 4 cs, not every frame: the
-// next hit goes out in the frame its last one falls due.
-TEST_F(ContactTest, ALastingContactStrikesOnceInAHitsDelay) {
+// centisecond) strikes every frame it touches, each strike at the full
+// damage of a ram, though the hits take 4 cs to arrive.
+TEST_F(ContactTest, ALastingContactStrikesEveryFrame) {
     SceneItem *a = ShipAt(0, 0.0f, 0x40);
     SceneItem *b = ShipAt(150, 0.0f, 0x80);
     gCoreState.frame.dunFrameSeconds = 0.01f;
@@ -185,12 +185,13 @@ TEST_F(ContactTest, ALastingContactStrikesOnceInAHitsDelay) {
         dunCollisionPass();
         dunRunMessageHandlers();
         dunMsgEndFrame();
-        if (fakes.Count("sendRelativePosition") > before) strikes.push_back(frame);
+        strikes.push_back(fakes.Count("sendRelativePosition") - before);
         ++gCoreState.frame.dunGameClock;
     }
-    EXPECT_EQ(strikes, (std::vector<int>{0, 4, 8}));
-    EXPECT_EQ(fakes.Count("sendRelativePosition"), 6);
-    EXPECT_EQ(fakes.Count("shipHit"), 4);
+    EXPECT_EQ(strikes, std::vector<int>(9, 2));
+    // The strikes of frames 0-4 have arrived by frame 8.
+    ASSERT_EQ(fakes.Count("shipHit"), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(fakes.Find("shipHit", i)->record.damage, 10) << i;
 }
 
 // However many ships touch at once, their hits leave a quarter of the

@@ -80,15 +80,10 @@ void shieldTakes(SceneItem *item, bool *isSpecial, float *factor, float f) {
 // for the messages nothing can go without (destruction, removal, docking).
 constexpr uint32_t kContactHitReserve = kMsgBufferSize / 4;
 
-// Whether the striker's hit on the struck side goes out. Ships that stay in
-// contact (ships made on one point, a ship grinding along another) touch
-// every frame, and at a high frame rate the hits of the frames within a
-// hit's delay would all wait at once: a crowd of them fills the buffer. A
-// contact strikes once in that delay, as it did at the frame rates the
-// damage figures were made for, and a crowd too large for even that much
-// strikes only as far as the buffer has room.
-bool hitGoesOut(const SceneItem *striker, const SceneItem *struck) {
-    if (dunMsgWaitingFrom(striker->receiverId, struck->receiverId, MsgHit)) return false;
+// Whether the striker's hit on the struck side goes out. A lasting contact
+// strikes every frame it touches; a crowd in contact (ships made on one
+// point) strikes only as far as the buffer has room beyond the reserve.
+bool hitGoesOut() {
     if (dunMsgHasRoom(kDamageRecordSize, kContactHitReserve)) return true;
     if (!gWorldDamageState.contactHitsDropped) {
         gWorldDamageState.contactHitsDropped = true;
@@ -100,7 +95,7 @@ bool hitGoesOut(const SceneItem *striker, const SceneItem *struck) {
 
 // The striker's damage message to the struck side.
 void ramDamage(SceneItem *striker, SceneItem *struck, float factor, bool strikerSpecial) {
-    if (!hitGoesOut(striker, struck)) return;
+    if (!hitGoesOut()) return;
     ShipInfo *s = striker->sim->shipInfo, *t = struck->sim->shipInfo;
     const WorldAiHooks &ai = dunAi();
     if (!s || !t) {

@@ -350,19 +350,6 @@ int16_t dunMsgCountType(const SceneItem *item, uint16_t type) {
     return count;
 }
 
-bool dunMsgWaitingFrom(uint32_t sender, uint32_t receiver, uint16_t type) {
-    const int i = int(receiver & 0xFFFF);
-    if (!dunMsgIsReceiver(receiver) || gWorldObjectsState.pending[i] == 0) return false;
-    // The receiver's records all lie from where its last walk left off.
-    const bool known = gWorldObjectsState.firstAtCompactions[i] == gWorldObjectsState.compactions;
-    for (uint32_t pos = known ? gWorldObjectsState.firstAt[i] : 0; pos < gWorldObjectsState.writePos;
-         pos += sizeAt(pos))
-        if (receiverAt(pos) == receiver && typeAt(pos) == type && field32(pos + kSenderAt) == sender &&
-            int32_t(dueAt(pos) - now()) > 0)
-            return true;
-    return false;
-}
-
 bool dunMsgHasRoom(uint32_t length, uint32_t reserve) {
     const uint64_t wanted = uint64_t(kMsgHeaderSize) + length + reserve;
     if (wanted > kMsgBufferSize) return false;

@@ -74,9 +74,6 @@ TDP *dunMsgPayloadNode(const MsgRecord *record, uint32_t offset);
 int16_t dunMsgDelayType(SceneItem *item, uint32_t delay, uint16_t type);
 // How many records of a type wait for the object's receiver (none are changed).
 int16_t dunMsgCountType(const SceneItem *item, uint16_t type);
-// True when a record of the type from the sender waits for the receiver and
-// is not due yet.
-bool dunMsgWaitingFrom(uint32_t sender, uint32_t receiver, uint16_t type);
 // True when a record of `length` payload bytes would fit with `reserve`
 // bytes still free after it, once the consumed records are compacted away.
 bool dunMsgHasRoom(uint32_t length, uint32_t reserve);
