@@ -38,6 +38,15 @@ constexpr uint32_t kUnidentified = 1024;  // an entry's side until the sensors i
 
 bool ObjectInUse(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse); }
 
+// A ship a hit has destroyed stays in the scene until its destroyed message
+// comes, a moment later; the kill took it off the list, and it is not listed
+// again meanwhile.
+bool Destroyed(const SceneItem *o) {
+    const ShipInfo *info = o->sim->shipInfo;
+    return (o->sim->flags & SimFlag::Dead) ||
+           (info && info->damage.maximum > 0 && info->damage.damage >= info->damage.maximum);
+}
+
 int SideIndex(const SceneItem *o) {
     const int side = o->sim && o->sim->shipInfo ? o->sim->shipInfo->side : 0;
     return side < 0 ? 0 : side > 6 ? 6 : side;
@@ -333,7 +342,7 @@ void dunRefreshContacts() {
         if ((c.flags & ContactFlag::InUse) && !ObjectInUse(c.object)) dunClearContactEntry(&c);
     if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
         EachObject([](SceneItem *o) {
-            if (!o->avatar || !o->sim || !(o->flags & SceneFlag::InUse)) return;
+            if (!o->avatar || !o->sim || !(o->flags & SceneFlag::InUse) || Destroyed(o)) return;
             const int k = dunContactClass(o);
             if (k >= 0) UpdateObject(o, k);
         });

@@ -259,6 +259,23 @@ TEST_F(Contacts, TheWeaponTargetLostOrGoneIsDropped) {
     EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
 }
 
+// A ship a hit destroyed stays in the scene until its destroyed message
+// comes; the kill took it off the list and the refreshes meanwhile leave it
+// off.
+TEST_F(Contacts, AShipDestroyedIsNotListedAgainBeforeItGoes) {
+    SceneItem *dying = Ship(0, 0, 1e5, 3), *dead = Ship(0, 0, 2e5, 3), *other = Ship(0, 0, 3e5, 3);
+    dying->sim->shipInfo->damage.maximum = 900;
+    dying->sim->shipInfo->damage.damage = 900;
+    dead->sim->flags |= SimFlag::Dead;
+    Refresh();
+    EXPECT_FALSE(dunIsContact(dying));
+    EXPECT_FALSE(dunIsContact(dead));
+    EXPECT_TRUE(dunIsContact(other));
+    dying->sim->shipInfo->damage.damage = 899;
+    Refresh();
+    EXPECT_TRUE(dunIsContact(dying));
+}
+
 TEST_F(Contacts, CockpitFilterStepsSelectTheListedClass) {
     SceneItem *ship = Ship(0, 0, 1e5, 3), *round = Ship(0, 0, 2e5, 3), *wreck = Ship(0, 0, 3e5, 3),
               *nav = Ship(0, 0, 4e5, 3);

@@ -670,4 +670,44 @@ TEST_F(WholeGame, TheFirstMissionsRaiderOutOfRangeIsNoTargetHoweverChosen) {
     Stop();
 }
 
+// The player's shot destroys the raider: the kill is logged once, at the
+// hit, and from then on the raider is not listed, though it stays in the
+// scene until its destroyed message comes; its removal after that logs no
+// second kill.
+TEST_F(WholeGame, TheFirstMissionsRaiderShotDownIsLoggedOnceAndNotListedAgain) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    ASSERT_TRUE(raider && raider->sim && raider->sim->shipInfo && player);
+    dunai_DefaultOrders(raider);
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
+    Press(0x01);
+    for (int i = 0; i < 20; ++i) Turn();
+    ASSERT_TRUE(dunIsContact(raider));
+    auto kills = [] {
+        int n = 0;
+        for (int i = 0; i < gHud.missionLogCount; ++i) n += gHud.missionLog[i].kind == 2;
+        return n;
+    };
+    // The player's rounds hit it before (its last attacker).
+    raider->avatar->attacker = player;
+    raider->avatar->attackCount = 10000;
+    DamageRecord r{};
+    r.attacker = dunHandleOf(player);
+    r.damage = 1000000;
+    r.secondTerm = 1000;
+    dunPostDamageRecord(player->receiverId, raider->receiverId, 0, MsgHit, &r);
+    ASSERT_TRUE(TurnsUntil([&] { return kills() == 1; }, 10));
+    bool listedWhileDying = false;
+    while (raider->flags & SceneFlag::InUse) {
+        listedWhileDying |= dunIsContact(raider);
+        Turn();
+    }
+    EXPECT_FALSE(listedWhileDying);
+    for (int i = 0; i < 10; ++i) Turn();
+    EXPECT_EQ(kills(), 1);
+    exitMission();
+    Stop();
+}
+
 }  // namespace
