@@ -564,22 +564,32 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     Stop();
 }
 
+// The first mission from its script, the raider holding where the mission
+// puts it, the briefing left and the flight ten seconds on.
+class FirstMission : public WholeGame {
+protected:
+    SceneItem *raider = nullptr, *station = nullptr, *player = nullptr;
+    void Fly() {
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+        raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+        station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
+        player = gWorldObjectsState.dunPlayerShip;
+        ASSERT_TRUE(raider && raider->sim && raider->sim->shipInfo && station && player && player->sim);
+        dunai_DefaultOrders(raider);
+        ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
+        Press(0x01);
+        for (int i = 0; i < 100; ++i) Turn();
+    }
+};
+
 // The raider destroyed while it is the target (chosen with T) and the
 // autopilot flies at it: no target is left, neither the weapons' nor the
 // navigation's nor the autopilot's, and the list takes its first entry, the
 // station, as its current contact, so the dock key flies there at once; Tab
 // at the weapons station steps round onto it, and it becomes the target.
-TEST_F(WholeGame, TheFirstMissionsRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
-    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
-    SceneItem *player = gWorldObjectsState.dunPlayerShip;
-    ASSERT_TRUE(raider && raider->sim && station && station->sim && player && player->sim);
-    dunai_DefaultOrders(raider);
+TEST_F(FirstMission, TheRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
+    ASSERT_NO_FATAL_FAILURE(Fly());
     constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kTwo = 0x03, kFour = 0x05;
-    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
-    Press(0x01);
-    for (int i = 0; i < 100; ++i) Turn();
     Press(kF3);
     ASSERT_EQ(gWorldSharedState.StationId, 3);
     Press(kT);
@@ -614,16 +624,9 @@ TEST_F(WholeGame, TheFirstMissionsRaiderDestroyedLeavesNoTargetAndTheStationCurr
 // Tab, the auto-cycle after a shot and T, then taken beyond the sensors'
 // reach: the list lets it go and so does the weapon target, and the fire key
 // sends nothing after it.
-TEST_F(WholeGame, TheFirstMissionsRaiderOutOfRangeIsNoTargetHoweverChosen) {
-    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    SceneItem *player = gWorldObjectsState.dunPlayerShip;
-    ASSERT_TRUE(raider && raider->sim && player && player->sim);
-    dunai_DefaultOrders(raider);
+TEST_F(FirstMission, TheRaiderOutOfRangeIsNoTargetHoweverChosen) {
+    ASSERT_NO_FATAL_FAILURE(Fly());
     constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kEnter = 0x1C;
-    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
-    Press(0x01);
-    for (int i = 0; i < 100; ++i) Turn();
     Press(kF3);
     ASSERT_EQ(gWorldSharedState.StationId, 3);
     const Vec3d home = raider->sim->position;
@@ -642,7 +645,7 @@ TEST_F(WholeGame, TheFirstMissionsRaiderOutOfRangeIsNoTargetHoweverChosen) {
             // The shot goes out with no target (none under the sight is
             // taken), and the cycle steps from the station to the raider.
             dunSetWeaponTarget(nullptr);
-            dunSelectTarget(static_cast<SceneItem *>(GetScriptSymbolValue("Station")));
+            dunSelectTarget(station);
             gWorldFlightState.dunAutoTargetOff = 1;
             Click("WEPBotR2");
             ASSERT_TRUE(gAiState.dunAutoCycleTargets);
@@ -674,15 +677,8 @@ TEST_F(WholeGame, TheFirstMissionsRaiderOutOfRangeIsNoTargetHoweverChosen) {
 // hit, and from then on the raider is not listed, though it stays in the
 // scene until its destroyed message comes; its removal after that logs no
 // second kill.
-TEST_F(WholeGame, TheFirstMissionsRaiderShotDownIsLoggedOnceAndNotListedAgain) {
-    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    SceneItem *player = gWorldObjectsState.dunPlayerShip;
-    ASSERT_TRUE(raider && raider->sim && raider->sim->shipInfo && player);
-    dunai_DefaultOrders(raider);
-    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
-    Press(0x01);
-    for (int i = 0; i < 20; ++i) Turn();
+TEST_F(FirstMission, TheRaiderShotDownIsLoggedOnceAndNotListedAgain) {
+    ASSERT_NO_FATAL_FAILURE(Fly());
     ASSERT_TRUE(dunIsContact(raider));
     auto kills = [] {
         int n = 0;
