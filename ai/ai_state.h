@@ -63,9 +63,8 @@ struct AiState {
     uint8_t dunTargetSelected = 0;
     // The game clock when the contact list last changed.
     uint32_t dunContactListChanged = 0;
-    // The player's targets: the weapon target (the selected target) and the
-    // navigation target.
-    SceneItem *dunWeaponTarget = nullptr;
+    // The player's navigation target. (The weapon target is the controlled
+    // object's goal.)
     SceneItem *dunNavigationTarget = nullptr;
     uint8_t dunDetectInfinite = 0;
     // The cockpit's seven contact rows, installed by the screens.

@@ -3,6 +3,7 @@
 // window, the four nearest threats, and selection and cycling.
 #include "ai/combat/contacts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -37,6 +38,15 @@ constexpr uint32_t kUnidentified = 1024;  // an entry's side until the sensors i
 
 bool ObjectInUse(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse); }
 
+// A ship a hit has destroyed stays in the scene until its destroyed message
+// comes, a moment later; the kill took it off the list, and it is not listed
+// again meanwhile.
+bool Destroyed(const SceneItem *o) {
+    const ShipInfo *info = o->sim->shipInfo;
+    return (o->sim->flags & SimFlag::Dead) ||
+           (info && info->damage.maximum > 0 && info->damage.damage >= info->damage.maximum);
+}
+
 int SideIndex(const SceneItem *o) {
     const int side = o->sim && o->sim->shipInfo ? o->sim->shipInfo->side : 0;
     return side < 0 ? 0 : side > 6 ? 6 : side;
@@ -55,7 +65,23 @@ uint32_t CurrentSystemFlags() {
     return 0;
 }
 
-void Remove(SceneItem *o) { dunRemoveContact(o); }
+// The object's entries are freed (the removal the sensors make: a contact
+// lost, filtered out, or the controlled object itself).
+void DropEntries(SceneItem *item) {
+    bool removed = false;
+    for (Contact &c : gAiState.dunContacts) {
+        if (!(c.flags & ContactFlag::InUse) || c.object != item) continue;
+        if (&c == gAiState.dunCurrentContact) gAiState.dunCurrentContact = nullptr;
+        if (&c == gAiState.dunLastCurrentContact) gAiState.dunLastCurrentContact = nullptr;
+        dunClearContactEntry(&c);
+        removed = true;
+    }
+    if (removed && (item->flags & SceneFlag::SelfDeleting))
+        dunMsgPost(item->receiverId, item->receiverId, 100, MsgRemove, 0, nullptr);
+    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+}
+
+void Remove(SceneItem *o) { DropEntries(o); }
 
 void TakeStamps() {
     gAiState.dunSelectionStamps[0] = gCoreState.frame.dunGameClock;
@@ -68,21 +94,31 @@ void KeepInWindow(int index) {
     if (index >= gAiState.dunContactWindowTop + kRows) gAiState.dunContactWindowTop = int16_t(index - (kRows - 1));
 }
 
-// The strength order's key: a ship's side weight, then its hull strength (a
-// body: weight 1, then its radius), then its speed. A key is total, so the
-// sort needs no division and cannot meet a NaN comparison.
-struct StrengthKey {
-    int weight;
-    double strength, speed;
-};
-
 double Finite(double v) { return std::isnan(v) ? -INFINITY : v; }
 
-StrengthKey KeyOf(const Contact *c) {
-    const Sim *s = c->object->sim;
-    if (s && s->shipInfo)
-        return {kStrengthWeight[SideIndex(c->object)], double(s->shipInfo->hullStrength), Finite(c->sortValue)};
-    return {1, Finite(s ? s->radius : 0.0f), Finite(c->sortValue)};
+// A share of a sum, 0 where both parts are 0 (two ships of no strength, two
+// bodies of no size tie on it).
+double Share(double part, double other) {
+    const double sum = part + other;
+    return sum > 0 ? part / sum : 0.0;
+}
+
+// Each of a pair's ratio in the strength order: two ships by their share of
+// the pair's strength (whole, so it counts only against a ship of none) plus
+// their side's weight; anything else by its share of the pair's radius, plus
+// one.
+void Ratios(const Contact *a, const Contact *b, double *ra, double *rb) {
+    const Sim *s = a->object->sim, *t = b->object->sim;
+    if (s && s->shipInfo && t && t->shipInfo) {
+        const int64_t x = std::max<int64_t>(0, s->shipInfo->hullStrength),
+                      y = std::max<int64_t>(0, t->shipInfo->hullStrength);
+        *ra = double(x + y > 0 ? x / (x + y) : 0) + kStrengthWeight[SideIndex(a->object)];
+        *rb = double(x + y > 0 ? y / (x + y) : 0) + kStrengthWeight[SideIndex(b->object)];
+        return;
+    }
+    const double x = Finite(s ? s->radius : 0.0f), y = Finite(t ? t->radius : 0.0f);
+    *ra = Finite(Share(std::max(0.0, x), std::max(0.0, y))) + 1;
+    *rb = Finite(Share(std::max(0.0, y), std::max(0.0, x))) + 1;
 }
 
 bool Before(const Contact *a, const Contact *b, bool byDistance) {
@@ -90,10 +126,11 @@ bool Before(const Contact *a, const Contact *b, bool byDistance) {
         const double da = Finite(a->range), db = Finite(b->range);
         return da != db ? da < db : a < b;
     }
-    const StrengthKey ka = KeyOf(a), kb = KeyOf(b);
-    if (ka.weight != kb.weight) return ka.weight > kb.weight;
-    if (ka.strength != kb.strength) return ka.strength > kb.strength;
-    if (ka.speed != kb.speed) return ka.speed > kb.speed;
+    double ra, rb;
+    Ratios(a, b, &ra, &rb);
+    if (ra != rb) return ra > rb;
+    const double va = Finite(a->sortValue), vb = Finite(b->sortValue);
+    if (va != vb) return va > vb;
     return a < b;
 }
 
@@ -107,27 +144,6 @@ void SortDisplay(int n) {
             gAiState.dunContactDisplay[j] = gAiState.dunContactDisplay[j - 1];
         gAiState.dunContactDisplay[j] = c;
     }
-}
-
-// An entry the sensors have identified as of the controlled ship's own side.
-bool Friendly(const Contact *c) {
-    const SceneItem *own = gWorldObjectsState.dunControlledObject;
-    if (!own || !own->avatar || c->side == kUnidentified) return false;
-    return (c->side & own->avatar->flags & AvatarFlag::SideBits) != 0;
-}
-
-// The list takes a current entry of its own when it has none (a new list, a
-// contact gone): the first listed that is not a friend, else none. A friend
-// becomes current only when the player steps or clicks onto it, so neither
-// the target nor what the autopilot flies at falls on one by itself.
-void TakeFirstCurrent(int n) {
-    for (int i = 0; i < n; ++i)
-        if (!Friendly(gAiState.dunContactDisplay[i])) {
-            gAiState.dunCurrentContact = gAiState.dunContactDisplay[i];
-            gAiState.dunContactCurrentIndex = int16_t(i);
-            KeepInWindow(i);
-            return;
-        }
 }
 
 void BuildDisplay() {
@@ -151,9 +167,12 @@ void BuildDisplay() {
     }
     for (int i = n; i < kMaxContacts; ++i) gAiState.dunContactDisplay[i] = nullptr;
     if (gAiState.dunContactCurrentIndex >= 0) KeepInWindow(gAiState.dunContactCurrentIndex);
+    // A list without a current entry (a new list, the current one gone)
+    // takes its first, whatever its side.
     if (!gAiState.dunCurrentContact && n > 0) {
+        gAiState.dunCurrentContact = gAiState.dunContactDisplay[0];
+        gAiState.dunContactCurrentIndex = 0;
         gAiState.dunContactWindowTop = 0;
-        TakeFirstCurrent(n);
     }
     if (gAiState.dunContactRowHooks && gAiState.dunContactRowHooks->point)
         for (int row = 0; row < kRows; ++row) {
@@ -167,6 +186,8 @@ void BuildDisplay() {
 bool Lost(SceneItem *o) {
     Sim *own = gWorldObjectsState.dunControlledObject->sim;
     if (own->target != o) {
+        // A weapon target the sensors lose is not fired at unseen.
+        if (own->goal == o) own->goal = nullptr;
         Remove(o);
         return true;
     }
@@ -295,8 +316,8 @@ void dunInitContacts() {
     gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
     gAiState.dunContactsRefreshed = 0;
     gAiState.dunCurrentContact = gAiState.dunLastCurrentContact = nullptr;
-    // The player's targets were the mission's objects.
-    gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = nullptr;
+    // The navigation target was one of the mission's objects.
+    gAiState.dunNavigationTarget = nullptr;
     gAiState.dunContactWindowTop = gAiState.dunContactCurrentIndex = 0;
     gAiState.dunContactsInMode = gAiState.dunContactTotal = gAiState.dunThreatCount = 0;
     dunClearSubTarget();
@@ -321,7 +342,7 @@ void dunRefreshContacts() {
         if ((c.flags & ContactFlag::InUse) && !ObjectInUse(c.object)) dunClearContactEntry(&c);
     if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
         EachObject([](SceneItem *o) {
-            if (!o->avatar || !o->sim || !(o->flags & SceneFlag::InUse)) return;
+            if (!o->avatar || !o->sim || !(o->flags & SceneFlag::InUse) || Destroyed(o)) return;
             const int k = dunContactClass(o);
             if (k >= 0) UpdateObject(o, k);
         });
@@ -369,22 +390,13 @@ Contact *dunAddContact(int k, SceneItem *object) {
 
 void dunRemoveContact(SceneItem *item) {
     if (!item) return;
-    // An object the sensors no longer show (destroyed, deleted, gone out of
-    // range or to another system) is no target of the player's either: its
-    // record may be given to the next object made.
-    if (gAiState.dunWeaponTarget == item) gAiState.dunWeaponTarget = nullptr;
+    // The object leaves the world (destroyed, deleted, gone to another
+    // system): its record may be given to the next object made, so the
+    // player aims at it no more.
+    SceneItem *own = gWorldObjectsState.dunControlledObject;
+    if (own && own->sim && own->sim->goal == item) own->sim->goal = nullptr;
     if (gAiState.dunNavigationTarget == item) gAiState.dunNavigationTarget = nullptr;
-    bool removed = false;
-    for (Contact &c : gAiState.dunContacts) {
-        if (!(c.flags & ContactFlag::InUse) || c.object != item) continue;
-        if (&c == gAiState.dunCurrentContact) gAiState.dunCurrentContact = nullptr;
-        if (&c == gAiState.dunLastCurrentContact) gAiState.dunLastCurrentContact = nullptr;
-        dunClearContactEntry(&c);
-        removed = true;
-    }
-    if (removed && (item->flags & SceneFlag::SelfDeleting))
-        dunMsgPost(item->receiverId, item->receiverId, 100, MsgRemove, 0, nullptr);
-    gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
+    DropEntries(item);
 }
 
 void dunUpdateContactSide(SceneItem *item) {
@@ -435,24 +447,20 @@ void dunSelectTarget(SceneItem *item) {
         }
 }
 
+// Cycling steps from the current contact; without one, or with one the list
+// does not show, it changes nothing.
 void dunNextTarget() {
-    if (gAiState.dunContactsInMode == 0 || !gAiState.dunContactDisplay[0]) return;
     const int p = DisplayPosition(gAiState.dunCurrentContact);
-    // A current contact the list does not show (another class's, or none)
-    // would leave the key dead: the step starts from the list's top.
-    if (p < 0) {
-        MakeCurrent(0);
-        return;
-    }
+    if (p < 0) return;
     const int next = p + 1 >= gAiState.dunContactsInMode || !gAiState.dunContactDisplay[p + 1] ? 0 : p + 1;
     MakeCurrent(next);
 }
 
 void dunPrevTarget() {
-    if (gAiState.dunContactsInMode == 0 || !gAiState.dunContactDisplay[0]) return;
     const int p = DisplayPosition(gAiState.dunCurrentContact);
+    if (p < 0) return;
     int prev = p - 1;
-    if (p < 0 || prev < 0 || !gAiState.dunContactDisplay[prev]) prev = gAiState.dunContactsInMode - 1;
+    if (prev < 0 || !gAiState.dunContactDisplay[prev]) prev = std::max(0, gAiState.dunContactsInMode - 1);
     while (prev > 0 && !gAiState.dunContactDisplay[prev]) --prev;
     MakeCurrent(prev);
 }
@@ -472,8 +480,7 @@ void dunNextHostileTarget() {
     SceneItem *selected = nullptr;
     if (gAiState.dunCurrentContact && (gAiState.dunCurrentContact->side & AvatarFlag::SideMask) != mine)
         selected = gAiState.dunCurrentContact->object;
-    gAiState.dunWeaponTarget = selected;
-    own->sim->goal = selected;
+    dunSetWeaponTarget(selected);
     gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
 }
 

@@ -72,6 +72,12 @@ void dunPrevTarget();
 void dunNextTarget();
 // The next hostile contact becomes the player's target.
 void dunNextHostileTarget();
+// The player's weapon target has one home, the goal of the object the
+// player controls: what the fire key shoots at, the reticle locks on and the
+// HUD marks (null: none, or no controlled object). Setting a new one ends
+// the former one's lock.
+SceneItem *dunPlayerWeaponTarget();
+void dunSetWeaponTarget(SceneItem *object);
 // The nearest contact the ship's side may target (the faction it is not of
 // counts); the nearest enemy ship or mine contact; the next enemy ship in
 // the table after the current contact (null when there is no current enemy

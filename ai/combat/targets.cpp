@@ -99,11 +99,25 @@ void dunPickTargetAndSubTarget() {
     if (c && c->sim && InUse(c->sim->goal)) dunNextSubTarget(c->sim->goal);
 }
 
+SceneItem *dunPlayerWeaponTarget() {
+    const SceneItem *own = gWorldObjectsState.dunControlledObject;
+    return own && own->sim ? own->sim->goal : nullptr;
+}
+
+void dunSetWeaponTarget(SceneItem *object) {
+    SceneItem *own = gWorldObjectsState.dunControlledObject;
+    if (!own || !own->sim) return;
+    Sim *s = own->sim;
+    if (s->goal != object) s->flags &= ~SimFlag::ShieldStruck;
+    s->goal = object;
+}
+
+// The controlled object flies at its weapon target again (an autopilot's
+// program ended, or control came back to it).
 void dunSetShipTarget() {
     if (!gWorldObjectsState.dunControlledObject || !gWorldObjectsState.dunControlledObject->sim) return;
     Sim *s = gWorldObjectsState.dunControlledObject->sim;
-    s->goal = gAiState.dunWeaponTarget;
-    s->target = gAiState.dunWeaponTarget;
+    s->target = s->goal;
 }
 
 uint32_t dunPickClassMask(uint32_t mode, bool any) {
@@ -136,24 +150,19 @@ void dunPickTargetFiltered(void *, int any) {
                               : mode == 2 ? AvatarFlag::FreeBody
                                           : 0;
         if (need && !(Flags(pick) & need)) {
-            gAiState.dunWeaponTarget = nullptr;
+            dunSetWeaponTarget(nullptr);
             return;
         }
     }
-    SceneItem *previous = gAiState.dunWeaponTarget;
     Sim *s = own->sim;
-    if (s->goal != pick) {
-        s->flags &= ~SimFlag::ShieldStruck;
-        s->goal = pick;
-    }
-    gAiState.dunWeaponTarget = pick;
+    SceneItem *previous = s->goal;
+    dunSetWeaponTarget(pick);
     dunSelectTarget(pick);
-    if (gAiState.dunCurrentContact && gAiState.dunCurrentContact->object != pick) {
-        gAiState.dunWeaponTarget = previous;
-        s->goal = previous;
-    }
-    if (!(s->flags & SimFlag::Autopilot)) s->target = gAiState.dunWeaponTarget;
-    if (gAiState.dunWeaponTarget != previous) s->flags &= ~SimFlag::ShieldStruck;
+    // The list could not make it its current entry: the choice goes back,
+    // to what the sensors still show.
+    if (gAiState.dunCurrentContact && gAiState.dunCurrentContact->object != pick)
+        dunSetWeaponTarget(dunIsContact(previous) ? previous : nullptr);
+    if (!(s->flags & SimFlag::Autopilot)) s->target = s->goal;
 }
 
 SceneItem *dunNearestTargetBySide(SceneItem *ship) {

@@ -295,27 +295,11 @@ Sim *guiKeyControlledSim() {
 bool guiKeyPlayerLost() { return gGuiCockpitState.guiPlayerLostView != 0; }
 
 void guiKeySetTarget(SceneItem *object) {
-    gAiState.dunWeaponTarget = object;
+    dunSetWeaponTarget(object);
     Sim *s = guiKeyControlledSim();
-    if (!s) return;
-    s->goal = object;
-    if (s->flags & SimFlag::Autopilot) return;
+    if (!s || (s->flags & SimFlag::Autopilot)) return;
     gAiState.dunNavigationTarget = object;
     s->target = object;
-}
-
-void guiKeyTargetContact(SceneItem *object) {
-    gAiState.dunWeaponTarget = object;
-    Sim *s = guiKeyControlledSim();
-    if (!s) return;
-    if (!(s->flags & SimFlag::Autopilot)) {
-        gAiState.dunNavigationTarget = object;
-        s->target = object;
-    }
-    if (s->goal != object) {
-        s->flags &= ~SimFlag::ShieldStruck;
-        s->goal = object;
-    }
 }
 
 void guiKeyStepContact(bool previous) {
@@ -324,10 +308,7 @@ void guiKeyStepContact(bool previous) {
     SceneItem *contact = dunCurrentContactObject();
     if (!contact) return;
     LSpaceSetTarget(contact);
-    if (gWorldSharedState.StationId == Station::Wep) {
-        gAiState.dunWeaponTarget = contact;
-        if (Sim *s = guiKeyControlledSim()) s->goal = contact;
-    }
+    if (gWorldSharedState.StationId == Station::Wep) dunSetWeaponTarget(contact);
 }
 
 void guiCockpitKeyHandler(uint16_t key) {
@@ -422,7 +403,7 @@ void guiHatAction() {
     case 1: guiKeyStepContact(true); return;
     case 4: guiKeyStepContact(false); return;
     case 2:
-        if (SceneItem *contact = dunCurrentContactObject()) guiKeyTargetContact(contact);
+        if (SceneItem *contact = dunCurrentContactObject()) guiKeySetTarget(contact);
         return;
     case 8: guiCycleContactFilter(); return;
     default: return;

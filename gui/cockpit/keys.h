@@ -80,12 +80,9 @@ struct SceneItem;
 struct Sim;
 Sim *guiKeyControlledSim();
 bool guiKeyPlayerLost();
-// The weapon target and the controlled object's goal, and, unless it flies
-// under the autopilot, the navigation target and its target field.
+// The weapon target, and, unless the controlled object flies under the
+// autopilot, the navigation target and its target field.
 void guiKeySetTarget(SceneItem *object);
-// The weapon target follows a contact; the goal too, when it changes (the
-// goal is no longer locked).
-void guiKeyTargetContact(SceneItem *object);
 // The previous or next contact; at the weapons station it becomes the target.
 void guiKeyStepContact(bool previous);
 

@@ -329,7 +329,7 @@ void guiNavStopProgram(GuiWindow *window) {
         if (s->target) dunReleaseDockingPorts(o, s->target);
         if (s->autopilotTarget && s->autopilotTarget != s->target) dunReleaseDockingPorts(o, s->autopilotTarget);
     }
-    s->target = s->autopilotTarget = gAiState.dunWeaponTarget;
+    s->target = s->autopilotTarget = s->goal;
     dunLeaveLDS(o);
     gGuiCockpitState.guiNavDisengageTimer = 400;
 }

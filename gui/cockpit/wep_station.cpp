@@ -276,10 +276,7 @@ void TargetClick(GuiWindow *w) {
     const auto *row = static_cast<const Contact *>(w->userPtr);
     SceneItem *object = row ? row->object : dunCurrentContactObject();
     if (!s || !object) return;
-    if (object != s->goal) {
-        s->flags &= ~0x10000u;
-        s->goal = object;
-    }
+    dunSetWeaponTarget(object);
     gGuiCockpitState.wepChosenContact = dunHandleOf(object);
     if (!(s->flags & 4)) s->target = object;
     dunSelectTarget(object);
@@ -508,7 +505,7 @@ void LastAttackerKey(uint16_t, uint8_t) {
                               ? gWorldObjectsState.dunPlayerShip->avatar->attacker
                               : nullptr;
     if (!dunCurrentContactObject() || !attacker) return;
-    guiKeyTargetContact(attacker);
+    guiKeySetTarget(attacker);
     dunSelectTarget(attacker);
 }
 

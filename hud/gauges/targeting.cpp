@@ -207,7 +207,7 @@ void DrawContact(const Contact &c) {
     // h. Range and hull.
     const float range = RangeValue(c);
     const bool target =
-        o->sim->shipInfo && (o == gAiState.dunWeaponTarget || o == gAiState.dunNavigationTarget || selected);
+        o->sim->shipInfo && (o == dunPlayerWeaponTarget() || o == gAiState.dunNavigationTarget || selected);
     if (target || range < 50) {
         char text[32];
         if (range >= 1000) {

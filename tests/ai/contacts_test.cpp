@@ -41,7 +41,6 @@ protected:
         gAiState.dunDetectInfinite = 0;
         gAiState.dunContactFilter = 0;
         gAiState.dunContactFilterIndex = 0;
-        gAiState.dunWeaponTarget = nullptr;
     }
     void TearDown() override { gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr; }
     static SceneItem *Ship(double x, double y, double z, int side) {
@@ -146,9 +145,9 @@ TEST_F(Contacts, DisplayWindowCyclingAndNextHostile) {
     Refresh();
     ASSERT_EQ(gAiState.dunContactsInMode, 9);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(gAiState.dunContactDisplay[i]->object, ships[i]) << i;  // by distance
-    // The list's own choice is the first that is no friend, shown in the window.
-    EXPECT_EQ(dunCurrentContactObject(), ships[8]);
-    EXPECT_EQ(gAiState.dunContactWindowTop, 2);
+    // The list's own choice is its first entry, a friend too.
+    EXPECT_EQ(dunCurrentContactObject(), ships[0]);
+    EXPECT_EQ(gAiState.dunContactWindowTop, 0);
     EXPECT_EQ(gAiState.dunContactRowsVisible, 7);
     dunSelectTarget(ships[0]);
     EXPECT_EQ(gAiState.dunContactWindowTop, 0);
@@ -160,64 +159,121 @@ TEST_F(Contacts, DisplayWindowCyclingAndNextHostile) {
     EXPECT_EQ(gAiState.dunContactWindowTop, 0);
     dunPrevTarget();
     EXPECT_EQ(dunCurrentContactObject(), ships[8]);
-    // A current contact the list does not show: the keys start at its ends.
+    // Without a current contact the keys change nothing.
     gAiState.dunCurrentContact = nullptr;
     dunNextTarget();
-    EXPECT_EQ(dunCurrentContactObject(), ships[0]);
-    gAiState.dunCurrentContact = nullptr;
+    EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
     dunPrevTarget();
-    EXPECT_EQ(dunCurrentContactObject(), ships[8]);
+    EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
     // Friends (side 1, the player's) are skipped; the side-3 ship is the one.
     Refresh();  // identified: everything is within 0.5 of the range
     dunSelectTarget(ships[0]);
     dunNextHostileTarget();
-    EXPECT_EQ(gAiState.dunWeaponTarget, ships[8]);
     EXPECT_EQ(own->sim->goal, ships[8]);
     ships[8]->avatar->flags = AvatarFlag::Ship | (0x40u << 1);
     Refresh();
     dunNextHostileTarget();
-    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+    EXPECT_EQ(own->sim->goal, nullptr);
 }
 
-// With no current entry the list takes the first it shows that is not of
-// the player's side; a friend becomes current only by a step of the keys.
-TEST_F(Contacts, TheListTakesNoFriendAsItsCurrentEntryByItself) {
+// With no current entry the list takes the first it shows, whatever its
+// side: a destroyed current contact leaves the nearest friend current.
+TEST_F(Contacts, TheListTakesItsFirstEntryWhenItHasNoCurrentOne) {
     SceneItem *friendNear = Ship(0, 0, 1e5, 1), *foe = Ship(0, 0, 3e5, 3), *friendFar = Ship(0, 0, 5e5, 1);
     Refresh();
     ASSERT_EQ(gAiState.dunContactsInMode, 3);
-    EXPECT_EQ(dunCurrentContactObject(), foe);
+    EXPECT_EQ(dunCurrentContactObject(), friendNear);
+    dunSelectTarget(foe);
+    gAiState.dunContactWindowTop = 1;
     EXPECT_EQ(gAiState.dunContactCurrentIndex, 1);
-    // The foe is destroyed: the list is left with friends and no current entry.
     dunRemoveContact(foe);
     foe->avatar->flags = 0;
+    EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
     Refresh();
     EXPECT_EQ(gAiState.dunContactsInMode, 2);
+    EXPECT_EQ(dunCurrentContactObject(), friendNear);
+    EXPECT_EQ(gAiState.dunContactCurrentIndex, 0);
+    EXPECT_EQ(gAiState.dunContactWindowTop, 0);
+    dunNextTarget();
+    EXPECT_EQ(dunCurrentContactObject(), friendFar);
+    Refresh();
+    EXPECT_EQ(dunCurrentContactObject(), friendFar);
+    // An empty list has nothing to take or step to.
+    for (SceneItem *o : {friendNear, friendFar}) {
+        dunRemoveContact(o);
+        o->avatar->flags = 0;
+    }
+    Refresh();
     EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
     dunNextTarget();
-    EXPECT_EQ(dunCurrentContactObject(), friendNear);
-    dunNextTarget();
-    EXPECT_EQ(dunCurrentContactObject(), friendFar);
-    Refresh();
-    EXPECT_EQ(dunCurrentContactObject(), friendFar);
+    dunPrevTarget();
+    EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
 }
 
-// An object the list lets go is no longer the player's weapon or navigation
-// target (its record may hold the next object made), and a mission's end
-// forgets both.
-TEST_F(Contacts, AnObjectLeavingTheListIsNoLongerThePlayersTarget) {
-    SceneItem *foe = Ship(0, 0, 1e5, 3), *other = Ship(0, 0, 2e5, 3);
-    Refresh();
-    gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = foe;
-    dunRemoveContact(other);
-    EXPECT_EQ(gAiState.dunWeaponTarget, foe);
-    EXPECT_EQ(gAiState.dunNavigationTarget, foe);
-    dunRemoveContact(foe);
-    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
-    EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
-    gAiState.dunWeaponTarget = gAiState.dunNavigationTarget = other;
+// The player's weapon target is the controlled object's goal, whichever way
+// it was chosen. Lost to the sensors it is dropped with the list's entry (so
+// it is not fired at unseen), and the navigation target with it only when it
+// is that too; an object that leaves the world (destroyed, deleted) is no
+// target of the player's at all, its record being free for the next object;
+// and a mission's end forgets the navigation target.
+TEST_F(Contacts, TheWeaponTargetLostOrGoneIsDropped) {
+    struct Case {
+        const char *way;
+        bool navigation;  // also the navigation target (the target keys)
+        bool gone;        // destroyed rather than out of range
+    } const cases[] = {{"step", false, false}, {"auto-cycle", false, false}, {"target key", true, false},
+                       {"step", false, true},  {"auto-cycle", false, true},  {"target key", true, true}};
+    for (const Case &c : cases) {
+        SceneItem *foe = Ship(0, 0, 1e5, 3), *other = Ship(0, 0, 2e5, 3);
+        Refresh();
+        Refresh();  // identified
+        if (std::string(c.way) == "auto-cycle") {
+            dunSelectTarget(other);
+            dunNextHostileTarget();
+        } else {
+            dunSetWeaponTarget(foe);
+        }
+        if (c.navigation) own->sim->target = gAiState.dunNavigationTarget = foe;
+        ASSERT_EQ(dunPlayerWeaponTarget(), foe) << c.way;
+        dunRemoveContact(other);
+        EXPECT_EQ(dunPlayerWeaponTarget(), foe) << c.way;
+        if (c.gone) {
+            dunRemoveContact(foe);
+            EXPECT_EQ(gAiState.dunNavigationTarget, nullptr) << c.way;
+        } else {
+            foe->sim->position.z = 9e8;
+            foe->sim->signature = 0.0f;
+            Refresh();
+            EXPECT_EQ(gAiState.dunNavigationTarget, c.navigation ? foe : nullptr) << c.way;
+        }
+        EXPECT_FALSE(dunIsContact(foe)) << c.way << c.gone;
+        EXPECT_EQ(dunPlayerWeaponTarget(), nullptr) << c.way << c.gone;
+        if (!c.gone) {
+            EXPECT_EQ(own->sim->target, nullptr) << c.way;
+        }
+        for (SceneItem *o : {foe, other}) o->avatar->flags = 0;
+        own->sim->target = gAiState.dunNavigationTarget = nullptr;
+    }
+    gAiState.dunNavigationTarget = own;
     dunInitContacts();
-    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
     EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
+}
+
+// A ship a hit destroyed stays in the scene until its destroyed message
+// comes; the kill took it off the list and the refreshes meanwhile leave it
+// off.
+TEST_F(Contacts, AShipDestroyedIsNotListedAgainBeforeItGoes) {
+    SceneItem *dying = Ship(0, 0, 1e5, 3), *dead = Ship(0, 0, 2e5, 3), *other = Ship(0, 0, 3e5, 3);
+    dying->sim->shipInfo->damage.maximum = 900;
+    dying->sim->shipInfo->damage.damage = 900;
+    dead->sim->flags |= SimFlag::Dead;
+    Refresh();
+    EXPECT_FALSE(dunIsContact(dying));
+    EXPECT_FALSE(dunIsContact(dead));
+    EXPECT_TRUE(dunIsContact(other));
+    dying->sim->shipInfo->damage.damage = 899;
+    Refresh();
+    EXPECT_TRUE(dunIsContact(dying));
 }
 
 TEST_F(Contacts, CockpitFilterStepsSelectTheListedClass) {
@@ -251,12 +307,56 @@ TEST_F(Contacts, RemovingASelfDeletingContactPostsItsRemovalAfter100cs) {
     EXPECT_EQ(dunMsgCountType(o, MsgRemove), 1);
 }
 
-TEST_F(Contacts, StrengthSortIsTotalWithZeroStrengthsAndSideSix) {
+// The strength order: two ships by their whole share of the pair's strength
+// plus their side's weight, anything else by its share of the pair's radius
+// plus one; equal ratios by speed, fastest first.
+TEST_F(Contacts, TheStrengthOrderIsThePairsRatioThenSpeed) {
+    struct Body {
+        int side;  // -1: no ShipInfo
+        int32_t strength;
+        float radius, speed;
+    };
+    struct Case {
+        const char *what;
+        Body first, second;  // second listed nearer
+        bool firstLeads;
+    } const cases[] = {
+        {"one side: the faster, not the stronger", {1, 900, 1000, 300}, {1, 100, 1000, 200}, true},
+        {"one side: the slower stronger one follows", {1, 900, 1000, 200}, {1, 100, 1000, 300}, false},
+        {"a heavier side's weight", {3, 10, 1000, 0}, {1, 900, 1000, 500}, true},
+        {"a ship of no strength against one of some", {1, 0, 1000, 500}, {1, 10, 1000, 0}, false},
+        {"two of no strength: by speed", {1, 0, 1000, 500}, {1, 0, 1000, 0}, true},
+        {"side six weighs as side zero", {6, 10, 1000, 100}, {0, 10, 1000, 0}, true},
+        {"bodies by their radius", {-1, 0, 3000, 0}, {-1, 0, 1000, 900}, true},
+        {"a ship and a body by radius", {1, 900, 1000, 900}, {-1, 0, 2000, 0}, false},
+        {"two bodies of no size: by speed", {-1, 0, 0, 10}, {-1, 0, 0, 5}, true},
+    };
     gAiState.dunContactSortMode = 2;
+    for (const Case &c : cases) {
+        SceneItem *listed[2];
+        for (int i = 0; i < 2; ++i) {
+            const Body &b = i == 0 ? c.first : c.second;
+            SceneItem *o = Ship(0, 0, i == 0 ? 2e5 : 1e5, b.side < 0 ? 1 : b.side);
+            if (b.side < 0) o->sim->shipInfo = nullptr;
+            else o->sim->shipInfo->hullStrength = b.strength;
+            o->sim->radius = b.radius;
+            o->sim->speed = b.speed;
+            listed[i] = o;
+        }
+        Refresh();
+        ASSERT_EQ(gAiState.dunContactsInMode, 2) << c.what;
+        EXPECT_EQ(gAiState.dunContactDisplay[0]->object, listed[c.firstLeads ? 0 : 1]) << c.what;
+        for (SceneItem *o : listed) {
+            dunRemoveContact(o);
+            o->avatar->flags = 0;
+        }
+    }
+    // Any mix of zero strengths, unknown speeds and sides sorts every entry.
     for (int i = 0; i < 12; ++i) {
-        SceneItem *s = Ship(0, 0, 1e5 * (i + 1), i % 7);
-        s->sim->shipInfo->hullStrength = 0;
-        s->sim->speed = i % 3 ? NAN : float(i);
+        SceneItem *o = Ship(0, 0, 1e5 * (i + 1), i % 7);
+        o->sim->shipInfo->hullStrength = 0;
+        o->sim->speed = i % 3 ? NAN : float(i);
+        if (i % 4 == 0) o->sim->shipInfo = nullptr;
     }
     Refresh();
     EXPECT_EQ(gAiState.dunContactsInMode, 12);

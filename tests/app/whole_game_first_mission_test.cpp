@@ -15,6 +15,7 @@
 #include "RES/draw/gfx2d.h"
 #include "ai/ai_state.h"
 #include "ai/brain/brain.h"
+#include "ai/combat/combat.h"
 #include "ai/combat/contacts.h"
 #include "ai/weapons/weapons.h"
 #include "app/app_state.h"
@@ -41,6 +42,7 @@
 #include "script/story/dialogue.h"
 #include "whole_game.h"
 #include "world/flight/docking.h"
+#include "world/flight/flight_state.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
 #include "world/records.h"
@@ -522,7 +524,7 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     // and shrinks, drawn round the view's centre in the open (97) or locked
     // (64) colour, the sight frame in 96.
     Press(kT);
-    EXPECT_EQ(gAiState.dunWeaponTarget, raider);
+    EXPECT_EQ(dunPlayerWeaponTarget(), raider);
     ASSERT_NE(gWorldObjectsState.dunPlayerShip->sim->goal, nullptr);
     // The shrink follows the frame step: wait for it rather than count turns.
     EXPECT_TRUE(TurnsUntil([] { return gAiState.dunReticleScale < 200.0f; }, 400));
@@ -562,27 +564,37 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     Stop();
 }
 
-// The raider destroyed while it is the target and the autopilot flies at
-// it: no target is left, neither the weapons' nor the navigation's nor the
-// autopilot's, and the list does not fall on the station, the navy's own, by
-// itself; Tab at the weapons station steps onto it, and it becomes the
-// target then, by the player's choice.
-TEST_F(WholeGame, TheFirstMissionsRaiderDestroyedLeavesNoTargetAndTabTakesTheStation) {
-    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
-    auto *station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
-    SceneItem *player = gWorldObjectsState.dunPlayerShip;
-    ASSERT_TRUE(raider && raider->sim && station && station->sim && player && player->sim);
-    dunai_DefaultOrders(raider);
-    constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kTwo = 0x03;
-    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
-    Press(0x01);
-    for (int i = 0; i < 100; ++i) Turn();
+// The first mission from its script, the raider holding where the mission
+// puts it, the briefing left and the flight ten seconds on.
+class FirstMission : public WholeGame {
+protected:
+    SceneItem *raider = nullptr, *station = nullptr, *player = nullptr;
+    void Fly() {
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+        raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+        station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
+        player = gWorldObjectsState.dunPlayerShip;
+        ASSERT_TRUE(raider && raider->sim && raider->sim->shipInfo && station && player && player->sim);
+        dunai_DefaultOrders(raider);
+        ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 20));
+        Press(0x01);
+        for (int i = 0; i < 100; ++i) Turn();
+    }
+};
+
+// The raider destroyed while it is the target (chosen with T) and the
+// autopilot flies at it: no target is left, neither the weapons' nor the
+// navigation's nor the autopilot's, and the list takes its first entry, the
+// station, as its current contact, so the dock key flies there at once; Tab
+// at the weapons station steps round onto it, and it becomes the target.
+TEST_F(FirstMission, TheRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
+    ASSERT_NO_FATAL_FAILURE(Fly());
+    constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kTwo = 0x03, kFour = 0x05;
     Press(kF3);
     ASSERT_EQ(gWorldSharedState.StationId, 3);
     Press(kT);
     Press(kTwo);
-    ASSERT_EQ(gAiState.dunWeaponTarget, raider);
+    ASSERT_EQ(dunPlayerWeaponTarget(), raider);
     ASSERT_EQ(player->sim->autopilotTarget, raider);
     ASSERT_TRUE(player->sim->flags & SimFlag::Autopilot);
 
@@ -590,19 +602,106 @@ TEST_F(WholeGame, TheFirstMissionsRaiderDestroyedLeavesNoTargetAndTabTakesTheSta
     ASSERT_TRUE(TurnsUntil([&] { return !(raider->flags & SceneFlag::InUse); }, 50));
     // A refresh of the list and the autopilot's end come within a second.
     for (int i = 0; i < 20; ++i) Turn();
-    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+    EXPECT_EQ(dunPlayerWeaponTarget(), nullptr);
     EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
-    EXPECT_EQ(player->sim->goal, nullptr);
     EXPECT_EQ(player->sim->target, nullptr);
     EXPECT_EQ(player->sim->autopilotTarget, nullptr);
     EXPECT_FALSE(player->sim->flags & SimFlag::Autopilot);
-    EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
+    EXPECT_EQ(dunCurrentContactObject(), station);
     Snapshot("mission01_raider_down");
 
     Press(kTab);
     EXPECT_EQ(dunCurrentContactObject(), station);
-    EXPECT_EQ(gAiState.dunWeaponTarget, station);
-    EXPECT_EQ(player->sim->goal, station);
+    EXPECT_EQ(dunPlayerWeaponTarget(), station);
+    Press(kFour);
+    EXPECT_TRUE(player->sim->flags & SimFlag::Autopilot);
+    EXPECT_EQ(player->sim->autopilotTarget, station);
+    exitMission();
+    Stop();
+}
+
+// The raider chosen as the weapon target each way the weapons station has,
+// Tab, the auto-cycle after a shot and T, then taken beyond the sensors'
+// reach: the list lets it go and so does the weapon target, and the fire key
+// sends nothing after it.
+TEST_F(FirstMission, TheRaiderOutOfRangeIsNoTargetHoweverChosen) {
+    ASSERT_NO_FATAL_FAILURE(Fly());
+    constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kEnter = 0x1C;
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    const Vec3d home = raider->sim->position;
+    auto moveRaider = [&](const Vec3d &to) {
+        raider->sim->position = to;
+        raider->sim->velocity = {0, 0, 0};
+        for (int i = 0; i < 10; ++i) Turn();
+    };
+    enum Way { Tab, AutoCycle, TargetKey };
+    for (Way way : {Tab, AutoCycle, TargetKey}) {
+        moveRaider(home);
+        ASSERT_TRUE(dunIsContact(raider)) << way;
+        if (way == Tab) {
+            for (int i = 0; i < 4 && dunPlayerWeaponTarget() != raider; ++i) Press(kTab);
+        } else if (way == AutoCycle) {
+            // The shot goes out with no target (none under the sight is
+            // taken), and the cycle steps from the station to the raider.
+            dunSetWeaponTarget(nullptr);
+            dunSelectTarget(station);
+            gWorldFlightState.dunAutoTargetOff = 1;
+            Click("WEPBotR2");
+            ASSERT_TRUE(gAiState.dunAutoCycleTargets);
+            Weapon *w = player->sim->currentWeapon;
+            ASSERT_NE(w, nullptr);
+            w->reloadTimer = 0;
+            Press(kEnter);
+            Click("WEPBotR2");
+            gWorldFlightState.dunAutoTargetOff = 0;
+        } else {
+            Press(kT);
+        }
+        ASSERT_EQ(dunPlayerWeaponTarget(), raider) << way;
+        moveRaider({home.x + 2e9, home.y, home.z});
+        EXPECT_FALSE(dunIsContact(raider)) << way;
+        EXPECT_EQ(dunPlayerWeaponTarget(), nullptr) << way;
+        EXPECT_NE(player->sim->target, raider) << way;
+        Weapon *w = player->sim->currentWeapon;
+        ASSERT_NE(w, nullptr);
+        w->reloadTimer = 0;
+        Press(kEnter);
+        EXPECT_NE(w->target, raider) << way;
+    }
+    exitMission();
+    Stop();
+}
+
+// The player's shot destroys the raider: the kill is logged once, at the
+// hit, and from then on the raider is not listed, though it stays in the
+// scene until its destroyed message comes; its removal after that logs no
+// second kill.
+TEST_F(FirstMission, TheRaiderShotDownIsLoggedOnceAndNotListedAgain) {
+    ASSERT_NO_FATAL_FAILURE(Fly());
+    ASSERT_TRUE(dunIsContact(raider));
+    auto kills = [] {
+        int n = 0;
+        for (int i = 0; i < gHud.missionLogCount; ++i) n += gHud.missionLog[i].kind == 2;
+        return n;
+    };
+    // The player's rounds hit it before (its last attacker).
+    raider->avatar->attacker = player;
+    raider->avatar->attackCount = 10000;
+    DamageRecord r{};
+    r.attacker = dunHandleOf(player);
+    r.damage = 1000000;
+    r.secondTerm = 1000;
+    dunPostDamageRecord(player->receiverId, raider->receiverId, 0, MsgHit, &r);
+    ASSERT_TRUE(TurnsUntil([&] { return kills() == 1; }, 10));
+    bool listedWhileDying = false;
+    while (raider->flags & SceneFlag::InUse) {
+        listedWhileDying |= dunIsContact(raider);
+        Turn();
+    }
+    EXPECT_FALSE(listedWhileDying);
+    for (int i = 0; i < 10; ++i) Turn();
+    EXPECT_EQ(kills(), 1);
     exitMission();
     Stop();
 }

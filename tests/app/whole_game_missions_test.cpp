@@ -136,20 +136,25 @@ TEST_F(WholeGame, TheConvoyEscortsWingAttacksThePlayersTargetAndDocksOnTheKeys) 
 }
 
 // The convoy escort opens with the wingmen nearest, half a kilometre off,
-// and the straggler 40 km away: the list's own choice is the straggler, no
-// wingman, and nothing is the target. 2 flies the approach at the list's
-// choice, at the corvette's cruising speed (an approach to a ship just
-// outside its stand-off range would close at a crawl).
-TEST_F(WholeGame, TheConvoyEscortOpensOnTheStragglerAndTheApproachFliesAtIt) {
+// and the straggler 40 km away: the list's own choice is its first entry, a
+// wingman, and nothing is the target. Tab steps to the straggler, and 2 flies
+// the approach at it, at the corvette's cruising speed (an approach to a ship
+// just outside its stand-off range would close at a crawl).
+TEST_F(WholeGame, TheConvoyEscortOpensOnTheNearestAndTheApproachFliesAtTheStraggler) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief");
     ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
     auto *straggler = static_cast<SceneItem *>(GetScriptSymbolValue("Straggler"));
+    auto *lance = static_cast<SceneItem *>(GetScriptSymbolValue("Lance"));
+    auto *pike = static_cast<SceneItem *>(GetScriptSymbolValue("Pike"));
     SceneItem *player = gWorldObjectsState.dunPlayerShip;
-    ASSERT_TRUE(straggler && player && player->sim);
+    ASSERT_TRUE(straggler && lance && pike && player && player->sim);
     ASSERT_TRUE(TurnsUntil([] { return gAiState.dunContactsInMode >= 6; }, 20));
-    EXPECT_EQ(dunCurrentContactObject(), straggler);
-    EXPECT_EQ(gAiState.dunWeaponTarget, nullptr);
+    EXPECT_TRUE(dunCurrentContactObject() == lance || dunCurrentContactObject() == pike);
+    EXPECT_EQ(gAiState.dunContactCurrentIndex, 0);
     EXPECT_EQ(player->sim->goal, nullptr);
+    for (int i = 0; i < gAiState.dunContactsInMode && dunCurrentContactObject() != straggler; ++i) Press(0x0F);
+    ASSERT_EQ(dunCurrentContactObject(), straggler);
+    EXPECT_EQ(player->sim->goal, nullptr);  // a step away from the weapons station chooses no target
     Key(0x03);
     Turn();
     ASSERT_TRUE(player->sim->flags & SimFlag::Autopilot);

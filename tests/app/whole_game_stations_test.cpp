@@ -231,7 +231,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     Click("WpMd0");
     EXPECT_TRUE(gAiState.dunRapidBeamMode);
     Press(kT);
-    ASSERT_EQ(gAiState.dunWeaponTarget, raider);
+    ASSERT_EQ(dunPlayerWeaponTarget(), raider);
     // The beams and a seeker or two would finish the raider: it holds until
     // the first rack of seekers is spent.
     raider->sim->flags |= SimFlag::Protected;

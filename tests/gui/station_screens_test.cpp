@@ -28,6 +28,7 @@
 #include "script/interp/interp.h"
 #include "script/script.h"
 #include "script/story/dialogue.h"
+#include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/records.h"
 #include "world/shared_state.h"
@@ -256,6 +257,10 @@ TEST_F(StationScreens, TheRowsShowTheListsWindowAndAClickChoosesARow) {
     gAiState.dunContactWindowTop = 0;
     // A click on a row; at the weapons station the row's contact is also the
     // weapon target.
+    SceneItem player{};
+    Sim playerSim{};
+    player.sim = &playerSim;
+    gWorldObjectsState.dunControlledObject = &player;
     const struct {
         const char *screen;
         int16_t station;
@@ -271,9 +276,9 @@ TEST_F(StationScreens, TheRowsShowTheListsWindowAndAClickChoosesARow) {
         ASSERT_NE(row, nullptr) << c.row;
         row->onActivate(row);
         EXPECT_EQ(gAiState.dunCurrentContact, c.chosen) << c.row;
-        EXPECT_EQ(gAiState.dunWeaponTarget, c.weaponTarget) << c.row;
+        EXPECT_EQ(dunPlayerWeaponTarget(), c.weaponTarget) << c.row;
     }
-    gAiState.dunWeaponTarget = nullptr;
+    gWorldObjectsState.dunControlledObject = nullptr;
     dunInitContacts();
     for (Contact *&c : gAiState.dunContactDisplay) c = nullptr;
     gAiState.dunContactsInMode = 0;

@@ -411,7 +411,7 @@ TEST_F(HudTargeting, RangeAndHullLabels) {
         s->sim->shipInfo->damage.maximum = 400;
         s->sim->shipInfo->damage.damage = 100;
         AddContact(s, 0, 0, c.range);
-        gAiState.dunWeaponTarget = c.target ? s : nullptr;
+        player->sim->goal = c.target ? s : nullptr;
         Drawn(s, -20, -20, 20, 20);
         hudDrawTargeting(hud);
         // Box from -24 to 24 round the centre; labels on the line my + 4.

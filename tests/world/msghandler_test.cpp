@@ -653,6 +653,16 @@ TEST_F(MsgHandlerTest, RecordDestructionLogsTheKillOnce) {
     launcher->sim->shipInfo->name = "Kestrel";
     dunRecordDestruction(victim, nullptr);
     EXPECT_EQ(fakes.Count("missionLogAdd"), 2);
+    // A ship a hit destroyed (its damage at its maximum) had its kill logged
+    // by that hit: its removal afterwards logs no second one, but still lets
+    // it go everywhere.
+    launcher->sim->shipInfo->name = "Osprey";
+    victim->sim->shipInfo->damage.maximum = 900;
+    victim->sim->shipInfo->damage.damage = 900;
+    const size_t forgotten = fakes.Count("removeContact");
+    dunRecordDestruction(victim, nullptr);
+    EXPECT_EQ(fakes.Count("missionLogAdd"), 2);
+    EXPECT_EQ(fakes.Count("removeContact"), forgotten + 1);
     gWorldObjectsState.dunPlayerShip = nullptr;
 }
 

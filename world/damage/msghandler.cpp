@@ -80,6 +80,9 @@ bool dunDockAtFirstPorts(SceneItem *a, SceneItem *b) {
 }
 
 void dunForgetObject(SceneItem *item) {
+    // The contact list lets the player's weapon target go with the object.
+    const SceneItem *aimer = gWorldObjectsState.dunControlledObject;
+    const bool aimedAt = item && aimer && aimer->sim && aimer->sim->goal == item;
     dunCall(dunAi().removeContact, item);
     if (item && item == gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
     SceneItem *controlled = gWorldObjectsState.dunControlledObject;
@@ -92,13 +95,19 @@ void dunForgetObject(SceneItem *item) {
     // The next program that needs a target takes the chosen contact, not
     // whatever is made next in this object's record.
     if (c->autopilotTarget == item) c->autopilotTarget = nullptr;
-    if (c->goal == item) {
+    if (c->goal == item || (aimedAt && controlled == aimer)) {
         c->goal = nullptr;
         dunCall(dunAi().pickTargetFiltered);
     }
 }
 
 namespace {
+
+// Its damage reached its maximum: the hit that did it recorded the kill.
+bool destroyedByHit(const SceneItem *item) {
+    const ShipInfo *info = item && item->sim ? item->sim->shipInfo : nullptr;
+    return info && info->damage.maximum > 0 && info->damage.damage >= info->damage.maximum;
+}
 
 bool isRound(const SceneItem *item) { return item->avatar && (item->avatar->flags & AvatarFlag::LaunchedRound); }
 
@@ -111,6 +120,9 @@ const char *shipName(const SceneItem *item) {
 void dunRecordDestruction(SceneItem *item, const DamageRecord *record) {
     dunForgetObject(item);
     dunCall(dunAi().passGroupFlag, item);
+    // A ship a hit destroyed had its kill logged by that hit: its removal
+    // later (the wreck it breaks into) names the killer no second time.
+    if (!record && destroyedByHit(item)) return;
     SceneItem *attacker = record ? dunItemFromHandle(record->attacker) : nullptr;
     // A round's kill is its launcher's, while the launcher is there.
     if (attacker && isRound(attacker)) attacker = attacker->avatar->objectA;
