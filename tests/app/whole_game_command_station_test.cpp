@@ -1,13 +1,17 @@
-// The ship's library in the whole game: the command station's DOKU button
-// opens the index, and a press of the mouse on each of its links, as the
-// player makes it, opens that link's page or film.
+// The command station in the whole game: the ship's library, whose DOKU
+// button opens the index, where a press of the mouse on each of its links,
+// as the player makes it, opens that link's page or film; and the picker of
+// start points, which holds the mission while it waits and names the
+// checkpoints in the game's language.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "gui/cockpit/cockpit_state.h"
 #include "gui/widgets/docviewer.h"
 #include "gui/widgets/widgets_state.h"
 #include "platform/platform_state.h"
+#include "script/career/career.h"
 #include "whole_game.h"
 
 namespace {
@@ -68,6 +72,48 @@ TEST_F(WholeGame, ALibraryLinkClickedOpensItsPage) {
         Press(0x01);
         ASSERT_EQ(gGuiWidgetsState.docViewerOpen, 0);
     }
+    Stop();
+}
+
+// A German captain's checkpoint, saved as the raider's hail is answered, is
+// offered in German when the mission starts again; while the picker waits
+// the mission clock and the world wait with it, and the station keys do
+// nothing; Enter starts the mission from its beginning.
+TEST_F(WholeGame, TheStartPointsWaitInTheGamesLanguage) {
+    constexpr int kGerman = 2, kEnter = 0x1C, kEsc = 0x01, kF2 = 0x3C;
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", nullptr, kGerman);
+    ASSERT_TRUE(FlyFirstMissionToTheHail());
+    ASSERT_TRUE(TurnsUntil([] { return gScriptDialogueState.dialogueChoices != nullptr; }, 200));
+    ASSERT_TRUE(Answer());
+    ASSERT_TRUE(TurnsUntil([] { return Var("Reply") == 1 && gScriptDialogueState.dialogueRunning == 0; }, 400));
+    Turn();
+    exitMission();
+    Stop();
+    // A start from the command line keeps no captain record; the slot is
+    // made a career's so that its checkpoints stay.
+    gScriptMissionState.missionFromCommandLine = 0;
+    dunWriteCaptainSlot();
+
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", nullptr, kGerman);
+    ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+    Key(kEsc);
+    ASSERT_TRUE(TurnsUntil([] { return gGuiWidgetsState.guiSaveListOpen != 0; }, 50));
+    ASSERT_EQ(gGuiWidgetsState.guiSaveCount, 2);
+    EXPECT_STREQ(gGuiWidgetsState.guiSaveNames[0], "Mission Beginnen");
+    EXPECT_STREQ(gGuiWidgetsState.guiSaveNames[1], " Turmfalke hat gerufen");
+    const int32_t clock = gWorldSharedState.missionClock;
+    const Vec3d at = gWorldObjectsState.dunPlayerShip->sim->position;
+    for (int i = 0; i < 100; ++i) Turn();
+    Press(kF2);
+    EXPECT_EQ(gWorldSharedState.missionClock, clock);
+    EXPECT_EQ(gWorldObjectsState.dunPlayerShip->sim->position.z, at.z);
+    EXPECT_EQ(Screen(), "COM");
+    EXPECT_EQ(gGuiWidgetsState.guiSaveListOpen, 1);
+    Press(kEnter);
+    EXPECT_EQ(gGuiWidgetsState.guiSaveListOpen, 0);
+    for (int i = 0; i < 10; ++i) Turn();
+    EXPECT_GT(gWorldSharedState.missionClock, clock);
+    exitMission();
     Stop();
 }
 
