@@ -432,6 +432,27 @@ TEST_F(CockpitKeys, ThrottleFromZeroOnlyOnAFreshPress) {
     EXPECT_EQ(ship->sim->setSpeed, 10000.0f);
 }
 
+// The HUD marks key shows the cockpit set's hidden marks one kind at a
+// time: the weapon mounts, their arcs, the sub-system boxes, then none.
+TEST_F(CockpitKeys, TheHudMarksKeyShowsEachKindInTurn) {
+    HUD marks[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        marks[k].flags = HudFlag::Hidden;
+        gHud.hudModeElements[k] = &marks[k];
+    }
+    gGuiCockpitState.KeyBindingTable[1][0x20] = R_HUD_DECLUTTER;
+    gPlatformState.KeyDownTable[Scan::LeftShift] = 0xFF;
+    std::vector<std::string> shown;
+    for (int press = 0; press < 4; ++press) {
+        Press(0x20);
+        std::string s;
+        for (const HUD &h : marks) s += h.flags & HudFlag::Hidden ? '-' : 'x';
+        shown.push_back(s);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"x--", "-x-", "--x", "---"}));
+    for (HUD *&h : gHud.hudModeElements) h = nullptr;
+}
+
 TEST_F(CockpitKeys, DebugCommandsNeedTheirEnable) {
     gGuiCockpitState.KeyBindingTable[0][0x20] = R_ACCEL_TIME;
     gGuiCockpitState.KeyBindingTable[0][0x21] = R_PLAYER_INDESTRUCT;
