@@ -91,15 +91,12 @@ const Slot kSlots[] = {
     // The first mission's HUD line and key prompt.
     {221, {"Score: %i", "Score : %i", "Punkte: %i"}},
     {222, {"Press %s to fire", "Appuyez sur %s pour tirer", "%s dr\xFC" "cken zum Feuern"}},
-    // The first mission's prompt at its first target: wider than a 640 view,
-    // so it scrolls there.
+    // The first mission's prompt at its first target: one line across a 640
+    // view in every language.
     {223,
-     {"Press %s to fire the beam cannon: the brackets show where it points, the ring marks the raider and the "
-      "diamond where it will be when the bolt gets there",
-      "Appuyez sur %s pour tirer au canon : les crochets montrent o\xF9 il vise, l'anneau marque le pirate et le "
-      "losange l\xE0 o\xF9 il sera quand le tir l'atteindra",
-      "%s dr\xFC" "cken zum Feuern der Strahlkanone: die Klammern zeigen, wohin sie zielt, der Ring markiert den "
-      "Piraten und die Raute, wo er sein wird, wenn der Schuss ihn erreicht"}},
+     {"Press %s to fire: put the brackets on the diamond, where the raider will be",
+      "Appuyez sur %s pour tirer : les crochets sur le losange, o\xF9 sera le pillard",
+      "%s dr\xFC" "cken zum Feuern: die Klammern auf die Raute, wo der Pirat sein wird"}},
     // The escort's prompt for the wing key.
     {224, {"Press %s to command your wing", "Appuyez sur %s pour donner vos ordres \xE0 l'escadrille",
            "%s dr\xFC" "cken, um Ihrem Fl\xFCgel Befehle zu geben"}},

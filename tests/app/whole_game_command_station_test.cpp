@@ -75,13 +75,19 @@ TEST_F(WholeGame, ALibraryLinkClickedOpensItsPage) {
     Stop();
 }
 
-// A German captain's checkpoint, saved as the raider's hail is answered, is
-// offered in German when the mission starts again; while the picker waits
+// A German captain's mission names its ships as its German texts do, and
+// its checkpoint, saved as the raider's hail is answered, is offered in
+// German when the mission starts again; while the picker waits
 // the mission clock and the world wait with it, and the station keys do
 // nothing; Enter starts the mission from its beginning.
 TEST_F(WholeGame, TheStartPointsWaitInTheGamesLanguage) {
     constexpr int kGerman = 2, kEnter = 0x1C, kEsc = 0x01, kF2 = 0x3C;
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", nullptr, kGerman);
+    for (const auto &[symbol, name] : {std::pair{"Enemy", "Pirat Kestrel"}, std::pair{"Station", "Station Kelv"}}) {
+        const auto *ship = static_cast<SceneItem *>(GetScriptSymbolValue(symbol));
+        ASSERT_TRUE(ship && ship->sim && ship->sim->shipInfo);
+        EXPECT_STREQ(ship->sim->shipInfo->className, name);
+    }
     ASSERT_TRUE(FlyFirstMissionToTheHail());
     ASSERT_TRUE(TurnsUntil([] { return gScriptDialogueState.dialogueChoices != nullptr; }, 200));
     ASSERT_TRUE(Answer());
@@ -100,7 +106,7 @@ TEST_F(WholeGame, TheStartPointsWaitInTheGamesLanguage) {
     ASSERT_TRUE(TurnsUntil([] { return gGuiWidgetsState.guiSaveListOpen != 0; }, 50));
     ASSERT_EQ(gGuiWidgetsState.guiSaveCount, 2);
     EXPECT_STREQ(gGuiWidgetsState.guiSaveNames[0], "Mission Beginnen");
-    EXPECT_STREQ(gGuiWidgetsState.guiSaveNames[1], " Turmfalke hat gerufen");
+    EXPECT_STREQ(gGuiWidgetsState.guiSaveNames[1], " Kestrel hat gerufen");
     const int32_t clock = gWorldSharedState.missionClock;
     const Vec3d at = gWorldObjectsState.dunPlayerShip->sim->position;
     for (int i = 0; i < 100; ++i) Turn();
