@@ -24,7 +24,7 @@ constexpr int kKeyWords = 264;
 constexpr const char *kEnglishLabels =
     "stations|target|contacts|fire|throttle|drive|objective|last message|pause|back|end mission|more|"
     "full view|camera|zoom|views|docking view|wing|one wingman|wing orders|autopilot|autopilot off|"
-    "beam cannon|rapid fire|seekers|interdictor|flare|shield|forward tracking|nearest enemy|threat|"
+    "beam cannon|rapid fire|seekers|interdictor|flare|shield|forward tracking|next enemy|threat|"
     "last attacker|under the sight|contact as target|previous contact|contact filter|remote link|undock|"
     "detach|flight mode|cruise|roll/yaw|drop camera|orbit view|HUD|HUD marks|normal time|"
     "next message|last film|close arm|options|screenshot|components|even power|"
