@@ -289,7 +289,7 @@ void ReportMissingMissionScript(const char *name) {
 bool SimulationHeld() {
     return gPlatformState.inFrontEnd || gScriptMissionState.scriptPause || gGuiWidgetsState.docViewerOpen ||
            gGuiWidgetsState.objectivesOpen || gGuiWidgetsState.localSpaceOpen || gHud.starMapOpen ||
-           gHud.solarMapOpen || gHud.mapOverlayOpen;
+           gHud.solarMapOpen || gHud.mapOverlayOpen || gGuiWidgetsState.guiSaveListOpen;
 }
 
 }  // namespace
@@ -334,9 +334,13 @@ int gameInit() {
     CALL(dunResetPools);
     CALL(InitSineTable);
     gAppState.keyState = CALL(GetKeyDownTable);
-    static const ScriptHostFlags kHostFlags = {
-        &gPlatformState.VideoPlaying,     &gAppState.quit,   &gGuiWidgetsState.docViewerOpen,
-        &gGuiWidgetsState.objectivesOpen, &gHud.starMapOpen, nullptr};
+    static const ScriptHostFlags kHostFlags = {.videoPlaying = &gPlatformState.VideoPlaying,
+                                               .quit = &gAppState.quit,
+                                               .docViewer = &gGuiWidgetsState.docViewerOpen,
+                                               .objectives = &gGuiWidgetsState.objectivesOpen,
+                                               .mapScreen = &gHud.starMapOpen,
+                                               .autopilotCommand = nullptr,
+                                               .checkpointPicker = &gGuiWidgetsState.guiSaveListOpen};
     ScriptSetHostFlags(&kHostFlags);
     CALL(InitializeScriptSystem);
     CALL(FindCdDrives);

@@ -148,6 +148,9 @@ struct GuiCockpitState {
     int16_t selectedWingman = -1;  // -1 none
     int32_t orbitViewMode = 0;     // 0..2
     int32_t debugReadout = 0;      // 0..3
+    // The HUD marks shown: none, the mounts, the weapon arcs, the sub-system
+    // boxes (0..3).
+    int32_t hudMarks = 0;
     uint8_t profilerDisplay = 0;
     float zoomValue = 0.0f;           // exactly 0.0 or 1.0
     int32_t zoomReturn = 0;           // the zoom left the full-screen view off

@@ -329,7 +329,10 @@ void guiBindComArmSet(const char *prefix) {
 void guiSetSpeaker(const char *name) {
     // The dialogues of the other languages name the crew in their words.
     static const char *const kOtherNames[2][kCrewCount] = {
-        {"Ailier", "Barre", "Tactique", "Ingenieur", "Transmissions", "Medecin", "Fusilier"},
+        {"Ailier", "Barre", "Tactique", "Ing\xE9nieur", "Transmissions",
+         "M\xE9"
+         "decin",
+         "Fusilier"},
         {"Rottenflieger", "Steuer", "Taktik", "Ingenieur", "Funk", "Arzt", "Marinesoldat"}};
     int16_t found = -1;
     for (int i = 0; name && i < kCrewCount; ++i)

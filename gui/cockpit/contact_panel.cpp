@@ -57,9 +57,12 @@ int8_t FilterNameUpdate(GuiWindow *w) {
     static const char *const kNames[8][3] = {
         {"SHIPS", "VAISSEAUX", "SCHIFFE"},
         {"MUNITIONS", "MUNITIONS", "MUNITION"},
-        {"DEBRIS", "DEBRIS", "TRUEMMER"},
+        {"DEBRIS",
+         "D\xC9"
+         "BRIS",
+         "TR\xDCMMER"},
         {"-", "-", "-"},
-        {"BODIES", "ASTRES", "KOERPER"},
+        {"BODIES", "ASTRES", "K\xD6RPER"},
         {"-", "-", "-"},
         {"-", "-", "-"},
         {"NAVIGATION", "NAVIGATION", "NAVIGATION"},
@@ -71,9 +74,9 @@ int8_t FilterNameUpdate(GuiWindow *w) {
 // The list's order, as the station chose it: 0 as found, 1 by distance, 2
 // by strength (the side's weight, then the ship's).
 int8_t SortNameUpdate(GuiWindow *w) {
-    static const char *const kModes[3][3] = {{"UNSORTED", "NON TRIE", "UNSORTIERT"},
+    static const char *const kModes[3][3] = {{"UNSORTED", "NON TRI\xC9", "UNSORTIERT"},
                                              {"RANGE", "DISTANCE", "ENTFERNUNG"},
-                                             {"STRENGTH", "PUISSANCE", "STAERKE"}};
+                                             {"STRENGTH", "PUISSANCE", "ST\xC4RKE"}};
     SetText(w, ByLanguage(kModes[gAiState.dunContactSortMode < 3 ? gAiState.dunContactSortMode : 0]));
     return guiDefaultHandler(w);
 }

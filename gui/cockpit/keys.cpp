@@ -47,6 +47,7 @@ void guiResetKeyHandler() {
     gGuiCockpitState.wingMenuOpen = gGuiCockpitState.wingSingleSelect = 0;
     gGuiCockpitState.selectedWingman = -1;
     gGuiCockpitState.orbitViewMode = gGuiCockpitState.debugReadout = 0;
+    gGuiCockpitState.hudMarks = 0;
     gHud.HudDebugLevel = 0;
     gGuiCockpitState.profilerDisplay = 0;
     gGuiCockpitState.zoomValue = 0.0f;
@@ -224,6 +225,13 @@ void AccelerateTime(uint16_t, uint8_t) {
     if (gCoreState.frame.dunTimeScale > 16.0f) gCoreState.frame.dunTimeScale = 1.0f;
 }
 
+// The HUD's hidden marks one kind at a time: the weapon mounts, their arcs,
+// the sub-system boxes, then none again.
+void HudMarks(uint16_t, uint8_t) {
+    gGuiCockpitState.hudMarks = (gGuiCockpitState.hudMarks + 1) % 4;
+    hudSetMode(gGuiCockpitState.hudMarks);
+}
+
 void Pause(uint16_t, uint8_t) {
     if (gScriptMissionState.missionEndState != 0) return;
     gCoreState.frame.paused = gCoreState.frame.paused ? 0 : 1;
@@ -255,6 +263,7 @@ const GuiKeyRow kCommonKeys[] = {
     {R_SEL_WEP,            SelectStation},
     {R_SEL_ENG,            SelectStation},
     {R_TOGGLE_HUD,         GUI_KEY(if (gWorldSharedState.StationId != Station::Eng) hudToggleOpen())},
+    {R_HUD_DECLUTTER,      HudMarks},
     {R_CYCLE_ORBMODE,      GUI_KEY(gGuiCockpitState.orbitViewMode = (gGuiCockpitState.orbitViewMode + 1) % 3)},
     {R_FULLSCREEN_NORMAL,  FullScreenView},
     {R_FULLSCREEN_EXTERNAL, FullScreenView},

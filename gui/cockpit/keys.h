@@ -97,9 +97,14 @@ void guiWingCommand(int code);
 void guiResetKeyHandler();
 
 // The key bound to a command as the player reads it ("Enter", "F1",
-// "Shift+Q"): unshifted keyboard keys first; false when none is bound.
+// "Shift+Q", in the words of the game's language): unshifted keyboard keys
+// first; false when none is bound.
 bool guiKeyText(uint16_t command, char *out, size_t size);
-// A page (0..2) of the help key's list: the bound keys and what they do.
+// A key so named, with its modifier (0 none, 1 Shift, 2 Ctrl).
+void guiKeyName(int modifier, int scan, char *out, size_t size);
+// The help key's pages, each a line of the bound keys and what they do (the
+// developer's keys only while they act); a page past the last is empty.
+int guiKeyHelpPageCount();
 void guiKeyHelpPage(int page, char *out, size_t size);
 // The help key: the next page on the message line.
 void guiShowKeyHelp();

@@ -331,22 +331,9 @@ void docResetViewer() {
     docResetMedia();
     std::free(gGuiWidgetsState.docViewer.page);
     gGuiWidgetsState.docViewer = DocViewer{};
-    gGuiWidgetsState.docViewer.mediaShown = -1;
-    Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, kHome);
-    Copy(gGuiWidgetsState.docViewer.previous, sizeof gGuiWidgetsState.docViewer.previous, "---");
     gGuiWidgetsState.docViewerOpen = 0;
     gGuiWidgetsState.docFont = nullptr;
 }
-
-namespace {
-struct ViewerStart {
-    ViewerStart() {
-        gGuiWidgetsState.docViewer.mediaShown = -1;
-        Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, kHome);
-        Copy(gGuiWidgetsState.docViewer.previous, sizeof gGuiWidgetsState.docViewer.previous, "---");
-    }
-} gViewerStart;
-}  // namespace
 
 void docOpenHome() {
     Copy(gGuiWidgetsState.docViewer.requested, sizeof gGuiWidgetsState.docViewer.requested, kHome);

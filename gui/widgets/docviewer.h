@@ -34,13 +34,16 @@ struct DocMedia {
     bool operator==(const DocMedia &) const = default;
 };
 
+// A fresh record is the viewer as the game starts it: the home page asked
+// for, no page before it and no media shown (so that a click follows a
+// link rather than ending a film).
 struct DocViewer {
-    char requested[kDocNameBytes];
+    char requested[kDocNameBytes] = "home.htm";
     char loaded[kDocNameBytes];
-    char previous[kDocNameBytes];
+    char previous[kDocNameBytes] = "---";
     char *page;  // kDocPageBytes, kept for the run once allocated
     size_t pageSize;
-    int mediaShown;  // -1 while a page shows
+    int mediaShown = -1;  // -1 while a page shows
     int16_t x, y, margin;
     int16_t scroll;
     int32_t height;   // of the laid-out page

@@ -25,6 +25,7 @@ struct ScriptHostFlags {
     const uint8_t *objectives;        // the objectives screen
     const uint8_t *mapScreen;         // and the map screen
     const int32_t *autopilotCommand;  // the navigation station's current autopilot command
+    const uint8_t *checkpointPicker;  // the start points are offered: the mission waits
     bool operator==(const ScriptHostFlags &) const = default;
 };
 void ScriptSetHostFlags(const ScriptHostFlags *flags);

@@ -183,7 +183,8 @@ void UpdateMissionTimers() {
         // The clock is the flight's: the front end's time before a launch
         // does not run it, so its timed events count from the flight's start.
         bool held = gPlatformState.inFrontEnd || gScriptMissionState.stopClock || gScriptMissionState.missionEndState ||
-                    ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::docViewer);
+                    ScriptHostFlag(&ScriptHostFlags::objectives) || ScriptHostFlag(&ScriptHostFlags::docViewer) ||
+                    ScriptHostFlag(&ScriptHostFlags::checkpointPicker);
         if (!held) gWorldSharedState.missionClock += gCoreState.frame.dunFrameStep;
     }
     if (gWorldSharedState.dunMissionEndCountdown > 0) {

@@ -1,10 +1,10 @@
 // The cockpit's instruments in the whole game, headless, at 8 and 16 bits:
 // in the first mission the weapon sight, the target sight and the lead
 // marker are drawn in the raider's side colour and follow it, and the key
-// prompt scrolls across the view; in the escort mission the wing panel shows
-// the wing key's prompt, the wing's confirmations and its members; in the
-// patrol the Lagrange-point destination's box and, deep in the planet's
-// well, the altitude show.
+// prompt stands on one line inside the view; in the escort mission the wing
+// panel shows the wing key's prompt, the wing's confirmations and its
+// members; in the patrol the Lagrange-point destination's box and, deep in
+// the planet's well, the altitude show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,36 +179,33 @@ TEST_P(CockpitInstruments, TheSightsAndTheLeadMarkerFollowTheRaiderInItsColour) 
     EXPECT_TRUE(std::is_sorted(leads.begin(), leads.end()));
 }
 
-TEST_P(CockpitInstruments, TheKeyPromptScrollsAcrossTheView) {
+// The first mission's fire prompt is one line inside the view: drawn once,
+// standing still, every letter on the screen.
+TEST_P(CockpitInstruments, TheKeyPromptStandsInTheView) {
     Start("vek\\resource\\scripts\\missions\\mission01.scr", GetParam());
     // The prompt gives way to the text feed: the wingman's call first.
     for (int i = 0; i < 1500 && (!gHud.hudOpen || gGuiSharedState.feedShowing); ++i) Turn();
     ASSERT_GT(gScriptDialogueState.scriptPrompt.slot, 0);
     ASSERT_EQ(gGuiSharedState.feedShowing, 0);
     std::vector<int> firsts;
-    std::vector<std::string> rows;
     for (int frame = 0; frame < 30; ++frame) {
         Turn();
         std::vector<const Line *> copies;
         for (const Line &l : gLines)
-            if (l.text.rfind("Press ENTER to fire the beam cannon", 0) == 0) copies.push_back(&l);
-        ASSERT_EQ(copies.size(), 2u) << "wider than the view, the prompt is drawn twice";
+            if (l.text.rfind("Press ENTER to fire", 0) == 0) copies.push_back(&l);
+        ASSERT_EQ(copies.size(), 1u);
         const int width = hudOverlayTextWidth(copies[0]->text.c_str());
-        ASSERT_GT(width, gPresentState.HudViewRect.right - gPresentState.HudViewRect.left);
-        EXPECT_EQ(copies[1]->x, copies[0]->x + width + 15);
-        EXPECT_EQ(copies[0]->y, copies[1]->y);
+        EXPECT_GE(copies[0]->x, gPresentState.HudViewRect.left);
+        EXPECT_LE(copies[0]->x + width, gPresentState.HudViewRect.right);
         firsts.push_back(copies[0]->x);
         // The prompt's row on the screen, in its colour.
         const int y = copies[0]->y;
-        std::string row;
+        int ink = 0;
         for (int x = gPresentState.HudViewRect.left; x <= gPresentState.HudViewRect.right; ++x)
-            for (int dy = -8; dy <= 0; ++dy) row += At(x, y + dy) == hudPixelColour(255) ? '#' : '.';
-        EXPECT_GT(std::count(row.begin(), row.end(), '#'), 200) << frame;
-        rows.push_back(row);
+            for (int dy = -8; dy <= 0; ++dy) ink += At(x, y + dy) == hudPixelColour(255);
+        EXPECT_GT(ink, 200) << frame;
     }
-    // It moves left a frame at a time, and what the row shows moves with it.
-    EXPECT_LT(firsts.back(), firsts.front() - 10);
-    EXPECT_NE(rows.front(), rows.back());
+    EXPECT_EQ(firsts.front(), firsts.back());
     Snapshot("prompt");
 }
 

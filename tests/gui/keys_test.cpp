@@ -432,6 +432,27 @@ TEST_F(CockpitKeys, ThrottleFromZeroOnlyOnAFreshPress) {
     EXPECT_EQ(ship->sim->setSpeed, 10000.0f);
 }
 
+// The HUD marks key shows the cockpit set's hidden marks one kind at a
+// time: the weapon mounts, their arcs, the sub-system boxes, then none.
+TEST_F(CockpitKeys, TheHudMarksKeyShowsEachKindInTurn) {
+    HUD marks[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        marks[k].flags = HudFlag::Hidden;
+        gHud.hudModeElements[k] = &marks[k];
+    }
+    gGuiCockpitState.KeyBindingTable[1][0x20] = R_HUD_DECLUTTER;
+    gPlatformState.KeyDownTable[Scan::LeftShift] = 0xFF;
+    std::vector<std::string> shown;
+    for (int press = 0; press < 4; ++press) {
+        Press(0x20);
+        std::string s;
+        for (const HUD &h : marks) s += h.flags & HudFlag::Hidden ? '-' : 'x';
+        shown.push_back(s);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"x--", "-x-", "--x", "---"}));
+    for (HUD *&h : gHud.hudModeElements) h = nullptr;
+}
+
 TEST_F(CockpitKeys, DebugCommandsNeedTheirEnable) {
     gGuiCockpitState.KeyBindingTable[0][0x20] = R_ACCEL_TIME;
     gGuiCockpitState.KeyBindingTable[0][0x21] = R_PLAYER_INDESTRUCT;
@@ -537,11 +558,13 @@ TEST_F(CockpitKeys, TheFireKeyFiresTheCurrentWeapon) {
 // Keys that cannot act where they are pressed say why on the message line,
 // and the help key lists the bound keys, a page at a time.
 TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
-    const char *const saved[4] = {gScriptMissionState.textSlots[260], gScriptMissionState.textSlots[261],
-                                  gScriptMissionState.textSlots[262], gScriptMissionState.textSlots[263]};
+    const char *const saved[5] = {gScriptMissionState.textSlots[260], gScriptMissionState.textSlots[261],
+                                  gScriptMissionState.textSlots[262], gScriptMissionState.textSlots[263],
+                                  gScriptMissionState.textSlots[264]};
     gScriptMissionState.textSlots[260] = "Camera: full view (%s)";
     gScriptMissionState.textSlots[261] = "No earlier message";
-    gScriptMissionState.textSlots[263] = nullptr;  // the English labels built in
+    gScriptMissionState.textSlots[263] = nullptr;  // the English labels and key words built in
+    gScriptMissionState.textSlots[264] = nullptr;
     const struct {
         uint8_t scan;
         uint16_t command;
@@ -589,8 +612,8 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
     std::strcpy(gGuiSharedState.messageText, "");
     Press(0x32);
     EXPECT_STREQ(gGuiSharedState.messageText, "No earlier message");
-    // H: four pages, then the first again; without the view keys bound
-    // their page is passed over.
+    // H: the pages of the bound keys, each a group's or as much of it as a
+    // line holds, then the first again; keys unbound leave their page.
     auto helpPages = [](int count) {
         std::vector<std::string> pages;
         for (int i = 0; i < count; ++i) {
@@ -600,15 +623,14 @@ TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
         }
         return pages;
     };
-    const std::vector<std::string> pages = helpPages(5);
-    EXPECT_EQ(pages[0], "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle");
-    EXPECT_EQ(pages[1], "L drive  M last message  P pause  Esc back  Shift+Q end mission");
-    EXPECT_EQ(pages[2], "F full view  C camera  H more");
-    EXPECT_EQ(pages[3], "F5-F9 views  D docking view");
-    EXPECT_EQ(pages[4], pages[0]);
+    const std::vector<std::string> pages = helpPages(4);
+    EXPECT_EQ(pages[0], "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle  L drive");
+    EXPECT_EQ(pages[1], "M last message  P pause  Esc back  Shift+Q end mission  H more");
+    EXPECT_EQ(pages[2], "F full view  C camera  F5-F9 views  D docking view");
+    EXPECT_EQ(pages[3], pages[0]);
     for (uint8_t scan : {0x3F, 0x40, 0x41, 0x42, 0x43, 0x20}) gGuiCockpitState.KeyBindingTable[0][scan] = 0;
-    EXPECT_EQ(helpPages(3), (std::vector<std::string>{pages[1], pages[2], pages[0]}));
-    for (int i = 0; i < 4; ++i) gScriptMissionState.textSlots[260 + i] = saved[i];
+    EXPECT_EQ(helpPages(3), (std::vector<std::string>{pages[1], "F full view  C camera", pages[0]}));
+    for (int i = 0; i < 5; ++i) gScriptMissionState.textSlots[260 + i] = saved[i];
 }
 
 // The common keys' and the four stations' tables share no command, so that
@@ -632,7 +654,7 @@ TEST(CockpitKeyTables, EachCommandHasOneRow) {
         }
         if (rows[c] || developerRows[c]) ++commands;
     }
-    EXPECT_EQ(commands, 99);
+    EXPECT_EQ(commands, 100);
     EXPECT_EQ(guiFindKeyRow(0), nullptr);
     EXPECT_EQ(guiFindKeyRow(R_BODY_COUNT), nullptr);
 }

@@ -305,7 +305,7 @@ TEST_F(CostlyStatements, AStartUpLoopHasItsQuarterSecondAfterTheLoading) {
 // end at once.
 TEST_F(CostlyStatements, ARequestToEndTheGameStopsTheRunAtOnce) {
     static uint8_t quit;
-    static const ScriptHostFlags kFlags = {nullptr, &quit, nullptr, nullptr, nullptr, nullptr};
+    static const ScriptHostFlags kFlags = {.quit = &quit};
     ScriptSetHostFlags(&kFlags);
     osInstallQuitSignals();
     const struct {

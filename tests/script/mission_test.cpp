@@ -150,12 +150,14 @@ TEST_F(Mission, MissionClockHolds) {
     const struct {
         const char *what;
         int32_t advance;
-    } cases[] = {{"runs", 100}, {"stopclock", 0}, {"ending", 0}, {"objectives", 0}, {"viewer", 0}, {"frozen", 0}};
+    } cases[] = {{"runs", 100}, {"stopclock", 0}, {"ending", 0}, {"objectives", 0},
+                 {"viewer", 0}, {"frozen", 0},    {"picker", 0}};
     for (const auto &c : cases) {
-        uint8_t objectives = 0, viewer = 0;
+        uint8_t objectives = 0, viewer = 0, picker = 0;
         ScriptHostFlags host{};
         host.objectives = &objectives;
         host.docViewer = &viewer;
+        host.checkpointPicker = &picker;
         ScriptSetHostFlags(&host);
         std::string w = c.what;
         gWorldSharedState.missionClock = 0;
@@ -163,6 +165,7 @@ TEST_F(Mission, MissionClockHolds) {
         gScriptMissionState.missionEndState = w == "ending";
         objectives = w == "objectives";
         viewer = w == "viewer";
+        picker = w == "picker";
         gCoreState.frame.dunFrozen = w == "frozen";
         Frames(10);
         EXPECT_EQ(gWorldSharedState.missionClock, c.advance) << c.what;

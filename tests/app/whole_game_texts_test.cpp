@@ -1,0 +1,77 @@
+// Texts of the flight in each language: the first mission's fire prompt at
+// the first target fits the view it is written across; the weapons
+// station's contact panel says its words with their umlauts, in a font that
+// draws them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RES/fonts/font.h"
+#include "gui/widgets/window.h"
+#include "hud/overlay/overlay.h"
+#include "present/present_state.h"
+#include "script/story/dialogue.h"
+#include "whole_game.h"
+
+namespace {
+
+using namespace wholegame;
+
+TEST_F(WholeGame, TheFirePromptFitsTheViewInEachLanguage) {
+    for (int language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", nullptr, language);
+        auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
+        ASSERT_NE(raider, nullptr);
+        dunai_DefaultOrders(raider);
+        ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+        Key(0x01);
+        char prompt[256] = "";
+        ASSERT_TRUE(TurnsUntil(
+            [&] {
+                dunPromptText(prompt, sizeof prompt);
+                return prompt[0] != 0 && !gPresentState.guiFullScreen;
+            },
+            400));
+        const int view = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1;
+        EXPECT_LE(hudOverlayTextWidth(prompt), view - 16) << prompt;
+        exitMission();
+        Stop();
+    }
+}
+
+TEST_F(WholeGame, TheContactPanelsGermanWordsKeepTheirUmlauts) {
+    constexpr int kGerman = 2, kF3 = 0x3D, kR = 0x13;
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief", kGerman);
+    ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId == 1; }, 20));
+    Press(kF3);
+    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    auto caption = [](const char *name) {
+        const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
+        return std::string(w && w->text ? static_cast<const char *>(w->text) : "");
+    };
+    const GuiWindow *sort = guiLiveWindow(GetScriptSymbolValue("CdWSor"));
+    ASSERT_TRUE(sort && sort->font);
+    const auto *font = static_cast<const BitmapFont *>(sort->font->data);
+    ASSERT_NE(font, nullptr);
+    auto drawn = [&](const std::string &text) {
+        for (unsigned char c : text)
+            if (!font->glyph[c] || font->glyph[c]->width == 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 3; ++i) Turn();
+    EXPECT_EQ(caption("CdWSor"), "ST\xC4RKE");
+    EXPECT_TRUE(drawn(caption("CdWSor")));
+    // The filter's words: ships, munitions, debris, bodies.
+    const char *const kFilters[] = {"MUNITION", "TR\xDCMMER", "NAVIGATION", "SCHIFFE"};
+    for (const char *expected : kFilters) {
+        Press(kR);
+        EXPECT_EQ(caption("CdWM"), expected);
+        EXPECT_TRUE(drawn(caption("CdWM"))) << expected;
+    }
+    exitMission();
+    Stop();
+}
+
+}  // namespace
