@@ -23,6 +23,7 @@
 #include "hud/maps/maps.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "present/wireframe.h"
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
 #include "script/script_state.h"
@@ -449,6 +450,25 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
         Stop();
         const std::string log = FileText("debug.txt");
         EXPECT_EQ(log.find("refused the path"), std::string::npos) << script << "\n" << log;
+    }
+}
+
+// Every sample mission's corvette has its schematic at the engineering
+// station: the hull and its eight parts.
+TEST_F(WholeGame, EverySampleMissionsShipHasItsSchematic) {
+    for (int mission = 1; mission <= 6; ++mission) {
+        char script[64];
+        std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", mission);
+        Start(8, false, script, "-nobrief");
+        Turn();
+        int parts = -1;
+        if (const WireframeNode *hull = gPresentState.wireframeView.root) {
+            parts = 0;
+            for (const WireframeNode *k = hull->child; k; k = k->sibling) ++parts;
+        }
+        EXPECT_EQ(parts, 8) << script;
+        exitMission();
+        Stop();
     }
 }
 
