@@ -17,6 +17,7 @@
 #include "ai/brain/brain.h"
 #include "ai/brain/wing.h"
 #include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
@@ -24,6 +25,8 @@
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
 #include "present/wireframe.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
 #include "script/script_state.h"
@@ -450,6 +453,43 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
         Stop();
         const std::string log = FileText("debug.txt");
         EXPECT_EQ(log.find("refused the path"), std::string::npos) << script << "\n" << log;
+    }
+}
+
+// Each sample mission's result maximum is a score a flight can reach, so
+// that its rating can reach 100%: the points of all its objectives, the
+// kill points of the enemies that stay to be destroyed (the raiders that
+// break off, and the drone of the patrol that breaks up by itself, earn
+// none), and the time bonus of the earliest end its script allows.
+TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
+    constexpr int kCorvette = 0, kDrone = 12;
+    const struct {
+        int mission;
+        int corvettes, drones;  // the enemies that stay to be destroyed
+        int32_t earliestEnd;    // the mission clock, centiseconds
+    } kMissions[] = {
+        {1, 2, 0, 12000},  // the wingman comes at 2:00
+        {2, 0, 0, 14000},  // the third wave at 2:20
+        {3, 2, 0, 0},      // nothing holds the patrol back
+        {4, 3, 0, 0},      // the first wing
+        {5, 0, 0, 9000},   // the second attack at 1:30
+        {6, 0, 3, 0},      // the three practice drones
+    };
+    for (const auto &m : kMissions) {
+        char script[64];
+        std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", m.mission);
+        Start(8, false, script, "-nobrief");
+        Turn();
+        ASSERT_TRUE(dunLoadPrecedence());
+        int64_t earned = 0;
+        for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) earned += gScriptMissionState.objectives[i].score;
+        earned += int64_t(m.corvettes) * gAiState.dunKillPoints[kCorvette] +
+                  int64_t(m.drones) * gAiState.dunKillPoints[kDrone];
+        if (gScriptMissionState.targetTime)
+            earned += MissionTimeBonus(gScriptMissionState.targetTime, m.earliestEnd, gScriptMissionState.timeScore);
+        EXPECT_GE(earned, gScriptCareer.missionTable[m.mission].resultMax) << script;
+        exitMission();
+        Stop();
     }
 }
 

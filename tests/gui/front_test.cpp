@@ -525,7 +525,7 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     EXPECT_NE(gScriptInterpState.mainScriptPc, nullptr);
     EXPECT_EQ(gWorldSharedState.currentMission, 2);
     EXPECT_EQ(gScriptMissionState.bestTime, 4321);
-    EXPECT_EQ(gScriptMissionState.missionResultMax, 1500);
+    EXPECT_EQ(gScriptMissionState.missionResultMax, 1320);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], 2);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch2], 0);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch8], 0);
