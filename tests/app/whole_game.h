@@ -251,6 +251,20 @@ protected:
             keys[0x2A] = 0;
         }
     }
+    // Each sample mission started from the command line without its
+    // briefing, flown a turn, looked at (its number and script name) and left.
+    template <class F>
+    static void EachSampleMission(F look) {
+        for (int mission = 1; mission <= 6; ++mission) {
+            char script[64];
+            std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", mission);
+            Start(8, false, script, "-nobrief");
+            Turn();
+            look(mission, script);
+            exitMission();
+            Stop();
+        }
+    }
     // The end key pressed once and let go.
     static void PressEndKey() {
         GetKeyDownTable()[0x2A] = 1;

@@ -463,23 +463,20 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
 // none), and the time bonus of the earliest end its script allows.
 TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     constexpr int kCorvette = 0, kDrone = 12;
+    // Missions 1 to 6 in order.
     const struct {
-        int mission;
         int corvettes, drones;  // the enemies that stay to be destroyed
         int32_t earliestEnd;    // the mission clock, centiseconds
     } kMissions[] = {
-        {1, 2, 0, 12000},  // the wingman comes at 2:00
-        {2, 0, 0, 14000},  // the third wave at 2:20
-        {3, 2, 0, 0},      // nothing holds the patrol back
-        {4, 3, 0, 0},      // the first wing
-        {5, 0, 0, 9000},   // the second attack at 1:30
-        {6, 0, 3, 0},      // the three practice drones
+        {2, 0, 12000},  // First Blood: the wingman comes at 2:00
+        {0, 0, 14000},  // Convoy Watch: the third wave at 2:20
+        {2, 0, 0},      // Deep Patrol: nothing holds it back
+        {3, 0, 0},      // Last Stand: the first wing
+        {0, 0, 9000},   // Convoy Escort: the second attack at 1:30
+        {0, 3, 0},      // Drone Run: the three practice drones
     };
-    for (const auto &m : kMissions) {
-        char script[64];
-        std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", m.mission);
-        Start(8, false, script, "-nobrief");
-        Turn();
+    EachSampleMission([&](int mission, const char *script) {
+        const auto &m = kMissions[mission - 1];
         ASSERT_TRUE(dunLoadPrecedence());
         int64_t earned = 0;
         for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) earned += gScriptMissionState.objectives[i].score;
@@ -487,29 +484,21 @@ TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
                   int64_t(m.drones) * gAiState.dunKillPoints[kDrone];
         if (gScriptMissionState.targetTime)
             earned += MissionTimeBonus(gScriptMissionState.targetTime, m.earliestEnd, gScriptMissionState.timeScore);
-        EXPECT_GE(earned, gScriptCareer.missionTable[m.mission].resultMax) << script;
-        exitMission();
-        Stop();
-    }
+        EXPECT_GE(earned, gScriptCareer.missionTable[mission].resultMax) << script;
+    });
 }
 
 // Every sample mission's corvette has its schematic at the engineering
 // station: the hull and its eight parts.
 TEST_F(WholeGame, EverySampleMissionsShipHasItsSchematic) {
-    for (int mission = 1; mission <= 6; ++mission) {
-        char script[64];
-        std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", mission);
-        Start(8, false, script, "-nobrief");
-        Turn();
+    EachSampleMission([](int, const char *script) {
         int parts = -1;
         if (const WireframeNode *hull = gPresentState.wireframeView.root) {
             parts = 0;
             for (const WireframeNode *k = hull->child; k; k = k->sibling) ++parts;
         }
         EXPECT_EQ(parts, 8) << script;
-        exitMission();
-        Stop();
-    }
+    });
 }
 
 }  // namespace
