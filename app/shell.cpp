@@ -332,13 +332,13 @@ int ShellMain(int argc, char **argv) {
     osInstallQuitSignals();
     OsInstanceResult lock = osAcquireInstanceLock("KelvMutex");
     // Another copy running is no failure; a lock that cannot be made at all
-    // is one (the reason is on stderr), and must not read as success. Either
-    // is said in a box as well where there is a display: a game started from
-    // a desktop has no terminal.
+    // is one (the reason is on stderr), and must not read as success.
+    // A second copy ends at once and opens nothing on the display: a box
+    // would wait for its answer, and under the running game's full-screen
+    // window, or on another display, nobody sees it and the copy lingers.
+    // The running game is the answer the player sees.
     if (lock == OS_INSTANCE_TAKEN) {
-        osInitVideo();
         std::fprintf(stderr, "ruvo: the game is already running\n");
-        osShowBox("Veltraxis", "The game is already running.", false);
         return 0;
     }
     if (lock != OS_INSTANCE_OWNED) return 1;

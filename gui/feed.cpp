@@ -158,6 +158,9 @@ BitmapFont *NamedFont(const char *name) {
 }
 
 bool ScriptHold() { return gScriptInterpState.briefingOpen != 0; }
+// The briefing's lines, and the debriefing over the mission's end, stay on
+// until the player goes on.
+bool StaysOn() { return ScriptHold() || gScriptMissionState.missionEndState == 2; }
 
 int Advance(char c) { return gGuiSharedState.feedFont ? gGuiSharedState.feedFont->advance[uint8_t(c)] : 0; }
 
@@ -349,7 +352,7 @@ void guiTextFeedTick() {
         }
     }
     if (!guiFeedTyping()) {
-        if (!ScriptHold() && gGuiSharedState.feedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
+        if (!StaysOn() && gGuiSharedState.feedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
         return;
     }
     if (ScriptHold() && gGuiSharedState.feedReplyHold) return;

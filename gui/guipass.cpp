@@ -354,20 +354,6 @@ void DrawSpeakerBox() {
 
 }  // namespace
 
-// The cockpit's end message over the end cinematic: the mission's state as
-// the status panel gives it ("Mission complete", "Mission failed", or left
-// before its end: the language's text slots), blinking in the upper part of
-// the view until the player leaves.
-void DrawEndMessage(const GuiWindow *view) {
-    Surface *s = guiScreen();
-    const BitmapFont *font = guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue("HFont")));
-    const char *text = ScriptTextSlot(guiMissionStateSlot());
-    if (!s || !font || !text || !*text || gCoreState.frame.dunGameClock % 200 > 150) return;
-    const int16_t top = int16_t(view->rect[1] + 12);
-    ClipRect band = {view->rect[0], top, view->rect[2], int16_t(top + font->lineHeight + 4)};
-    dunDrawTextCentred(s, text, font, &band);
-}
-
 void guiDrawMainView() {
     GuiWindow *view = gGuiWidgetsState.guiMainView;
     if (gGuiWidgetsState.guiViewSuspended || !view) return;
@@ -380,21 +366,16 @@ void guiDrawMainView() {
         if (Surface *s = guiScreen()) FillRect(s, 0, view->rect[0], view->rect[1], view->rect[2], view->rect[3]);
         guiRunViewPane(view, P3DDrawViewWindow);
         dunDrawObjectivesPanel();
-        if (gScriptMissionState.missionEndState == 1) DrawEndMessage(view);
-        if (gScriptMissionState.missionEndState == 2) {
-            if (gGuiCockpitState.guiEndTimer > 0) gGuiCockpitState.guiEndTimer -= gCoreState.frame.dunFrameStep;
-            if (gGuiSharedState.feedShowing) {
-                // A dark ground under the debriefing, as under the status
-                // panel below it, so that it reads over the end's scene.
-                // Its band grows with the screen, as its text does.
-                const int top = guiScaleToScreen(kDebriefTop), height = guiScaleToScreen(kDebriefHeight);
-                if (Surface *s = guiScreen())
-                    FillRect(s, 0, x0 + 10, y0 + top - 4, view->rect[2] - 10, y0 + top + height);
-                guiDrawTextFeed(x0 + 44, y0 + top, w - 48, height);
-            } else if (gGuiCockpitState.guiEndTimer < 1) {
-                gWorldSharedState.missionOver = 1;
-                if (gWorldSharedState.dunMissionSuccess) frontPlayEndFilm(gScriptMissionState.careerMission, 1);
-            }
+        // The debriefing stays over the end until the player leaves with the
+        // end key, as every other end waits for it: the way back is the
+        // same whether the player reads it to its end or not.
+        if (gScriptMissionState.missionEndState == 2 && gGuiSharedState.feedShowing) {
+            // A dark ground under the debriefing, as under the status panel
+            // below it, so that it reads over the end's scene. Its band grows
+            // with the screen, as its text does.
+            const int top = guiScaleToScreen(kDebriefTop), height = guiScaleToScreen(kDebriefHeight);
+            if (Surface *s = guiScreen()) FillRect(s, 0, x0 + 10, y0 + top - 4, view->rect[2] - 10, y0 + top + height);
+            guiDrawTextFeed(x0 + 44, y0 + top, w - 48, height);
         }
         return;
     }

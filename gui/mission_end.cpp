@@ -6,7 +6,6 @@
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/front/front.h"
-#include "gui/front/front_state.h"
 #include "gui/gui.h"
 #include "platform/sound.h"
 #include "script/mission/mission.h"
@@ -31,8 +30,6 @@ void guiEndMission() {
         if (gWorldSharedState.dunMissionSuccess) {
             SoundPauseAll();
             frontShowDebrief(gScriptMissionState.careerMission, gScriptMissionState.missionOutcome);
-            // The end shows on while the debriefing is spoken.
-            gGuiCockpitState.guiEndTimer = gGuiFrontState.debriefHoldTime;
             gCoreState.frame.dunFrozen = 1;
         } else {
             gWorldSharedState.missionOver = 1;

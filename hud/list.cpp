@@ -228,9 +228,10 @@ void hudDrawAll() {
             gHud.hudAnimCounter = int16_t(gHud.hudAnimCounter - gCoreState.frame.dunFrameStep);
             if (gHud.hudAnimCounter < 0) gHud.hudAnimDirection = 0;
         }
-        // Director mode shows the caption alone; a target change waits for
-        // the first frame after it.
-        if (gPresentState.cinematicView) {
+        // Director mode shows the caption alone, and the mission's end
+        // nothing over its panel; a target change waits for the first frame
+        // after them.
+        if (gPresentState.cinematicView || gScriptMissionState.missionEndState) {
             hudDrawCaption();
             return;
         }

@@ -197,7 +197,7 @@ struct ScriptMissionState {
     int32_t stopClock = 0;           // STOPCLOCK: while not 0 the mission clock stands still
     int32_t targetTime = 0;          // TGTTIME: the target time of the time bonus; 0 none
     int32_t timeScore = 0;           // TIMESCORE: points per second under the target time
-    int32_t bestTime = 0;            // BESTTIME, set by the mission launch
+    int32_t bestTime = 0;            // BESTTIME, set by the mission launch: the captain's time
     int32_t shieldDamageFactor = 0;  // SHIELD_DMG_FACTOR, read by the damage model
     // The launched mission's row values: its column 12 and its result
     // maximum (the kill scoring's bound).
@@ -214,6 +214,9 @@ struct ScriptMissionState {
     // mission.
     uint8_t missionOverNextFrame = 0;
     uint8_t missionFromCommandLine = 0;
+    // The launched flight, once won, is the captain's record of its mission
+    // (its first flight, or one flown for time; a replay keeps nothing).
+    uint8_t careerKeepsFlight = 0;
     int32_t autoLaunch = 0;       // cs count-down of the automatic launch
     int32_t followOnMission = 0;  // the next mission's number, cleared when a mission fails
     // Missile hits on the player's ship and the last one's type code.

@@ -191,16 +191,14 @@ void TallyLines(Panel &panel, const BitmapFont *font, int kills, int points, con
     }
 }
 
-// The best time under the mission's name: the career's before this flight,
-// and once a career flight has been won, its own time where that beats it,
-// as the career is about to keep it (a mission named on the command line
-// keeps none).
+// The best time under the mission's name: the captain's before this flight,
+// and once a flight that his career keeps has been won, this flight's time,
+// as the timeline will show it (a replay, and a mission named on the
+// command line, keep none).
 int32_t ShownBestTime() {
-    const int32_t before = gScriptMissionState.bestTime;
-    const int32_t flown = gWorldSharedState.missionClock;
-    const bool won = gScriptMissionState.missionEndState != 0 && gWorldSharedState.dunMissionSuccess &&
-                     !gScriptMissionState.missionFromCommandLine;
-    return won && MissionTimeBeatsBest(gScriptMissionState.careerMission, flown, before) ? flown : before;
+    const bool kept = gScriptMissionState.missionEndState != 0 && gWorldSharedState.dunMissionSuccess &&
+                      gScriptMissionState.careerKeepsFlight && !gScriptMissionState.missionFromCommandLine;
+    return kept ? gWorldSharedState.missionClock : gScriptMissionState.bestTime;
 }
 
 }  // namespace
@@ -319,9 +317,9 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
                            : "";
     std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kMissionLine), name);
     panel.Line(normal, kColourNormal, a);
-    // A mission flown against a target time (its script sets TGTTIME) has a
-    // second header: the best time it has been flown in (BESTTIME).
-    if (gScriptMissionState.targetTime > 0) {
+    // The second header: the best time the captain has flown it in
+    // (BESTTIME), for every mission, timed or not, as the timeline has it.
+    {
         const int32_t best = ShownBestTime();
         if (best > 0 && best < kNoBestTime) std::snprintf(b, sizeof b, "%i:%02i", best / 6000, best / 100 % 60);
         else std::snprintf(b, sizeof b, "--:--");

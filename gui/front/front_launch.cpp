@@ -78,7 +78,8 @@ void ShowLoading() {
 }
 
 // The game's best score and time of a mission, with the slot that made
-// them; the action mission's best time is its longest.
+// them (the state file's, one for all the captains); the action mission's
+// best time is its longest.
 void KeepRecords(int c, int32_t score, int32_t time) {
     const int16_t holder = gScriptCareer.careerState.word[StateWord::Slot];
     if (score > gScriptCareer.careerState.bestResult[c]) {
@@ -122,7 +123,11 @@ void frontLaunchMission(int) {
     gScriptCareer.careerState.word[StateWord::FullScreen] = gCoreState.options.FullScreenMode ? 1 : 0;
     gScriptMissionState.missionRowValue = mission.value12;
     gScriptMissionState.missionResultMax = mission.resultMax;
-    gScriptMissionState.bestTime = gScriptCareer.careerState.bestTime[row];
+    // The captain's own time: another captain's record is not this one's.
+    const int32_t own = CaptainMissionTime(row);
+    gScriptMissionState.bestTime = own > 0 ? own : kNewBestTime;
+    gScriptMissionState.careerKeepsFlight =
+        gGuiFrontState.frontStartMode == 1 || gGuiFrontState.frontStartMode == 4 ? 1 : 0;
     dunWriteStateFile();
 
     FrontClosePageFilm();

@@ -185,14 +185,14 @@ void FrontMissionScriptName(int row, char *out, size_t size) {
 
 bool FrontRecordLines(int row, char (*lines)[kFrontRecordLineBytes]) {
     if (!InTable(row)) return false;
-    // The chosen card's mission by name: the records under it are its.
+    // The chosen card's mission by name: the records under it are its, as
+    // this captain's career keeps them (each captain has his own).
     std::snprintf(lines[0], kFrontRecordLineBytes, "%s", gScriptCareer.missionTable[row].name);
-    std::snprintf(
-        lines[1], kFrontRecordLineBytes, "%s: %i  %i%%", SlotText(kBestScoreText, "Best score"),
-        int(gScriptCareer.careerState.bestResult[row]),
-        TimelinePercent(gScriptCareer.careerState.bestResult[row], gScriptCareer.missionTable[row].resultMax));
-    // A mission nobody has won yet has no best time to show.
-    const int32_t best = gScriptCareer.careerState.bestTime[row];
+    const int32_t score = gScriptCareer.captainSlot.resultShare[row];
+    std::snprintf(lines[1], kFrontRecordLineBytes, "%s: %i  %i%%", SlotText(kBestScoreText, "Best score"), int(score),
+                  TimelinePercent(score, gScriptCareer.missionTable[row].resultMax));
+    // A mission the captain has not won yet has no time to show.
+    const int32_t best = CaptainMissionTime(row);
     const int seconds = best / 100;
     if (best <= 0 || best >= kNewBestTime)
         std::snprintf(lines[2], kFrontRecordLineBytes, "%s: -", SlotText(kBestTimeText, "Best time"));

@@ -178,7 +178,9 @@ void DrawNode(Surface *s, const TimelineNode *node, int ox, int oy, bool selecte
         guiDrawFontText(s, x, baseline, text, font, &band);
     }
     if (timed) {
-        const int seconds = gScriptCareer.careerState.bestTime[n->mission->index] / 100;
+        // The career's time for the mission: this captain's, not the game's
+        // record.
+        const int seconds = n->time / 100;
         std::snprintf(text, sizeof text, "%i:%02i", seconds / 60, seconds % 60);
         guiDrawFontText(s, n->rect[2] - 4 - guiTextWidth(text, font), baseline, text, font, &band);
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,10 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
+#include "app/shell.h"
 #include "common/sample_root.h"
 #include "common/temp_dir.h"
 #include "core/bytes.h"
 #include "gui/options.h"
+#include "os/files/instance.h"
 #include "script/career/career.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +125,30 @@ TEST(Process, OneInstanceAndACleanEndOnSigterm) {
     ASSERT_TRUE(std::getline(log, line));
     EXPECT_EQ(line.rfind("Kelv 2.0 ", 0), 0u);
     EXPECT_EQ(line.back(), '\r');
+}
+
+// A second copy started while the game runs ends at once, and opens nothing
+// on the display: a box there would wait for an answer nobody may see.
+TEST(Process, ASecondCopyEndsWithoutOpeningTheDisplay) {
+    ruvotest::TempDir dir;
+    const char *before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    ASSERT_EQ(osAcquireInstanceLock("KelvMutex"), OS_INSTANCE_OWNED);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        char program[] = "ruvo", nologos[] = "-nologos";
+        char *argv[] = {program, nologos, nullptr};
+        const int code = ShellMain(2, argv);
+        _exit(code == 0 && !SDL_WasInit(SDL_INIT_VIDEO) ? 0 : 3);
+    }
+    EXPECT_EQ(WaitFor(pid, std::chrono::seconds(15)), 0);
+    osReleaseInstanceLock("KelvMutex");
+    if (before) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
 }
 
 // A mission whose script loops without a WAIT: the game goes on running its

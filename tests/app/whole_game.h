@@ -27,6 +27,7 @@
 #include "core/core_state.h"
 #include "core/options.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/feed.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
 #include "gui/shared_state.h"
@@ -249,6 +250,42 @@ protected:
             Turn();
             keys[0x2A] = 0;
         }
+    }
+    // Each sample mission started from the command line without its
+    // briefing, flown a turn, looked at (its number and script name) and left.
+    template <class F>
+    static void EachSampleMission(F look) {
+        for (int mission = 1; mission <= 6; ++mission) {
+            char script[64];
+            std::snprintf(script, sizeof script, "vek\\resource\\scripts\\missions\\mission%02i.scr", mission);
+            Start(8, false, script, "-nobrief");
+            Turn();
+            look(mission, script);
+            exitMission();
+            Stop();
+        }
+    }
+    // The end key pressed once and let go.
+    static void PressEndKey() {
+        GetKeyDownTable()[0x2A] = 1;
+        Key(0x10, 'Q');
+        Turn();
+        GetKeyDownTable()[0x2A] = 0;
+    }
+    // From a mission's end to the front end by the end key: once for the
+    // end, and after a win once more when the debriefing (which waits for
+    // the player) stands typed. False when the game never went back.
+    static bool EndKeyUntilBack() {
+        PressEndKey();
+        if (!TurnsUntil(
+                [] {
+                    return gPlatformState.inFrontEnd != 0 ||
+                           (gScriptMissionState.missionEndState == 2 && !guiFeedTyping());
+                },
+                3000))
+            return false;
+        if (!gPlatformState.inFrontEnd) PressEndKey();
+        return TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 100);
     }
     // The rows of a window's rectangle as the last presented frame showed
     // them (16 bits per pixel).

@@ -166,8 +166,8 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     // Two steps of players' ends that belong to modules still to come are
     // taken here directly: the event camera's full-screen view of the
     // player's ship, and the cockpit's pause key. Then Shift+Q ends the
-    // mission, which shows its debriefing in the feed and goes back to the
-    // front end.
+    // mission, which shows its debriefing in the feed until Shift+Q goes
+    // back to the front end.
     guiEnterFullScreen();
     gCoreState.frame.paused = 1;
     GetKeyDownTable()[0x2A] = 1;
@@ -187,9 +187,16 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
                 typed = true;
                 Snapshot("mission01_debriefing");
             }
-            return gPlatformState.inFrontEnd != 0;
+            return typed;
         },
         3000));
+    // The debriefing waits for the player, spoken or not.
+    for (int i = 0; i < 300; ++i) Turn();
+    EXPECT_EQ(gPlatformState.inFrontEnd, 0);
+    EXPECT_EQ(gScriptMissionState.missionEndState, 2);
+    EXPECT_EQ(gGuiSharedState.feedShowing, 1);
+    PressEndKey();
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 20));
     const int outcome = gScriptCareer.careerState.word[StateWord::Outcome];
     EXPECT_EQ(outcome, 0);
     EXPECT_NE(feed.find("Both raiders"), std::string::npos) << feed;
@@ -294,11 +301,7 @@ TEST_F(WholeGame, AReadOnlyDataFolderSaysTheCareerIsNotSavedAndKeepsIt) {
             return gScriptMissionState.missionEndState != 0;
         },
         2500));
-    GetKeyDownTable()[0x2A] = 1;
-    Key(0x10, 'Q');
-    Turn();
-    GetKeyDownTable()[0x2A] = 0;
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 3000));
+    ASSERT_TRUE(EndKeyUntilBack());
     EXPECT_EQ(gScriptCareer.captainSlot.played[1], -1);
     // The roster steps to the next slot and back: nothing of the career is
     // lost, though none of it is on disk.
@@ -343,9 +346,10 @@ protected:
         return false;
     }
     // Flies the mission that is under way until its script ends it: the
-    // end cinematic fills the screen with the end message over it; one press
-    // of the end key shows the debriefing (after a success), and the game
-    // goes back to the front end by itself. The fight is left out: every
+    // end cinematic fills the screen with the end panel over it; one press
+    // of the end key shows the debriefing after a success, which stays until
+    // the end key is pressed again, and the game goes back to the front
+    // end: every mission by the same road. The fight is left out: every
     // black ship the mission makes is taken out of it as it comes, and
     // while none flies the mission's clock is moved on a second a turn.
     static void FlyAndEnd(int mission, std::string *feed) {
@@ -369,16 +373,24 @@ protected:
             << "mission " << mission;
         Turn();
         EXPECT_EQ(gPresentState.guiFullScreen, 1) << "mission " << mission;
-        EndKey();
-        Turn();
-        GetKeyDownTable()[0x2A] = 0;
-        ASSERT_TRUE(TurnsUntil(
-            [&] {
-                if (gGuiSharedState.feed.pending[0] && feed->find(gGuiSharedState.feed.pending) == std::string::npos)
-                    *feed += gGuiSharedState.feed.pending;
-                return gPlatformState.inFrontEnd != 0;
-            },
-            3000))
+        const bool won = gWorldSharedState.dunMissionSuccess != 0;
+        PressEndKey();
+        if (won) {
+            // The debriefing, typed and then read for as long as it takes.
+            int after = 0;
+            ASSERT_TRUE(TurnsUntil(
+                [&] {
+                    if (gGuiSharedState.feed.pending[0] &&
+                        feed->find(gGuiSharedState.feed.pending) == std::string::npos)
+                        *feed += gGuiSharedState.feed.pending;
+                    if (!guiFeedTyping()) ++after;
+                    return after > 300 || gPlatformState.inFrontEnd != 0;
+                },
+                3000));
+            ASSERT_EQ(gPlatformState.inFrontEnd, 0) << "mission " << mission << " left its debriefing by itself";
+            PressEndKey();
+        }
+        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 20))
             << "mission " << mission << " end state " << int(gScriptMissionState.missionEndState);
     }
 };

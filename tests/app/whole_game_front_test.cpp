@@ -225,7 +225,8 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
         },
         1000));
     Page("mission01_debriefing", false);
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 3000));
+    PressEndKey();
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 20));
     Stop();
 }
 

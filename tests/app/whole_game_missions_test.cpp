@@ -17,12 +17,16 @@
 #include "ai/brain/brain.h"
 #include "ai/brain/wing.h"
 #include "ai/combat/contacts.h"
+#include "ai/scores/scores.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/window.h"
 #include "hud/hud_state.h"
 #include "hud/maps/maps.h"
 #include "platform/hooks.h"
 #include "platform/keyboard.h"
+#include "present/wireframe.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
 #include "script/script_state.h"
@@ -455,6 +459,51 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
         const std::string log = FileText("debug.txt");
         EXPECT_EQ(log.find("refused the path"), std::string::npos) << script << "\n" << log;
     }
+}
+
+// Each sample mission's result maximum is a score a flight can reach, so
+// that its rating can reach 100%: the points of all its objectives, the
+// kill points of the enemies that stay to be destroyed (the raiders that
+// break off, and the drone of the patrol that breaks up by itself, earn
+// none), and the time bonus of the earliest end its script allows.
+TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
+    constexpr int kCorvette = 0, kDrone = 12;
+    // Missions 1 to 6 in order.
+    const struct {
+        int corvettes, drones;  // the enemies that stay to be destroyed
+        int32_t earliestEnd;    // the mission clock, centiseconds
+    } kMissions[] = {
+        {2, 0, 12000},  // First Blood: the wingman comes at 2:00
+        {0, 0, 14000},  // Convoy Watch: the third wave at 2:20
+        {2, 0, 0},      // Deep Patrol: nothing holds it back
+        {3, 0, 0},      // Last Stand: the first wing
+        {0, 0, 9000},   // Convoy Escort: the second attack at 1:30
+        {0, 3, 0},      // Drone Run: the three practice drones
+    };
+    EachSampleMission([&](int mission, const char *script) {
+        const auto &m = kMissions[mission - 1];
+        ASSERT_TRUE(dunLoadPrecedence());
+        int64_t earned = 0;
+        for (int i = 0; i < gScriptMissionState.objectiveCount; ++i) earned += gScriptMissionState.objectives[i].score;
+        earned += int64_t(m.corvettes) * gAiState.dunKillPoints[kCorvette] +
+                  int64_t(m.drones) * gAiState.dunKillPoints[kDrone];
+        if (gScriptMissionState.targetTime)
+            earned += MissionTimeBonus(gScriptMissionState.targetTime, m.earliestEnd, gScriptMissionState.timeScore);
+        EXPECT_GE(earned, gScriptCareer.missionTable[mission].resultMax) << script;
+    });
+}
+
+// Every sample mission's corvette has its schematic at the engineering
+// station: the hull and its eight parts.
+TEST_F(WholeGame, EverySampleMissionsShipHasItsSchematic) {
+    EachSampleMission([](int, const char *script) {
+        int parts = -1;
+        if (const WireframeNode *hull = gPresentState.wireframeView.root) {
+            parts = 0;
+            for (const WireframeNode *k = hull->child; k; k = k->sibling) ++parts;
+        }
+        EXPECT_EQ(parts, 8) << script;
+    });
 }
 
 }  // namespace

@@ -264,6 +264,19 @@ struct Driver {
         Turn();
         Hold(kShift, false);
     }
+    // The end key until the mission is left: once for the end, and after a
+    // success once more when the debriefing, which waits, stands typed and
+    // has been read.
+    bool EndKeysUntil(bool (*left)()) {
+        EndKey();
+        if (!TurnsUntil([&] { return left() || (gScriptMissionState.missionEndState == 2 && !guiFeedTyping()); }, 3000))
+            return false;
+        if (!left()) {
+            Turns(20 + Jitter(20));
+            EndKey();
+        }
+        return TurnsUntil(left, 100);
+    }
 
     // The screen as the player sees it at a moment that decides the
     // mission, kept with RUVO_SNAPSHOT_DIR set.
@@ -662,12 +675,12 @@ struct Driver {
         return true;
     }
 
-    // The end key: after a success the debriefing plays, then the front end
+    // The end key: after a success the debriefing plays and waits; once it
+    // stands typed and has been read, the end key again, and the front end
     // (or the follow-on mission) comes back.
     bool LeaveMission() {
-        EndKey();
         feed.clear();
-        if (!TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 3000)) return Fail("never left the mission");
+        if (!EndKeysUntil([] { return gPlatformState.inFrontEnd != 0; })) return Fail("never left the mission");
         out->results[mission] = gScriptCareer.careerState.word[StateWord::Success] != 0;
         Trace(std::string("debriefing: ") + (feed.empty() ? "none" : feed.substr(0, 60)));
         return true;
@@ -804,8 +817,7 @@ CareerResult FlyMissionAlone(int mission, bool win, uint32_t seed) {
     const auto begin = std::chrono::steady_clock::now();
     if (d.FlyMission(win)) {
         result.results[mission] = gWorldSharedState.dunMissionSuccess != 0;
-        d.EndKey();
-        d.TurnsUntil([] { return gAppState.quit != 0; }, 3000);
+        d.EndKeysUntil([] { return gAppState.quit != 0; });
         result.finished = gAppState.quit != 0;
         result.quitCode = gAppState.quit ? 0 : -1;
         if (!gAppState.quit) d.Fail("the end key did not end the game");

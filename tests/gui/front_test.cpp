@@ -452,30 +452,39 @@ TEST_F(FrontEnd, MissionExitBookkeeping) {
     EXPECT_EQ(CaptainMissionTime(99), 9000);
 }
 
-// The timeline's information box names the chosen mission, and its best
-// time is shown once someone has won it; a replay won in less time than
-// the record becomes the record, a slower one leaves it.
-TEST_F(FrontEnd, TheInformationBoxNamesTheChosenMissionAndShowsTheRecordAReplayBeat) {
+// The timeline's information box names the chosen mission and shows the
+// captain's own score and time for it, as his career keeps them: the
+// game's records in the state file, another captain's among them, are not
+// his, and a replay, which his career does not keep, changes nothing there.
+TEST_F(FrontEnd, TheInformationBoxShowsTheCaptainsOwnRecords) {
     ASSERT_TRUE(dunLoadPrecedence());
-    for (int32_t &t : gScriptCareer.careerState.bestTime) t = kNewBestTime;
     char lines[kFrontRecordLines][kFrontRecordLineBytes];
     EXPECT_FALSE(FrontRecordLines(-1, lines));
-    ASSERT_TRUE(FrontRecordLines(6, lines));
-    EXPECT_STREQ(lines[0], "Drone Run");
-    EXPECT_TRUE(std::string(lines[2]).ends_with(": -")) << lines[2];
-    ASSERT_TRUE(FrontRecordLines(2, lines));
-    EXPECT_STREQ(lines[0], "Convoy Watch");
-    gScriptCareer.careerState.bestTime[6] = 16900;  // 2:49
-    gScriptCareer.captainSlot.played[6] = -1;
-    gScriptMissionState.careerMission = 6;
-    gGuiFrontState.frontStartMode = 2;  // "Play again"
-    gScriptCareer.careerState.word[StateWord::Success] = -1;
-    for (const auto [clock, shown] : {std::pair{14000, ": 2:20"}, std::pair{20000, ": 2:20"}}) {
+    auto fly = [](int16_t mode, int32_t clock) {
+        gScriptMissionState.careerMission = 6;
+        gGuiFrontState.frontStartMode = mode;
+        gScriptCareer.careerState.word[StateWord::Success] = -1;
+        gScriptCareer.careerState.word[StateWord::Score] = 400;
         gWorldSharedState.missionClock = clock;
         frontMissionExit();
+    };
+    auto shows = [&](const char *score, const char *time) {
         ASSERT_TRUE(FrontRecordLines(6, lines));
-        EXPECT_TRUE(std::string(lines[2]).ends_with(shown)) << clock << ": " << lines[2];
-    }
+        EXPECT_STREQ(lines[0], "Drone Run");
+        EXPECT_TRUE(std::string(lines[1]).ends_with(score)) << lines[1];
+        EXPECT_TRUE(std::string(lines[2]).ends_with(time)) << lines[2];
+    };
+    gScriptCareer.captainSlot = CaptainSlot{};
+    shows(": 0  0%", ": -");
+    // The first captain wins it in 2:49 (Drone Run's maximum is 500).
+    fly(1, 16900);
+    shows(": 400  80%", ": 2:49");
+    // He flies it again, faster: a replay is not his career's.
+    fly(2, 14000);
+    shows(": 400  80%", ": 2:49");
+    // A second captain has none of it.
+    gScriptCareer.captainSlot = CaptainSlot{};
+    shows(": 0  0%", ": -");
 }
 
 // ---- Launching -------------------------------------------------------------------------
@@ -502,7 +511,9 @@ TEST_F(FrontEnd, LaunchWithoutItsScriptDoesNothing) {
 
 TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     gScriptMissionState.careerMission = 2;
-    gScriptCareer.careerState.bestTime[2] = 4321;
+    // The captain's time is his; the game's record may be another captain's.
+    SetCaptainMissionTime(2, 4321);
+    gScriptCareer.careerState.bestTime[2] = 1234;
     gScriptCareer.careerState.word[StateWord::Launch2] = gScriptCareer.careerState.word[StateWord::Launch8] = 7;
     frontLaunchMission(0);
     EXPECT_EQ(gGuiFrontState.frontScriptPresent, 1);
@@ -514,7 +525,7 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     EXPECT_NE(gScriptInterpState.mainScriptPc, nullptr);
     EXPECT_EQ(gWorldSharedState.currentMission, 2);
     EXPECT_EQ(gScriptMissionState.bestTime, 4321);
-    EXPECT_EQ(gScriptMissionState.missionResultMax, 1500);
+    EXPECT_EQ(gScriptMissionState.missionResultMax, 1320);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], 2);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch2], 0);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Launch8], 0);

@@ -131,55 +131,55 @@ TEST_F(ObjectivesPanel, EachRowIsWrittenInTheFontOfItsState) {
     }
 }
 
-// A mission flown against a target time has a second header under its
-// name: the best time it has been flown in, or none yet.
-TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheBestTimeOfATimedMission) {
+// Every mission has a second header under its name, timed or not: the
+// best time the captain has flown it in, or none yet.
+TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheCaptainsBestTime) {
     GuiWindow *panel = Panel();
     const char *saved = gScriptMissionState.textSlots[217];
     gScriptMissionState.textSlots[217] = "Best time";
-    gScriptMissionState.targetTime = 0;
-    const int untimed = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false);
     const struct {
         int32_t best;
         const char *text;
     } cases[] = {{13300, "Best time 2:13"}, {360000, "Best time --:--"}, {0, "Best time --:--"}};
-    gScriptMissionState.targetTime = 60000;
-    for (const auto &c : cases) {
-        gScriptMissionState.bestTime = c.best;
-        EXPECT_EQ(guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false), untimed + 2 * (8 + 2))
-            << "the best time's and the time bonus's lines";
-        EXPECT_EQ(SecondLineEnd(panel), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text;
+    for (int32_t target : {0, 60000}) {
+        gScriptMissionState.targetTime = target;
+        for (const auto &c : cases) {
+            gScriptMissionState.bestTime = c.best;
+            EXPECT_EQ(SecondLineEnd(panel), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text << " " << target;
+        }
     }
+    gScriptMissionState.targetTime = 0;
     gScriptMissionState.bestTime = 0;
     gScriptMissionState.textSlots[217] = saved;
 }
 
-// At the end of a career flight won, the best time is the one the career
-// is about to keep: this flight's where it beats the best before it. A
-// flight lost, one still flying and one named on the command line (which
-// no career keeps) show the best before it.
-TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheBestTimeTheCareerKeeps) {
+// At the end of a flight won that the captain's career keeps (his first
+// flight of the mission, or one flown for time), the best time is this
+// flight's, as the timeline will show it. A flight lost, one still flying,
+// a replay (which his career does not keep) and one named on the command
+// line (which no career keeps) show the captain's time before it.
+TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheTimeTheCareerKeeps) {
     GuiWindow *panel = Panel();
     const char *saved = gScriptMissionState.textSlots[217];
     gScriptMissionState.textSlots[217] = "Best time";
-    gScriptMissionState.targetTime = 60000;
     gScriptMissionState.careerMission = 1;
     gWorldSharedState.missionClock = 15000;  // 2:30
     const struct {
-        uint8_t won, endState, commandLine;
+        uint8_t won, endState, kept, commandLine;
         int32_t before;
         const char *text;
     } cases[] = {
-        {0xFF, 1, 0, 360000, "Best time 2:30"},   // the first win
-        {0xFF, 2, 0, 20000, "Best time 2:30"},    // a better one
-        {0xFF, 1, 0, 13300, "Best time 2:13"},    // the best before stands
-        {0, 1, 0, 360000, "Best time --:--"},     // lost
-        {0xFF, 0, 0, 360000, "Best time --:--"},  // won but flying on (SUCCESS OFF)
-        {0xFF, 1, 1, 0, "Best time --:--"},       // from the command line
+        {0xFF, 1, 1, 0, 360000, "Best time 2:30"},   // the first win
+        {0xFF, 2, 1, 0, 13300, "Best time 2:30"},    // flown for time: the new time stands
+        {0xFF, 1, 0, 0, 20000, "Best time 3:20"},    // a replay, faster: not kept
+        {0, 1, 1, 0, 360000, "Best time --:--"},     // lost
+        {0xFF, 0, 1, 0, 360000, "Best time --:--"},  // won but flying on (SUCCESS OFF)
+        {0xFF, 1, 1, 1, 0, "Best time --:--"},       // from the command line
     };
     for (const auto &c : cases) {
         gWorldSharedState.dunMissionSuccess = c.won;
         gScriptMissionState.missionEndState = c.endState;
+        gScriptMissionState.careerKeepsFlight = c.kept;
         gScriptMissionState.missionFromCommandLine = c.commandLine;
         gScriptMissionState.bestTime = c.before;
         EXPECT_EQ(SecondLineEnd(panel), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2)
@@ -187,6 +187,7 @@ TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheBestTimeTheCareerKeeps) {
     }
     gWorldSharedState.dunMissionSuccess = 0;
     gScriptMissionState.missionEndState = 0;
+    gScriptMissionState.careerKeepsFlight = 0;
     gScriptMissionState.missionFromCommandLine = 0;
     gScriptMissionState.bestTime = 0;
     gScriptMissionState.careerMission = 0;

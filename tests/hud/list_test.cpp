@@ -136,6 +136,26 @@ TEST_F(HudList, DirectorModeShowsTheCaptionOnlyAndDeliversATargetChangeAfterward
     EXPECT_EQ(gCalls, (std::vector<std::string>{"frame A", "draw A"}));
 }
 
+// The mission's end, won or lost, waiting or debriefing, shows its panel
+// with nothing of the HUD over it (no "Mission complete" of its own, no
+// prompt of the mission's script).
+TEST_F(HudList, TheMissionsEndDrawsNothingOfTheHud) {
+    Recording("A");
+    gHud.hudOpen = 1;
+    for (int32_t state : {1, 2}) {
+        Clear();
+        gCalls.clear();
+        gScriptMissionState.missionEndState = state;
+        hudDrawAll();
+        EXPECT_EQ(Draws(), 0) << state;
+        EXPECT_FALSE(OverlayDrawn()) << state;
+    }
+    gScriptMissionState.missionEndState = 0;
+    hudDrawAll();
+    EXPECT_EQ(Draws(), 1);
+    EXPECT_TRUE(OverlayDrawn());
+}
+
 TEST_F(HudList, ARecordOnTheControlledObjectRunsButIsNotDrawn) {
     HUD *h = Recording("A");
     h->target = player;
