@@ -2,6 +2,7 @@
 #include "script/compile/compiler.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -311,8 +312,9 @@ void CompileWords(std::string_view line, FileState &fs) {
             PutU32Le(bytes, 0, std::bit_cast<uint32_t>(number));
             EmitScriptTokenData(Sc::Data, bytes, 4);
             gScriptCompilerState.scriptTokenFlags[gScriptCompilerState.scriptTokenTop - 1] |= ScriptTokenFlag::Number;
+            const size_t column = size_t(w.data() - line.data());
             gScriptCompilerState.scriptTokenColumns[gScriptCompilerState.scriptTokenTop - 1] =
-                uint16_t(w.data() - line.data());
+                uint16_t(column < UINT16_MAX ? column : UINT16_MAX);
             continue;
         }
         EmitSymbolReference(w, false);
@@ -343,13 +345,16 @@ void CompileLine(std::string_view line, FileState &fs) {
 }
 
 void TokeniseFile(FileState &fs) {
+    // An editor's byte-order mark is no word of the script; the line
+    // markers' offsets still count it, as the file holds it.
+    if (ScriptByteOrderMark(fs.bytes, fs.size)) fs.pos = 3;
     while (fs.pos < fs.size) {
-        // One line, at most kScriptLineMax bytes; a longer one goes on as the
-        // next line. The last line counts even without its line feed.
-        size_t start = fs.pos, end = start;
-        while (end < fs.size && end - start < kScriptLineMax) {
-            if (fs.bytes[end++] == '\n') break;
-        }
+        // One line, however long: a long comment stays one comment, and
+        // the lines after it keep their numbers. The last line counts even
+        // without its line feed.
+        const size_t start = fs.pos;
+        const void *feed = std::memchr(fs.bytes + start, '\n', fs.size - start);
+        const size_t end = feed ? size_t(static_cast<const uint8_t *>(feed) - fs.bytes) + 1 : fs.size;
         fs.pos = end;
         std::string_view line(reinterpret_cast<const char *>(fs.bytes + start), end - start);
         size_t nul = line.find('\0');
@@ -541,49 +546,20 @@ bool ScriptBytesAreText(const uint8_t *bytes, size_t size) {
     return odd * 4 <= size;
 }
 
-namespace {
-
-bool WordBreak(uint8_t b) { return b == ',' || b == '\t' || b == ' ' || b == '\r' || b == '\n'; }
-
-// Whether one line of a script (without its line feed) is text, followed
-// as the compiler reads it: comment lines and the rest of a line after a
-// ';' word, and strings, may hold any letter of a text; words are ASCII.
-bool LineIsText(const uint8_t *p, size_t n, int *comment) {
-    for (size_t i = 0; i < n; ++i)
-        if (!GameTextByte(p[i])) return false;
-    if (n >= 2 && p[0] == '/' && p[1] == '*') ++*comment;
-    else if (n >= 2 && p[0] == '*' && p[1] == '/') {
-        if (*comment > 0) --*comment;
-        return true;
-    }
-    if (*comment > 0 || !n || p[0] == ';' || (n >= 2 && p[0] == '/' && p[1] == '/')) return true;
-    bool inString = false;
-    for (size_t i = 0; i < n;) {
-        while (i < n && WordBreak(p[i])) ++i;
-        const size_t start = i;
-        while (i < n && !WordBreak(p[i])) ++i;
-        if (start == i) break;
-        if (!inString && p[start] == ';') return true;
-        const bool opens = !inString && p[start] == '"';
-        if (!inString && !opens)
-            for (size_t k = start; k < i; ++k)
-                if (p[k] >= 0x80) return false;
-        const bool closes = (opens && i - start == 1) || (i - start >= (opens ? 2u : 1u) && p[i - 1] == '"');
-        inString = (inString || opens) && !closes;
-    }
-    return true;
+bool ScriptTextByte(uint8_t b) {
+    if (b < 0x20) return b == '\t' || b == '\n' || b == '\r' || b == 0x1A;
+    return b != 0x7F;
 }
 
-}  // namespace
+bool ScriptByteOrderMark(const uint8_t *bytes, size_t size) {
+    return size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
 
 size_t ScriptForeignByteLine(const uint8_t *bytes, size_t size) {
-    int comment = 0;
     size_t line = 1;
-    for (size_t start = 0; start < size; ++line) {
-        size_t end = start;
-        while (end < size && bytes[end] != '\n') ++end;
-        if (!LineIsText(bytes + start, end - start, &comment)) return line;
-        start = end + 1;
+    for (size_t i = 0; i < size; ++i) {
+        if (!ScriptTextByte(bytes[i])) return line;
+        if (bytes[i] == '\n') ++line;
     }
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "script/compile/tokens.h"
 
 constexpr size_t kScriptPathMax = 95;        // longest script path accepted
-constexpr size_t kScriptLineMax = 511;       // longest line read at once
 constexpr size_t kScriptStringMax = 251;     // longest string literal
 constexpr size_t kScriptLanguagePart = 128;  // buffer of one language's part, with its zero
 constexpr int kScriptBraceDepth = 120;
@@ -84,11 +83,16 @@ bool ScriptFailuresGuarded();
 enum class ScriptFileRead : uint8_t { Text, Empty, NotText };
 // True when the bytes read as a text (mostly ASCII and line ends).
 bool ScriptBytesAreText(const uint8_t *bytes, size_t size);
-// The 1-based line of the first byte that is no script's text, 0 when there
-// is none: one that no text holds (GameTextByte, core/files.h) anywhere, or
-// outside a string or a comment a byte above 127 (a script's words are
-// ASCII; accented letters stand in its strings and comments only).
+// A byte a script's text can hold: any but NUL, 0x7F and the control
+// codes other than tab, line feed, carriage return and the end-of-file mark
+// (letters above 127 are those of the file's code page, or UTF-8's).
+bool ScriptTextByte(uint8_t byte);
+// The 1-based line of the first byte no script's text holds, 0 when there
+// is none.
 size_t ScriptForeignByteLine(const uint8_t *bytes, size_t size);
+// True when the bytes begin with UTF-8's byte-order mark (EF BB BF), which
+// the compiler passes over.
+bool ScriptByteOrderMark(const uint8_t *bytes, size_t size);
 // A word where a statement belongs that names no statement (a misspelt
 // one): one line naming the file, the line and the word, on stderr and in
 // "debug.txt", once per place; the script goes on after it.

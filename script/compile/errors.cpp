@@ -59,7 +59,18 @@ bool ScriptTokenLine(uint32_t token, unsigned *line, const char **file, uint32_t
     if (!gScriptCompilerState.scriptTokens || !token) return false;
     if (token >= gScriptCompilerState.scriptTokenTop) token = gScriptCompilerState.scriptTokenTop - 1;
     uint32_t j = token;
-    if (gScriptCompilerState.scriptTokenFlags[j] & ScriptTokenFlag::Marker) --j;
+    if (gScriptCompilerState.scriptTokenFlags[j] & ScriptTokenFlag::Marker) {
+        // A file's first marker (a label's line, say, run as a statement
+        // when a loop comes back to it) is its first line: the file before
+        // it has nothing to do with it.
+        if (gScriptCompilerState.scriptTokenFlags[j] & ScriptTokenFlag::FileStart) {
+            *line = 1;
+            *offset = 0;
+            *file = ScriptNameAt(NameFrom(j));
+            return true;
+        }
+        --j;
+    }
     for (; j > 0; --j) {
         // The marker ends the line before the statement's.
         if ((gScriptCompilerState.scriptTokenFlags[j] & ScriptTokenFlag::Marker) &&
@@ -88,6 +99,13 @@ void ReadScriptLineAt(const char *file, uint32_t offset, char *buffer, size_t si
     FILE *f = file && *file ? slabOpen("scripts", file, &entry) : nullptr;
     if (!f) return;
     size_t n = 0;
+    // The first line is read after a byte-order mark, as it was compiled.
+    uint8_t mark[3] = {};
+    if (offset == 0 && entry >= 3) {
+        const size_t got = std::fread(mark, 1, 3, f);
+        offset = got == 3 && ScriptByteOrderMark(mark, 3) ? 3 : 0;
+        if (std::fseek(f, -long(got), SEEK_CUR) != 0) offset = entry + 1;
+    }
     if (offset <= entry && std::fseek(f, long(offset), SEEK_CUR) == 0) {
         size_t limit = size - 1 < 255 ? size - 1 : 255;
         for (int c; n < limit && offset + n < entry && (c = std::fgetc(f)) != EOF;) {
@@ -136,8 +154,12 @@ bool FirstTelling(uint32_t token, unsigned *line, const char **file) {
 void ReportUnknownStatement(uint32_t token, const char *word) {
     unsigned line = 0;
     const char *file = "";
+    // A word as long as a whole damaged file is shown by its start.
+    constexpr int kShown = 64;
+    if (!word) word = "";
     if (FirstTelling(token, &line, &file))
-        dunUserNotice("%s(%u) : Unknown statement %s (skipped)", file, line, word ? word : "");
+        dunUserNotice("%s(%u) : Unknown statement %.*s%s (skipped)", file, line, kShown, word,
+                      std::strlen(word) > size_t(kShown) ? "..." : "");
 }
 
 void ReportUnknownObjective(uint32_t token, int32_t number) {

@@ -91,9 +91,12 @@ const ScriptFolder ScriptFolderTable[] = {
 
 namespace {
 
+// Every name a script writes is looked for in both tables before it is
+// taken as a name: a row whose first letter differs is passed without
+// comparing the rest.
 uint32_t Lookup(const ScriptWord *table, const char *word) {
     for (const ScriptWord *row = table; row->text; ++row)
-        if (!std::strcmp(row->text, word)) return row->code;
+        if (row->text[0] == word[0] && !std::strcmp(row->text, word)) return row->code;
     return 0;
 }
 

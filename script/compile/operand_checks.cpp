@@ -3,6 +3,7 @@
 // leaves the game's folders, is said with the script's file and line and
 // the statement's word; a refused number passes the statement over. The
 // mission goes on.
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -88,26 +89,31 @@ Quote QuoteOf(const ScriptRun &run, double value) {
 }  // namespace
 
 bool ScriptNumberFits(ScriptRun &run, double value, const ScriptRange &range) {
-    if (value >= range.low && value <= range.high) return true;
+    const bool inside = value >= range.low && value <= range.high;
+    // A literal past the float's range reads as its limit: it is judged as
+    // written.
+    if (inside && std::fabs(value) < double(FLT_MAX)) return true;
     const Quote quote = QuoteOf(run, value);
     // A number written (or held in a variable) inside the range that the
     // script's floats cannot hold exactly (2147483647 reads as 2147483648)
     // is the one the script meant: the statement takes the nearest it can.
-    if (quote.written && quote.exact >= range.low && quote.exact <= range.high) return true;
+    if (quote.written ? quote.exact >= range.low && quote.exact <= range.high : inside) return true;
     // The first refusal of a statement is the one said: the rest of its
     // operands are passed over with it.
     if (!run.refused) {
         run.refused = true;
-        char low[32], high[32];
+        char low[32], high[32], allows[160];
         Written(range.low, low, sizeof low);
         Written(range.high, high, sizeof high);
+        if (range.allows) std::snprintf(allows, sizeof allows, "%s", range.allows);
+        else std::snprintf(allows, sizeof allows, "%s to %s", low, high);
         const uint32_t code = run.statement < gScriptCompilerState.scriptTokenTop
                                   ? gScriptCompilerState.scriptTokens[run.statement].code
                                   : 0;
         const char *word = ScriptKeywordText(code);
         char text[320];
-        std::snprintf(text, sizeof text, "%s %s %s cannot be used (%s to %s): the statement is skipped",
-                      word ? word : "?", range.what, quote.text, low, high);
+        std::snprintf(text, sizeof text, "%s %s %s cannot be used (%s): the statement is skipped", word ? word : "?",
+                      range.what, quote.text, allows);
         ReportScriptOperand(run.statement, text);
     }
     return false;

@@ -39,12 +39,15 @@ constexpr uint64_t kStartUpMicroseconds = 250000;
 // its statements or the machine: it ends where its script ends it (the
 // same mission then plays the same on a slow machine and a fast one), and
 // it cannot run for ever. Nor is one whose statements repeat by calls of
-// one routine from several places. Only a frame's turn that has run as
-// many statements as no mission's own turn does (the longest of the sample
-// career's is under a hundred) has its clock looked at all the same, once
-// in so many; a start-up that loads its mission in one long run never.
-constexpr uint32_t kClockLookMask = 63;
-constexpr uint32_t kStatementsBeforeClock = 256;
+// one routine from several places.
+//
+// A looping turn reads the clock once in a stride of statements, not after
+// each (a reading costs more than a cheap statement): the stride doubles,
+// up to the longest, while half the turn's time left would hold twice as
+// many statements at the last stride's pace, and shrinks to what that half
+// holds as the end of the turn nears, down to a single statement; so the
+// turn still ends with the statement that passes its time.
+constexpr uint32_t kLongestClockStride = 64;
 
 // Tells a turn that loops: a statement that jumps back, to or before
 // itself, to a statement the turn has already run at the same depth of the
@@ -85,6 +88,24 @@ struct LoopWatch {
         } else if (depthAfter == depth && next <= statement && next >= low) {
             looping = true;
         }
+    }
+};
+
+// When a looping turn next reads the clock.
+struct ClockStride {
+    uint32_t stride = 1;
+    uint32_t next = 0;  // the statement count of the next reading
+    uint64_t last = 0;  // the time of the last reading
+    bool read = false;  // a reading was taken
+    // Takes a reading at `statements`, with `left` of the turn's time still
+    // to run; sets when the next is due.
+    void Read(uint32_t statements, uint64_t now, uint64_t left) {
+        uint64_t grown = read ? std::min<uint64_t>(uint64_t(stride) * 2, kLongestClockStride) : 1;
+        if (read && now > last) grown = std::min<uint64_t>(grown, left * stride / (now - last) / 2);
+        stride = uint32_t(std::max<uint64_t>(grown, 1));
+        last = now;
+        read = true;
+        next = statements + stride;
     }
 };
 
@@ -429,11 +450,15 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
     const PlaceGuard place;
     uint32_t statements = 0;
     LoopWatch loop;
+    ClockStride clock;
     const uint64_t started = CounterNow();
     uint64_t since = started;
     const uint64_t budget = (runEvents ? kTurnMicroseconds : kStartUpMicroseconds) * CounterFrequency() / 1000000;
-    while (gScriptInterpState.scriptRunStatus == ScriptStatus::Running &&
-           !ScriptHostFlag(&ScriptHostFlags::videoPlaying)) {
+    // The flags the host lends are looked at after every statement: where
+    // they are is taken once.
+    const uint8_t *const videoPlaying = gScriptInterpState.hostFlags.videoPlaying;
+    const uint8_t *const quit = gScriptInterpState.hostFlags.quit;
+    while (gScriptInterpState.scriptRunStatus == ScriptStatus::Running && !(videoPlaying && *videoPlaying)) {
         const ScriptToken &t = ScriptPeek(run);
         if (t.code == Sc::End) break;
         run.statement = run.pc++;
@@ -448,13 +473,18 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
         gScriptInterpState.scriptSkip = 0;
         // A request to end the game is heard between any two statements,
         // however long the run would go on.
-        if (ScriptHostFlag(&ScriptHostFlags::quit) || osQuitPending()) break;
+        if ((quit && *quit) || osQuitPending()) break;
         ++statements;
         loop.Ran(run.statement, depth, run.pc, gScriptInterpState.scriptStackDepth);
-        if (loop.looping && !wasLooping && !runEvents) since = loop.FirstRound(run.pc, depth, CounterNow());
-        const bool timed =
-            loop.looping || (runEvents && statements >= kStatementsBeforeClock && (statements & kClockLookMask) == 0);
-        const bool cut = statements == kStatementsPerTurn || (timed && CounterNow() - since >= budget);
+        bool cut = statements == kStatementsPerTurn;
+        if (loop.looping && !wasLooping) clock.next = statements;
+        if (loop.looping && statements == clock.next) {
+            const uint64_t now = CounterNow();
+            if (!wasLooping && !runEvents) since = loop.FirstRound(run.pc, depth, now);
+            const uint64_t spent = now - since;
+            cut = cut || spent >= budget;
+            clock.Read(statements, now, spent < budget ? budget - spent : 0);
+        }
         if (cut && gScriptInterpState.scriptRunStatus == ScriptStatus::Running)
             EndRunawayTurn(run, statements, started);
     }

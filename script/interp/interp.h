@@ -3,6 +3,7 @@
 // statement table.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "script/compile/tokens.h"
@@ -89,11 +90,23 @@ bool OperandGreater(ScriptRun &run);
 struct ScriptRange {
     const char *what;
     double low, high;
+    // What the statement takes, said instead of "LOW to HIGH" where that is
+    // no range of its own but the most its field holds.
+    const char *allows = nullptr;
 };
+// A number its field holds whatever it is: a float's (no number beyond
+// its range), or a 32-bit integer's.
+constexpr ScriptRange ScriptAnyFloat(const char *what) {
+    return {what, -double(FLT_MAX), double(FLT_MAX), "any number a float holds"};
+}
+constexpr ScriptRange ScriptAnyInteger(const char *what) {
+    return {what, -2147483648.0, 2147483647.0, "any whole number of 32 bits"};
+}
 // False, and the statement refused, for a value outside the range: the
 // first refusal of a statement is said once at its place, "file(line) :
-// WORD what VALUE cannot be used (LOW to HIGH): the statement is skipped",
-// in "debug.txt" and on stderr, and the mission goes on after the line.
+// WORD what VALUE cannot be used (LOW to HIGH): the statement is skipped"
+// (with what the range allows in its own words where it says them), in
+// "debug.txt" and on stderr, and the mission goes on after the line.
 // VALUE is the number as the script wrote it (a variable by its name and
 // value); a literal written inside the range fits, however its float reads.
 bool ScriptNumberFits(ScriptRun &run, double value, const ScriptRange &range);

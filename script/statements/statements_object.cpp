@@ -164,7 +164,7 @@ constexpr ScriptRange kSkyKind{"sky kind", -32767, 32767};
 constexpr ScriptRange kPlanetSize{"size", 0, 1e6};
 constexpr ScriptRange kBodyScale{"scale", -1e6, 1e6};
 constexpr ScriptRange kFormationSlot{"formation slot", 0, 1e6};
-constexpr ScriptRange kMotor{"motor", -2147483647, 2147483647};
+constexpr ScriptRange kMotor = ScriptAnyInteger("motor");
 constexpr ScriptRange kColourIndex{"colour", 0, 65535};
 constexpr ScriptRange kTag{"tag", 0, 65535};
 constexpr ScriptRange kVentLife{"life", 0, 65535};
@@ -875,10 +875,15 @@ void MakeScriptHud(SceneItem *item, Vec3 centre, Vec3 radii) {
     dunCall(ScriptHud().addScriptHud, gScriptMissionState.scriptHud, item, centre, radii);
 }
 
+// A field's centre, extents and spread: any number a float holds.
+constexpr ScriptRange kFieldNumbers[7] = {ScriptAnyFloat("centre"), ScriptAnyFloat("centre"), ScriptAnyFloat("centre"),
+                                          ScriptAnyFloat("extent"), ScriptAnyFloat("extent"), ScriptAnyFloat("extent"),
+                                          ScriptAnyFloat("spread")};
+
 void MacroOb(ScriptRun &run) {
     const int32_t kind = DecodeIntegerOperand(run);
     float v[7];
-    for (float &x : v) x = DecodeNumberOperand(run);
+    for (int i = 0; i < 7; ++i) v[i] = float(CheckedNumber(run, kFieldNumbers[i]));
     const int32_t density = CheckedInteger(run, kBeltDensity), pieces = CheckedInteger(run, kBeltPieces);
     if (run.refused) return;
     SceneItem *body = dunCreateSolarBody(kind, Vec3{v[0], v[1], v[2]}, Vec3{v[3], v[4], v[5]}, v[6], density, pieces);

@@ -3,6 +3,7 @@
 // points, the move to another star system, and the rules of the player's
 // ship (repairs, undocking, the autopilot lock, remote control, damage and
 // destruction).
+#include <cfloat>
 #include <cstring>
 
 #include "ai/brain/brain.h"
@@ -54,8 +55,10 @@ ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr
 // passed over, never indexes anything.
 constexpr ScriptRange kOrderSlot{"slot", 0, kOrderSlots - 1};
 constexpr ScriptRange kPercent{"percentage", 0, 100};
-constexpr ScriptRange kSubsystem{"system", -2147483647, kLastSubsystem};
-constexpr ScriptRange kSysKillPercent{"percentage", -2147483647, 100};
+// A system below 0 is the hull; a percentage below 0 does no damage, and
+// one above 100 would take a system below nothing.
+constexpr ScriptRange kSubsystem{"system", -2147483648.0, kLastSubsystem, "0 to 8, or below 0 for the hull"};
+constexpr ScriptRange kSysKillPercent{"percentage", -double(FLT_MAX), 100, "100 at most"};
 // Star systems are numbered in a byte.
 constexpr ScriptRange kStarSystem{"star system", 0, 255};
 int32_t Slot(ScriptRun &run) { return CheckedInteger(run, kOrderSlot); }

@@ -191,9 +191,10 @@ constexpr ScriptRange kPortNumber{"number", -32768, 32767};
 constexpr ScriptRange kRank{"rank", -32768, 32767}, kSkill{"skill", -32768, 32767};
 constexpr ScriptRange kRounds{"rounds", 0, 65535}, kRacks{"racks", 0, 65535};
 constexpr ScriptRange kSubTargets{"slot count", 0, kDefenceSlots};
-// A ship's two clocks are 16-bit; an engine light's colour is three bytes;
-// a sub-target slot's chance a byte; a round's lifetime 16-bit.
-constexpr ScriptRange kShipClock{"clock", 0, 65535};
+// A ship's two clocks keep the low 16 bits of any whole number; an engine
+// light's colour is three bytes; a sub-target slot's chance a byte; a
+// round's lifetime 16-bit.
+constexpr ScriptRange kShipClock = ScriptAnyInteger("clock");
 constexpr ScriptRange kColourByte{"colour", 0, 255};
 constexpr ScriptRange kChance{"chance", 0, 255};
 constexpr ScriptRange kLifetime{"lifetime", 0, 65535};
@@ -655,7 +656,7 @@ void StWeapon(ScriptRun &run) {
 // statement is refused.
 Weapon *NumberedWeapon(ScriptRun &run, SceneItem *o, int32_t n) {
     if (!o || !o->sim || !o->sim->weapons) return nullptr;
-    if (!ScriptNumberFits(run, n, ScriptRange{"weapon", 1, 2147483647})) return nullptr;
+    if (!ScriptNumberFits(run, n, ScriptRange{"weapon", 1, 2147483647, "1 or more"})) return nullptr;
     int32_t count = 0;
     for (const Weapon *w = o->sim->weapons; w; w = w->next) ++count;
     if (n > count) {

@@ -136,9 +136,9 @@ void TransTab(ScriptRun &run) {
     GenerateFlareIcons(nullptr, a, b);
 }
 
-// The gamma the options page offers (a gamma of 0 or less would leave the
-// palette as it is).
-constexpr ScriptRange kGamma{"gamma", 0.5, 2.0};
+// Any gamma: the options page offers 0.5 to 2, but a script may set what
+// it likes (a gamma of 0 or less leaves the palette as it is).
+constexpr ScriptRange kGamma = ScriptAnyFloat("gamma");
 
 void Gamma(ScriptRun &run) {
     const double gamma = CheckedNumber(run, kGamma);

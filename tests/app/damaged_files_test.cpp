@@ -145,22 +145,27 @@ void LoadShape(const char *) {
 }
 
 constexpr Told N = Told::Named, T = Told::Taken;
-constexpr char kShorterScript[] = "a script cut between its lines is a shorter script, and nothing in it is wrong";
+constexpr char kShorterScript[] =
+    "a script cut between its lines is a shorter script, and one with letters changed into others holds other "
+    "words: nothing in either is wrong until it runs, and what fails then is said where it runs";
 constexpr char kFewerRows[] = "a table cut between its rows has fewer rows, and nothing in it is wrong";
 
 const Row kRows[] = {
-    // Scripts: an empty one is said to be empty, one that is no text is
-    // refused; one cut short is a shorter script, whose last statement, when
-    // cut through, is reported where it runs (by the file and line).
-    {"vek/resource/scripts/init/init.scr", RunScript, N, T, N, N, kShorterScript},
-    {"vek/resource/scripts/init/startup.scr", RunScript, N, T, N, N, kShorterScript},
-    {"vek/resource/scripts/init/stock.scr", RunScript, N, T, N, N, kShorterScript},
-    {"vek/resource/scripts/missions/mission01.scr", RunScript, N, T, N, N, kShorterScript},
-    {"vek/resource/scripts/gui/test0_x.gui", RunScript, N, T, N, N, kShorterScript},
-    {"vek/resource/scripts/gui/screens.gui", RunScript, N, T, N, N, kShorterScript},
-    {"vek/resource/scripts/ships/corvette.shp", RunScript, N, T, N, N, kShorterScript},
-    {"vek/resource/keybind.ini", RunScript, N, T, N, N, kShorterScript},
-    {"Marrowgleam.ini", RunScript, N, T, N, N, kShorterScript},
+    // Scripts: an empty one is said to be empty, one with a byte no text
+    // holds is refused; one cut short is a shorter script, whose last
+    // statement, when cut through, is reported where it runs (by the file and
+    // line). Flipped, a script is still text (its bytes are letters above
+    // 127): its one long word is said, by its file and line, as a statement
+    // no script has.
+    {"vek/resource/scripts/init/init.scr", RunScript, N, T, N, T, kShorterScript},
+    {"vek/resource/scripts/init/startup.scr", RunScript, N, T, N, T, kShorterScript},
+    {"vek/resource/scripts/init/stock.scr", RunScript, N, T, N, T, kShorterScript},
+    {"vek/resource/scripts/missions/mission01.scr", RunScript, N, T, N, T, kShorterScript},
+    {"vek/resource/scripts/gui/test0_x.gui", RunScript, N, T, N, T, kShorterScript},
+    {"vek/resource/scripts/gui/screens.gui", RunScript, N, T, N, T, kShorterScript},
+    {"vek/resource/scripts/ships/corvette.shp", RunScript, N, T, N, T, kShorterScript},
+    {"vek/resource/keybind.ini", RunScript, N, T, N, T, kShorterScript},
+    {"Marrowgleam.ini", RunScript, N, T, N, T, kShorterScript},
     // Tables.
     {"vek/resource/scripts/precedence.csv", [](const char *) { dunLoadPrecedence(); }, N, T, N, N, kFewerRows},
     {"vek/resource/text/docs/initTable.txt",
@@ -311,6 +316,10 @@ struct Kind {
     // Each road the game reads the file by, in the order of a start.
     std::vector<std::function<void(const char *name)>> reads;
     std::vector<uint8_t> (*good)() = nullptr;
+    // A script: a copy whose bytes are still all a text's (flipped, or with
+    // letters changed into others) is read as the words it holds, and said
+    // only where a statement of it fails to run.
+    bool script = false;
 };
 
 const Kind kKinds[] = {
@@ -327,7 +336,7 @@ const Kind kKinds[] = {
      }}},
     {"vek/resource/text/ratings.txt", {[](const char *) { frontLoadRatings(); }}},
     {"vek/resource/text/obj01.txt", {ReadObjectives}},
-    {"vek/resource/scripts/ships/corvette.shp", {IncludeClass}},
+    {"vek/resource/scripts/ships/corvette.shp", {IncludeClass}, nullptr, true},
     // The standard palette's picture: the start-up reads its palette, and
     // the start-up script registers it as a palette and as a picture.
     {"vek/resource/art/tovstd.pcx",
@@ -424,7 +433,9 @@ TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
             const Reading got = ReadDamaged(r.path, d.bytes, name, [&] { r.read(name.c_str()); });
             const std::string &log = got.log, &ending = got.ending;
             const int lines = got.lines;
-            const bool named = lines > 0 || ending.find(name) != std::string::npos;
+            // A script's text is said where it runs, by its file and line.
+            const bool named = lines > 0 || ending.find(name) != std::string::npos ||
+                               (r.why == kShorterScript && log.find(name + "(") != std::string::npos);
             if (told[i] == Told::Named) {
                 EXPECT_TRUE(named) << r.path << " " << d.how << ":\n" << log << ending;
             }
@@ -439,7 +450,8 @@ TEST_F(DamagedFiles, EachReaderNamesWhatItRefusesOrTakesEmpty) {
 // game reads it, twice over (as a second mission or a second visit to a page
 // would): the file is named exactly once, in one line that says what was
 // refused, taken empty or used in part, or by the report that ends the game
-// on it.
+// on it. A class file damaged into other letters is read as its words: only
+// a statement of it that fails says so, where it runs.
 TEST_F(DamagedFiles, EveryKindIsNamedOnceWhateverReadsIt) {
     for (const Kind &k : kKinds) {
         const std::string sampleBytes = ruvotest::SampleFileText(k.path);
@@ -456,8 +468,11 @@ TEST_F(DamagedFiles, EveryKindIsNamedOnceWhateverReadsIt) {
             });
             const std::string &log = got.log, &ending = got.ending;
             const int lines = got.lines;
+            const bool words =
+                k.script && d.bytes.size() == good.size() && !ScriptForeignByteLine(d.bytes.data(), d.bytes.size());
             if (lines == 0) {
-                EXPECT_NE(ending.find(name), std::string::npos) << k.path << " " << d.how << ":\n" << log << ending;
+                if (!words)
+                    EXPECT_NE(ending.find(name), std::string::npos) << k.path << " " << d.how << ":\n" << log << ending;
             } else {
                 EXPECT_EQ(lines, 1) << k.path << " " << d.how << ":\n" << log;
             }

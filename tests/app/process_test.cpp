@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -442,7 +443,7 @@ TEST(Process, ACommandLineMissionLeavesTheCareerAlone) {
     EXPECT_EQ(ReadText(dir.path() + "/vek/state.inf"), stateBefore);
 }
 
-// The player's settings and key files damaged three ways: one that cannot
+// The player's settings and key files damaged four ways: one that cannot
 // be run is set aside as NAME.bad with one line on stderr, and the game
 // starts on the defaults, with a new file of them in its place (the key
 // file's is the key file the game carries); one taken as it is stays. The
@@ -462,6 +463,11 @@ TEST(Process, DamagedSettingsAndKeyFilesAreSetAside) {
         for (char &c : s) c = char(c ^ 0xFF);
         return s;
     };
+    // A torn write: a stretch of the file's middle left zero.
+    const auto zero = [](std::string s) {
+        std::fill(s.begin() + long(s.size() / 2), s.begin() + long(s.size() / 2 + 16), '\0');
+        return s;
+    };
     const struct Case {
         const char *how;
         std::string settings, keys;
@@ -477,7 +483,11 @@ TEST(Process, DamagedSettingsAndKeyFilesAreSetAside) {
          keys.substr(0, keys.find("\nBINDKEY ", keys.size() / 2) + 4), false, false},
         // Cut through a statement: it cannot be read.
         {"cut in a statement", settings.substr(0, settings.size() / 2 + 20), keys, true, false},
-        {"flipped", flip(settings), flip(keys), true, true},
+        // Zero bytes are in no text: the file cannot be read.
+        {"zeroed", zero(settings), zero(keys), true, true},
+        // Flipped, every byte is a letter above 127: still text, whose one
+        // long word is a statement the game does not know, skipped.
+        {"flipped", flip(settings), flip(keys), false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);

@@ -38,6 +38,8 @@ TEST(CareerFiles, KilledWhileWritingLeavesOldOrNew) {
     std::system("mkdir -p vek");
     osFlushPathCache();
     ResetOptions();
+    // No career an earlier test left unsaved in memory stands in for the files.
+    ResetScriptCareerState();
     uint8_t slots[2][kSlotFileBytes], states[2][kStateFileBytes];
     for (int v = 0; v < 2; ++v) {
         Version(v);
@@ -73,6 +75,7 @@ TEST(CareerFiles, KilledWhileWritingLeavesOldOrNew) {
     // Not a condition of the test, only a sign that kills landed between the
     // writes rather than always at the same place.
     RecordProperty("KilledBetweenFiles", killedMidWay);
+    ResetScriptCareerState();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The tokeniser: word classes, strings, labels, braces, INCLUDE, buffers and
 // error reports.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -309,50 +310,107 @@ TEST_F(Compiler, SyntaxErrorsNameFileLineAndSourceLine) {
               "vek\\resource\\scripts\\missions\\err.scr(2) :  SET  X 1 \n Bad SYMBOL Reference");
     EXPECT_EQ(FatalText([&] { ReportScriptSyntaxError("Unrecognized Token", s); }),
               "vek\\resource\\scripts\\missions\\err.scr(1) : WAIT \n Unrecognized Token");
-    // Reported against the file it came from, not the file compiled before it.
+    // Reported against the file it came from, not the file compiled before it,
+    // even from the marker of a label on its first line (where a loop comes
+    // back to).
     Compile("WAIT\n", "other.scr");
     uint32_t t = ScriptTokenIndex(TokeniseScript("err.scr"));
     EXPECT_EQ(FatalText([&] { ReportScriptSyntaxError("x", t); }),
               "vek\\resource\\scripts\\missions\\err.scr(1) : WAIT \n x");
+    WriteText("vek/resource/scripts/missions/spin.scr", "Spin:\nBRA Spin\n");
+    t = ScriptTokenIndex(TokeniseScript("spin.scr"));
+    ASSERT_EQ(gScriptCompilerState.scriptTokens[t].code, Sc::Do);
+    EXPECT_EQ(FatalText([&] { ReportScriptSyntaxError("x", t); }),
+              "vek\\resource\\scripts\\missions\\spin.scr(1) : Spin: \n x");
 }
 
-// A script's words are ASCII; accented letters stand in strings and
-// comments. A file with any other byte is damaged: named with the line of
-// its first such byte.
-TEST_F(Compiler, BytesThatAreNoScriptTextAreFoundByTheirLine) {
+// Any byte of a text stands in a script, in its words as in its strings
+// and comments: letters above 127 of the Windows code page or of UTF-8, and
+// the end-of-file mark. Only a byte no text holds (NUL, 0x7F, a control code
+// other than tab, line feed and carriage return) makes the file damaged:
+// named with the line of its first such byte.
+TEST_F(Compiler, OnlyBytesNoTextHoldsAreFoundByTheirLine) {
     const struct {
         std::string text;
         size_t line;
     } cases[] = {
         {"WAIT\nSET X 1\n", 0},
         {"WIN_BUTT TOP_L B 0 \"|Roster|\xC9quipage|Mannschaft|\" 1 2 3 4\r\n", 0},
-        {"WIN_STRNG TOP_L S 0 \"Zur\xFCck \xE0 la page\" 1 2 3 4\n", 0},
-        {"; Sch\xF6ne Gr\xFC\xDFe\n// \xE9t\xE9\nWAIT ; fin \xE9t\xE9\n", 0},
-        {"/*\nbloc \xE9t\xE9\n*/\nWAIT\n", 0},
-        {"WAIT\t\f\x1A\n", 0},
-        {"WAIT\nSET X\xE9 1\n", 2},
+        {"; Sch\xC3\xB6ne Gr\xC3\xBC\xC3\x9F"
+         "e\n// \xC3\x89t\xC3\xA9\nWAIT ; \xC3\x87\xC3\xA0\n",
+         0},
+        {"SET Z\xE4hler 1\nSET Stra\xC3\x9F"
+         "e 2\nSET \xC3\x81\xC3\x90\xC3\x9D 3\n",
+         0},
+        {"\xEF\xBB\xBFWAIT\n", 0},
+        {"WAIT\t\x1A\n", 0},
         {"WAIT\n\nWA\x01T\n", 3},
-        {"\"open string \xE9\nSET \xE9 1\n", 2},
+        {"WAIT\f\n", 1},
         {"WAIT\x7F\n", 1},
-        {"WAIT\n; a comment damaged \x8D\n", 2},
-        {std::string("WAIT\0\n", 6), 1},
+        {"WAIT\n; \xC3\x87"
+         "a\x1B\n",
+         2},
+        {std::string("WAIT\n\0\n", 7), 2},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ScriptForeignByteLine(reinterpret_cast<const uint8_t *>(c.text.data()), c.text.size()), c.line)
             << c.text;
 }
 
-// A ship class with every seventh byte inverted is refused as a whole and
-// named with its line, and an empty one is named too: the mission that calls
-// its routine fails naming the class file, not only its own line.
+// A class file's labels may be written in the Windows code page or in
+// UTF-8, and an editor's byte-order mark before its first line is passed
+// over: the mission that calls the routine runs it, and an error on the
+// first line shows that line without the mark.
+TEST_F(Compiler, ClassFilesInEitherCodePageRunTheirRoutines) {
+    const struct {
+        const char *how;
+        std::string file, label;
+    } cases[] = {
+        {"Windows-1252", "; Z\xE4hler\r\nZ\xE4hler:\r\nSET Built 1 ; \xE9t\xE9\r\nRETURN\r\n", "Z\xE4hler"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFZ\xC3\xA4hler:\r\nSET Built 1 ; \xC3\xA9t\xC3\xA9\r\nRETURN\r\n",
+         "Z\xC3\xA4hler"},
+        {"a byte-order mark before a remark", "\xEF\xBB\xBF; Z\xC3\xA4hler\r\nCounter:\r\nSET Built 1\r\nRETURN\r\n",
+         "Counter"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        ResetScriptForMission();
+        WriteText("vek/resource/scripts/ships/counter.shp", c.file);
+        std::remove("debug.txt");
+        Start("CALL " + c.label + "\nWAIT\n#INCLUDE counter.shp\n");
+        EXPECT_EQ(Var("Built"), 1);
+        EXPECT_EQ(DebugLog().find("counter.shp"), std::string::npos) << DebugLog();
+    }
+    WriteText("vek/resource/scripts/missions/marked.scr", "\xEF\xBB\xBFRETURN\r\n");
+    ScriptToken *pc = TokeniseScript("marked.scr");
+    EXPECT_EQ(FatalText([&] { ScriptProcessor(&pc, 0); }),
+              "vek\\resource\\scripts\\missions\\marked.scr(1) : RETURN \n Underflow of subroutine stack.");
+}
+
+// A line is read whole however long it is: a long comment stays one
+// comment, a statement keeps its operands, and the lines after them keep
+// their numbers.
+TEST_F(Compiler, ALongLineIsOneLine) {
+    gPlatformState.DisplayGamma = 1.0f;
+    Start(";" + std::string(510, ' ') + "GAMMA 1510\nSET X" + std::string(600, ' ') + "7\n");
+    EXPECT_FLOAT_EQ(gPlatformState.DisplayGamma, 1.0f);
+    EXPECT_EQ(Var("X"), 7);
+    const std::string text = ";" + std::string(5001, 'x') + "\nSET Y 1\nRETURN\n";
+    EXPECT_EQ(FatalText([&] { Start(text); }), "test.scr(3) : RETURN \n Underflow of subroutine stack.");
+    EXPECT_EQ(Var("Y"), 1);
+}
+
+// A ship class with bytes of a line zeroed is refused as a whole and named
+// with its line, and an empty one is named too: the mission that calls its
+// routine fails naming the class file, not only its own line.
 TEST_F(Compiler, ADamagedClassFileIsNamedWhereTheMissionFails) {
     const std::string name = "vek\\resource\\scripts\\ships\\corvette.shp";
-    std::string inverted = "; the class\r\nCorvetteClass:\r\nSET Built 1\r\nRETURN\r\n";
-    for (size_t i = 6; i < inverted.size(); i += 7) inverted[i] = char(~inverted[i]);
+    std::string zeroed = "; the class\r\nCorvetteClass:\r\nSET Built 1\r\nRETURN\r\n";
+    std::fill(zeroed.begin() + 20, zeroed.begin() + 24, '\0');
     const struct {
         std::string file, note, log;
     } cases[] = {
-        {inverted, " was refused: line 2 holds bytes that are no script's text",
+        {zeroed, " was refused: line 2 holds bytes that are no script's text",
          "Refused data file " + name + ": line 2"},
         {"", " is empty: nothing in it runs", name},
     };

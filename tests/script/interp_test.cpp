@@ -201,15 +201,20 @@ class CostlyStatements : public Interp {
 protected:
     static constexpr uint32_t kCostly = Sc::LastTest;
     static inline uint64_t ticks = 0, cost = 0;
-    static inline int runs = 0;
+    static inline int runs = 0, readings = 0;
     static inline std::function<void()> onRun;
     ScriptStatement saved = nullptr;
     void SetUp() override {
         Interp::SetUp();
         ticks = cost = 0;
-        runs = 0;
+        runs = readings = 0;
         onRun = nullptr;
-        SetFrameCounter([] { return ticks; }, 1000000);
+        SetFrameCounter(
+            [] {
+                ++readings;
+                return ticks;
+            },
+            1000000);
         saved = gScriptInterpState.scriptStatements[kCostly];
         gScriptInterpState.scriptStatements[kCostly] = [](ScriptRun &) {
             ++runs;
@@ -231,7 +236,8 @@ protected:
 // A looping turn is held to its time however much each statement costs: a
 // frame's turn (the one that runs events) to 4 ms, a start-up's run to a
 // quarter of a second. The statement that passes the time is the turn's
-// last, and the next turn goes on from there.
+// last, and the next turn goes on from there. The clock is read once in a
+// stride of cheap statements, not after each.
 TEST_F(CostlyStatements, ALoopingTurnIsHeldToItsTimeWhateverItsStatementsCost) {
     const struct {
         int runEvents;
@@ -246,18 +252,20 @@ TEST_F(CostlyStatements, ALoopingTurnIsHeldToItsTimeWhateverItsStatementsCost) {
         cost = c.cost;
         ScriptToken *pc = Compile("Spin:\nNEVER\nBRA Spin\n");
         for (int turn = 0; turn < 3; ++turn) {
-            const int before = runs;
+            const int before = runs, readBefore = readings;
             const uint64_t started = ticks;
             EXPECT_EQ(ScriptProcessor(&pc, c.runEvents), ScriptStatus::Yield);
             EXPECT_EQ(runs - before, c.perTurn) << "turn " << turn;
             EXPECT_LT(ticks - started, (c.runEvents ? 4000u : 250000u) + c.cost) << "turn " << turn;
+            if (c.perTurn >= 250) EXPECT_LT(readings - readBefore, c.perTurn / 4) << "turn " << turn;
         }
     }
 }
 
 // A turn that runs no statement twice ends where its script ends it however
-// long it takes: a start-up that loads for minutes, or a frame's turn that
-// calls one costly routine from many places.
+// long it takes: a start-up that loads for minutes, a frame's turn of 300
+// costly statements between two WAITs, or one that calls one costly routine
+// from many places.
 TEST_F(CostlyStatements, ATurnThatRunsNoStatementTwiceIsNeverCutByTime) {
     cost = 1000000;
     std::string start;
@@ -266,17 +274,28 @@ TEST_F(CostlyStatements, ATurnThatRunsNoStatementTwiceIsNeverCutByTime) {
     Start(start);
     EXPECT_EQ(runs, 300);
     EXPECT_EQ(Var("Done"), 1);
-    ResetScriptForMission();
-    runs = 0;
-    cost = 3000;
+    // A frame's turn, after the WAIT that ends the one before.
+    std::string straight = "WAIT\n";
+    for (int i = 0; i < 300; ++i) straight += "NEVER\n";
+    straight += "SET Done 3\nWAIT\n";
     std::string calls = "WAIT\n";
     for (int i = 0; i < 20; ++i) calls += "CALL Costly\n";
     calls += "SET Done 2\nWAIT\nCostly:\nNEVER\nNEVER\nRETURN\n";
-    ScriptToken *pc = Compile(calls);
-    EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
-    EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
-    EXPECT_EQ(runs, 40);
-    EXPECT_EQ(Var("Done"), 2);
+    const struct {
+        const std::string &script;
+        uint64_t cost;
+        int runs, done;
+    } frames[] = {{straight, 1000, 300, 3}, {calls, 3000, 40, 2}};
+    for (const auto &f : frames) {
+        ResetScriptForMission();
+        runs = 0;
+        cost = f.cost;
+        ScriptToken *pc = Compile(f.script);
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        EXPECT_EQ(runs, f.runs);
+        EXPECT_EQ(Var("Done"), f.done);
+    }
 }
 
 // A start-up's quarter second is its loop's, from the loop's first round:

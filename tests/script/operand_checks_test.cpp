@@ -4,7 +4,9 @@
 // sanitizers, each number at the edges of what a script can write.
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "gui/cockpit/bindings.h"
 #include "gui/cockpit/cockpit.h"
 #include "platform/joystick.h"
+#include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "script/mission/settings.h"
 #include "script/script_state.h"
@@ -123,9 +126,14 @@ const Row kRows[] = {
     {"PLANET Rock \"rock\" %", 0, 1e6},
     {"FIND_PLANET Rock \"Kelv\" %", -1e6, 1e6},
     {"PLACE_BEHIND Box Ship 1 %", 0, 1e6},
-    {"ADDMOTOR Box Hull %", -2147483647, 2147483647},
+    {"ADDMOTOR Box Hull %", -2147483648.0, 2147483647},
     {"COLOUR Hull %", 0, 65535},
     {"VENT Ship 1 0 0 0 0 %", 0, 65535},
+    {"MACROOB 1 % 0 0 10 10 10 1 1 0", -FLT_MAX, FLT_MAX},
+    {"MACROOB 1 0 0 % 10 10 10 1 1 0", -FLT_MAX, FLT_MAX},
+    {"MACROOB 1 0 0 0 % 10 10 1 1 0", -FLT_MAX, FLT_MAX},
+    {"MACROOB 1 0 0 0 10 10 % 1 1 0", -FLT_MAX, FLT_MAX},
+    {"MACROOB 1 0 0 0 10 10 10 % 1 0", -FLT_MAX, FLT_MAX},
     {"MACROOB 1 0 0 0 10 10 10 1 % 0", 0, 1e6},
     {"MACROOB 1 0 0 0 10 10 10 1 1 %", 0, kMaxSceneItems},
     {"SCHEMATIC 1 \"vek\\resource\\shapes\\x.lwo\" \"HULL\" %", 0, 65535},
@@ -153,8 +161,8 @@ const Row kRows[] = {
     {"ORDER % 0 Ship \"FixedAttack\" 0 0 70 80 0", 0, 7},
     {"ASSERT_ORDER % Ship", 0, 7},
     {"CANCEL_ORDER % Ship", 0, 7},
-    {"SHIP_SYSKILL Ship %", -2147483647, 8},
-    {"SHIP_SYSKILL Ship 1 %", -2147483647, 100},
+    {"SHIP_SYSKILL Ship %", -2147483648.0, 8},
+    {"SHIP_SYSKILL Ship 1 %", -FLT_MAX, 100},
     {"PLAYER_DAMAGE \"HULL\" %", 0, 100},
     {"SET_TARG_LP % \"Kelv\"", 0, 255},
     // Groups, debris, the HUD's texts and briefings.
@@ -169,14 +177,14 @@ const Row kRows[] = {
     {"PLAYSOUND Snd 0 % 0", -10000, 10000},
     {"PLAYSOUND Snd 0 0 %", 0, 1000000},
     // The display's gamma, the sky, model axes and schematic colours.
-    {"GAMMA %", 0.5, 2},
+    {"GAMMA %", -FLT_MAX, FLT_MAX},
     {"NEBCOL 0 0 %", 0, 255},
     {"REFLECT Md %", 0, 2},
     {"2DOBJ Node Plan %", 0, 65535},
     {"SCHEMATIC % \"vek\\resource\\shapes\\x.lwo\" \"HULL\"", 0, 65535},
     // Ships: clocks, an engine light's colour, sub-target chances, a
     // round's lifetime, an order's prerequisite.
-    {"SET_SHIP_CLOCK Ship 1 %", 0, 65535},
+    {"SET_SHIP_CLOCK Ship 1 %", -2147483648.0, 2147483647},
     {"ENGINELIGHT Ship 0 0 0 10 % 10", 0, 255},
     {"LDA Ship 2 50 %", 0, 255},
     {"WEAPON_BEAM Ship 1 1 1 1 %", 0, 65535},
@@ -254,7 +262,11 @@ TEST_F(OperandChecks, ARefusedNumberIsQuotedAsWritten) {
         {"STARFIELD 2147483647 ON", "STARFIELD star count 2147483647 cannot be used"},
         {"COLOUR Hull 65536.5", "COLOUR colour 65536.5 cannot be used"},
         {"RANK Ship -0032769", "RANK rank -0032769 cannot be used"},
-        {"GAMMA 2.5", "GAMMA gamma 2.5 cannot be used (0.5 to 2)"},
+        {"GAMMA 1e39", "GAMMA gamma 1e39 cannot be used (any number a float holds)"},
+        {"ADDMOTOR Box Hull 1e10", "ADDMOTOR motor 1e10 cannot be used (any whole number of 32 bits)"},
+        {"SHIP_SYSKILL Ship 9", "SHIP_SYSKILL system 9 cannot be used (0 to 8, or below 0 for the hull)"},
+        {"SHIP_SYSKILL Ship 1 101", "SHIP_SYSKILL percentage 101 cannot be used (100 at most)"},
+        {"MACROOB 1 0 0 0 10 10 -1e39 1 5 6", "MACROOB extent -1e39 cannot be used (any number a float holds)"},
         {"SET V 70000\nCOLOUR Hull V", "COLOUR colour V (70000) cannot be used"},
         {"DINK 200 200", "DINK debris count 40000 cannot be used"},
     };
@@ -270,6 +282,32 @@ TEST_F(OperandChecks, ARefusedNumberIsQuotedAsWritten) {
         EXPECT_EQ(log.find("ADDMOTOR"), std::string::npos) << log;
         EXPECT_EQ(ScriptSymbolObject(FindScriptSymbol("Box"))->avatar->motor, 2147483647) << line;
     }
+}
+
+// Where a statement gives no range, any number its field holds is taken: a
+// ship's clocks keep the low 16 bits of theirs, the gamma is any the script
+// sets, a motor any 32-bit number, a field's centre and extents any float.
+TEST_F(OperandChecks, NumbersTheirFieldsHoldAreTaken) {
+    const auto ship = [] { return ScriptSymbolObject(FindScriptSymbol("Ship")); };
+    const struct {
+        const char *line;
+        std::function<bool()> took;
+    } cases[] = {
+        {"SET_SHIP_CLOCK Ship -1 70000",
+         [&] { return ship()->sim->shipClock[0] == 65535 && ship()->sim->shipClock[1] == 4464; }},
+        {"GAMMA 0.1", [] { return gPlatformState.DisplayGamma == 0.1f; }},
+        {"GAMMA 3", [] { return gPlatformState.DisplayGamma == 3.0f; }},
+        {"ADDMOTOR Box Hull -2147483648",
+         [] { return ScriptSymbolObject(FindScriptSymbol("Box"))->avatar->motor == INT32_MIN; }},
+        {"SHIP_SYSKILL Ship -1 -1e30", [&] { return ship()->sim->hull == 100; }},
+        {"MACROOB 1 1e30 0 0 10 10 -3e38 1 5 6", [] { return Var("After") == 1; }},
+    };
+    for (const auto &c : cases) {
+        const std::string log = Run(c.line);
+        EXPECT_EQ(log.find("cannot be used"), std::string::npos) << c.line << "\n" << log;
+        EXPECT_TRUE(c.took()) << c.line;
+    }
+    gPlatformState.DisplayGamma = 1.0f;
 }
 
 // A counter run down past the least integer comes round, as a 32-bit
@@ -298,7 +336,7 @@ TEST_F(OperandChecks, WeaponNumbersPastTheListAreSaid) {
     const Weapon *last = ScriptSymbolObject(FindScriptSymbol("Ship"))->sim->weapons->next;
     EXPECT_EQ(last->rounds[2], 5);
     log = Run("WEAPON_LOAD Ship -5 5");
-    EXPECT_NE(log.find("WEAPON_LOAD weapon -5 cannot be used (1 to 2147483647)"), std::string::npos) << log;
+    EXPECT_NE(log.find("WEAPON_LOAD weapon -5 cannot be used (1 or more)"), std::string::npos) << log;
     EXPECT_EQ(Var("After"), 1);
 }
 

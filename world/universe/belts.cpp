@@ -269,8 +269,10 @@ SceneItem *dunCreateSolarBody(int kind, Vec3 centre, Vec3 extents, float spread,
                           double(extents.z) * extents.z * extents.z) /
                          3.0;
     const double share = density > 0 && count > 0 ? std::pow(double(density) / double(count), 0.3333) : 1.0;
+    // Negative extents make a negative size, held to the same bound.
     double size = std::cbrt(cubes / share);
     if (!(size < kMaxObjectSize)) size = kMaxObjectSize;
+    if (size < -kMaxObjectSize) size = -kMaxObjectSize;
     for (int i = 0; i < count; ++i) {
         SceneItem *o = spawnedObject(0);
         Avatar *a = o->avatar;
