@@ -189,8 +189,14 @@ void RunSettingsFile() {
 // The key bindings; a damaged key file gives way to the bindings the game
 // carries, written as a new key file. False when there is no key file.
 bool RunKeyFile(const char *name) {
-    const PlayersFile run = RunPlayersFile(name, true);
+    PlayersFile run = RunPlayersFile(name, true);
     if (run == PlayersFile::Missing) return false;
+    // A file whose words were damaged into others runs without a fault, each
+    // unknown word skipped, and would leave the player without a single key.
+    if (run == PlayersFile::Ran && !guiAnyKeyBound()) {
+        SetGameFileAside(name, "it binds no key");
+        run = PlayersFile::SetAside;
+    }
     if (run == PlayersFile::SetAside) {
         ResetBindings();
         const size_t size = std::strlen(kDefaultKeyBindings);

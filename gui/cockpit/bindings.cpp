@@ -17,6 +17,13 @@ void ResetBindings() {
     std::memset(gGuiCockpitState.joyAxisInvert, 0, sizeof gGuiCockpitState.joyAxisInvert);
 }
 
+bool guiAnyKeyBound() {
+    for (const auto &row : gGuiCockpitState.KeyBindingTable)
+        for (uint16_t command : row)
+            if (command) return true;
+    return false;
+}
+
 bool guiFindKeyBinding(uint16_t command, int *modifier, int *scan) {
     for (int row = 0; row < 2; ++row)
         for (int key = 0; key < kBindKeys; ++key)

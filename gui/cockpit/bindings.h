@@ -25,5 +25,8 @@ constexpr int kJoyRoles = 7;
 // order; false when none is.
 bool guiFindKeyBinding(uint16_t command, int *modifier, int *scan);
 
+// Whether the key-binding script bound any command to a key.
+bool guiAnyKeyBound();
+
 // Everything back to the start values (tests, a fresh start).
 void ResetBindings();

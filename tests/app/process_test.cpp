@@ -486,8 +486,10 @@ TEST(Process, DamagedSettingsAndKeyFilesAreSetAside) {
         // Zero bytes are in no text: the file cannot be read.
         {"zeroed", zero(settings), zero(keys), true, true},
         // Flipped, every byte is a letter above 127: still text, whose one
-        // long word is a statement the game does not know, skipped.
-        {"flipped", flip(settings), flip(keys), false, false},
+        // long word is a statement the game does not know, skipped. The
+        // settings keep their defaults; a key file that binds no key is set
+        // aside for the keys the game carries.
+        {"flipped", flip(settings), flip(keys), false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
