@@ -234,7 +234,7 @@ void guiUpdate() {
     const uint8_t *keys = GetKeyDownTable();
     if (keys) {
         if (gPresentState.guiFullScreen) {
-            gGuiWidgetsState.guiUpdating = gGuiWidgetsState.guiMainView;
+            gGuiWidgetsState.guiUpdating = guiFullScreenView();
             guiDrawMainView();
         } else {
             // A held window keeps the mouse until its release is taken,
@@ -369,9 +369,8 @@ void DrawEndMessage(const GuiWindow *view) {
 }
 
 void guiDrawMainView() {
-    GuiWindow *view = gGuiWidgetsState.guiMainView;
+    GuiWindow *view = guiFullScreenView();
     if (gGuiWidgetsState.guiViewSuspended || !view) return;
-    guiWindowRect(view, nullptr, nullptr);
     if (view->rect[2] < view->rect[0] || view->rect[3] < view->rect[1]) return;
     const int x0 = view->rect[0], y0 = view->rect[1], w = view->w;
     if (gScriptMissionState.missionEndState) {
