@@ -401,11 +401,8 @@ void guiDrawMainView() {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == 3 &&
-               !gPresentState.cinematicView) {
-        // The weapons station's own display looks through the weapon camera;
-        // a camera cut (the script's, an event's, the player's death) is seen
-        // through the player camera it moved.
+    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == 3) {
+        // The weapons station's own display looks through the weapon camera.
         guiRunViewPane(view, WeaponHardpointsDraw);
     } else {
         // Until a scene renders into it, the view shows its cleared area

@@ -4,7 +4,7 @@
 // contact, the view out of the docking port) or chases the ship without
 // one, and the camera key steps the view's camera and labels it. The
 // full-screen view covers the window at every size and leaves the station
-// as it found it.
+// as it found it, and the view keys give their camera from every station.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,6 +105,48 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
     Snapshot("view_camera_label");
     Press(kF5);
     EXPECT_EQ(bridge->text, nullptr);
+    Stop();
+}
+
+// Each view key gives its camera from every station: the view is the
+// player camera's, at the weapons station too (not its weapon camera), and
+// a camera outside the ship shows the ship there.
+TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission06.scr", "-nobrief");
+    SceneItem *camera = gWorldObjectsState.dunPlayerCamera, *ship = gWorldObjectsState.dunPlayerShip;
+    ASSERT_TRUE(camera && ship && ship->avatar && ship->avatar->root);
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId != 0 && !gScriptInterpState.briefingOpen; }, 100));
+    constexpr int kF1 = 0x3B;
+    const struct {
+        int key;
+        ControlRoutine routine;
+        bool shipShown;  // the camera stands outside the ship, looking at it
+    } views[] = {{kF5, CameraPlayer, false},        {kF6, CameraTrack, true},    {kF7, CameraChase, true},
+                 {kF8, CameraExternalSmooth, true}, {kF9, CameraContact, false}, {kD, CameraTargetFromShip, false}};
+    gAiState.dunCurrentContact = nullptr;
+    for (int station = 1; station <= 4; ++station) {
+        Press(kEsc);
+        Press(kF1 + station - 1);
+        ASSERT_EQ(gWorldSharedState.StationId, station);
+        for (const auto &v : views) {
+            Press(kEsc);
+            ASSERT_EQ(gPresentState.guiFullScreen, 0) << station;
+            Press(v.key);
+            ASSERT_EQ(gPresentState.guiFullScreen, 1) << station;
+            EXPECT_EQ(gWorldSharedState.StationId, station);
+            EXPECT_EQ(camera->control, v.routine) << "station " << station;
+            EXPECT_EQ(gPresentState.p3d.viewObject, camera) << "station " << station;
+            if (v.shipShown)
+                EXPECT_EQ(ship->avatar->root->drawnFrame, gCoreState.frame.dunFrameCounter)
+                    << "station " << station << " key " << v.key;
+        }
+    }
+    // Out of the full-screen view the weapons station shows its mounts
+    // through the weapon camera again.
+    Press(kEsc);
+    Press(kF1 + 2);
+    Press(0x21);  // F
+    EXPECT_EQ(gPresentState.p3d.viewObject, gPresentState.dunWeaponCamera);
     Stop();
 }
 
