@@ -172,20 +172,12 @@ protected:
             SelectFullScreenDriver();
         }
     }
-    static uint32_t At(int x, int y) {
-        const Surface *s = gPlatformState.TheDisplayMode.screen;
-        const uint8_t *row = s->pixels + size_t(y) * size_t(s->pitch);
-        if (s->bytesPerPixel != 2) return row[x];
-        uint16_t v;
-        std::memcpy(&v, row + size_t(x) * 2, 2);
-        return v;
-    }
     // The screen's rows from `top` down.
     static std::vector<uint32_t> Band(int top) {
         const Surface *s = gPlatformState.TheDisplayMode.screen;
         std::vector<uint32_t> band;
         for (int y = top; y < s->height; ++y)
-            for (int x = 0; x < s->width; ++x) band.push_back(At(x, y));
+            for (int x = 0; x < s->width; ++x) band.push_back(ScreenAt(x, y));
         return band;
     }
 };
