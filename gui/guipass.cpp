@@ -234,7 +234,7 @@ void guiUpdate() {
     const uint8_t *keys = GetKeyDownTable();
     if (keys) {
         if (gPresentState.guiFullScreen) {
-            gGuiWidgetsState.guiUpdating = gGuiWidgetsState.guiMainView;
+            gGuiWidgetsState.guiUpdating = guiFullScreenView();
             guiDrawMainView();
         } else {
             // A held window keeps the mouse until its release is taken,
@@ -355,9 +355,8 @@ void DrawSpeakerBox() {
 }  // namespace
 
 void guiDrawMainView() {
-    GuiWindow *view = gGuiWidgetsState.guiMainView;
+    GuiWindow *view = guiFullScreenView();
     if (gGuiWidgetsState.guiViewSuspended || !view) return;
-    guiWindowRect(view, nullptr, nullptr);
     if (view->rect[2] < view->rect[0] || view->rect[3] < view->rect[1]) return;
     const int x0 = view->rect[0], y0 = view->rect[1], w = view->w;
     if (gScriptMissionState.missionEndState) {
@@ -383,11 +382,8 @@ void guiDrawMainView() {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == 3 &&
-               !gPresentState.cinematicView) {
-        // The weapons station's own display looks through the weapon camera;
-        // a camera cut (the script's, an event's, the player's death) is seen
-        // through the player camera it moved.
+    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == 3) {
+        // The weapons station's own display looks through the weapon camera.
         guiRunViewPane(view, WeaponHardpointsDraw);
     } else {
         // Until a scene renders into it, the view shows its cleared area

@@ -12,6 +12,7 @@ void guiInstallPresentHooks() {
             [] {
                 if (gGuiWidgetsState.guiMainView)
                     gGuiWidgetsState.guiMainView->image = gGuiWidgetsState.guiMainView->imageAlt = nullptr;
+                gGuiWidgetsState.guiFullView.image = gGuiWidgetsState.guiFullView.imageAlt = nullptr;
             },
     };
     P3DSetGuiHooks(&hooks);

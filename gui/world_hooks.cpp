@@ -57,12 +57,7 @@ void guiInstallWorldHooks() {
     };
     WorldSetGuiHooks(&hooks);
     gPresentState.cameraViewHooks = {
-        .enterCinematic =
-            [] {
-                guiSaveViewState();
-                guiRememberScreen();
-                guiEnterFullScreen();
-            },
+        .enterCinematic = guiEnterCinematic,
         .endCinematic =
             [] {
                 // At a mission's end the end sequence owns the full-screen view

@@ -125,9 +125,12 @@ void OwnShipsVisibility(SceneItem *viewObject) {
         if (root->actor && (root->flags & TDPFlag::BoundingEdges)) root->actor->render_style = VT_RSTYLE_BOUNDING_EDGES;
     }
     const bool cockpitView = viewObject && viewObject->control == CameraPlayer;
+    // The weapons station looks out of the hull; a player camera the view
+    // keys sent outside it shows the ship there too.
+    const bool outside = viewObject && viewObject == gWorldObjectsState.dunPlayerCamera && !cockpitView;
     const bool hide = (((gPresentState.viewSecondary && gWorldSharedState.StationId != 4) || cockpitView) &&
                        gPresentState.viewWindowMode == 2) ||
-                      (gWorldSharedState.StationId == 3 && !gPresentState.cinematicView);
+                      (gWorldSharedState.StationId == 3 && !gPresentState.cinematicView && !outside);
     if (hide) {
         SetStyle(gWorldObjectsState.dunControlledObject, VT_RSTYLE_NONE);
         if (ParticleSystem *engine = EngineEffect(gWorldObjectsState.dunControlledObject)) engine->flags |= 0x80u;

@@ -81,6 +81,11 @@ void guiSaveViewState();
 void guiRestoreViewMode();
 void guiPushFullScreen();
 void guiPopFullScreen();
+// A cut of the event camera, the script's camera or the director begins:
+// the weapons station, or standing up, leaves for the navigation station,
+// the view state is saved, the screen remembered and the full-screen view
+// entered.
+void guiEnterCinematic();
 // Leaving the pause.
 void guiRedrawCockpit();
 void guiPauseScreen();

@@ -19,6 +19,7 @@
 #include "gui/widgets/gadgets.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
+#include "present/present_state.h"
 #include "script/career/career.h"
 #include "script/career/career_state.h"
 #include "script/compile/symbols.h"
@@ -386,7 +387,7 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
 }
 
 void dunDrawObjectivesPanel() {
-    GuiWindow *view = gGuiWidgetsState.guiMainView;
+    GuiWindow *view = gPresentState.guiFullScreen ? guiFullScreenView() : gGuiWidgetsState.guiMainView;
     if (!view) return;
     const BitmapFont *normal = NamedFont("GFont");
     const BitmapFont *done = NamedFont("HFont");

@@ -18,6 +18,7 @@
 #include "core/options.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/cockpit/keys.h"
 #include "gui/feed.h"
 #include "gui/gui.h"
 #include "gui/screen.h"
@@ -89,14 +90,26 @@ void ChaseNow(SceneItem *camera) {
     camera->avatar->lifetimeCounter = saved;
 }
 
+// Standing up there is no view: the navigation station's is taken, without
+// the film of sitting down.
+void SeatAtNav() {
+    guiLeaveStation();
+    guiSetScreen("NAV");
+    gWorldSharedState.StationId = Station::Nav;
+}
+
+// Out of the full-screen view the weapons station shows its mounts again.
+void LeftFullScreen() {
+    guiMarkRedraw();
+    SetPlayerCamera(CameraPlayer);
+    ReleaseTurret();
+    gGuiWidgetsState.guiWeaponsHardpointView = 1;
+}
+
 }  // namespace
 
 void guiEnterFullScreen() {
-    if (gWorldSharedState.StationId == 0) {
-        guiLeaveStation();
-        guiSetScreen("NAV");
-        gWorldSharedState.StationId = 2;
-    }
+    if (gWorldSharedState.StationId == 0) SeatAtNav();
     gPresentState.guiFullScreen = 1;
     ViewResets();
 }
@@ -104,21 +117,30 @@ void guiEnterFullScreen() {
 void guiLeaveFullScreen() {
     gPresentState.guiFullScreen = 0;
     ViewResets();
-    guiMarkRedraw();
-    SetPlayerCamera(CameraPlayer);
-    ReleaseTurret();
+    LeftFullScreen();
 }
 
 void guiToggleFullScreen() {
     gPresentState.guiFullScreen = gPresentState.guiFullScreen ? 0 : 1;
     ViewResets();
-    if (!gPresentState.guiFullScreen) {
-        guiMarkRedraw();
-        SetPlayerCamera(CameraPlayer);
-        ReleaseTurret();
-    } else {
-        guiLeaveStation();
+    if (!gPresentState.guiFullScreen) LeftFullScreen();
+    else guiLeaveStation();
+}
+
+void guiEnterCinematic() {
+    // The weapons station's full-screen view is its weapon camera's: the cut
+    // would not be seen there.
+    if (gWorldSharedState.StationId == Station::Wep) {
+        // A full-screen view stays one (the wreck's, when the ship is lost).
+        const uint8_t full = gPresentState.guiFullScreen;
+        guiSwitchToNavKey();
+        gPresentState.guiFullScreen = full;
+    } else if (gWorldSharedState.StationId == 0) {
+        SeatAtNav();
     }
+    guiSaveViewState();
+    guiRememberScreen();
+    guiEnterFullScreen();
 }
 
 void guiSaveViewState() {
@@ -168,6 +190,9 @@ void guiRedrawCockpit() {
 }
 
 void guiSetViewMode(int mode) {
+    // The keys' camera shows at every station: at the weapons station too,
+    // in place of its mounts seen from the weapon camera.
+    gGuiWidgetsState.guiWeaponsHardpointView = 0;
     ForgetCameraLabel();
     gPresentState.contactCamera = mode == kViewContact ? 1 : 0;
     switch (mode) {

@@ -75,6 +75,9 @@ struct GuiWidgetsState {
     uint8_t guiComArmOpen = 0;         // the comms arm is open
     uint8_t guiSaveListOpen = 0;       // the checkpoint chooser is open
     uint8_t guiViewSuspended = 0;      // 3D view output is suspended
+    // The full-screen view's own window: the main view's camera over the
+    // whole screen (guiFullScreenView), in no screen's list.
+    GuiWindow guiFullView = {};
     // The pool's next record to try.
     int freeCursor = 0;
 

@@ -321,7 +321,31 @@ SceneItem *guiViewCamera(const GuiWindow *window) {
 
 bool guiIsStationView(const GuiWindow *window) {
     const GuiWindow *main = gGuiSharedState.guiScreen ? gGuiSharedState.guiScreen->viewWindow : nullptr;
-    return !main || window == main;
+    return !main || window == main || window == &gGuiWidgetsState.guiFullView;
+}
+
+GuiWindow *guiFullScreenView() {
+    GuiWindow *main = gGuiWidgetsState.guiMainView;
+    if (!main) return nullptr;
+    GuiWindow &full = gGuiWidgetsState.guiFullView;
+    // Its own sub-pixelmaps and dirty rectangle stay its own: the main
+    // view's are the size of the station's view.
+    void *const image = full.image, *const imageAlt = full.imageAlt;
+    int16_t dirty[4];
+    std::memcpy(dirty, full.dirty, sizeof dirty);
+    full = *main;
+    full.next = full.parent = full.relTarget = nullptr;
+    full.port = 0;
+    full.flags = GuiFlag::InUse;
+    full.anchor = GUI_TOP_L;
+    full.x = full.y = 0;
+    full.w = Clamp16(ScreenWidth());
+    full.h = Clamp16(ScreenHeight());
+    full.image = image;
+    full.imageAlt = imageAlt;
+    std::memcpy(full.dirty, dirty, sizeof dirty);
+    guiWindowRect(&full, nullptr, nullptr);
+    return &full;
 }
 
 void guiRunViewPane(GuiWindow *window, void (*routine)(P3DPane *pane)) {

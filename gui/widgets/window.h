@@ -187,6 +187,11 @@ void guiRunViewPane(GuiWindow *window, void (*routine)(P3DPane *pane));
 // view pane on a screen without one. Other panes (the weapons station's
 // camera window) show their scene alone.
 bool guiIsStationView(const GuiWindow *window);
+// The window the full-screen view draws: the main view window's camera,
+// font and routines over the whole screen, whatever the screen gives its
+// own view (a station's view lies above its console). Null without a main
+// view.
+GuiWindow *guiFullScreenView();
 // True when the read-out is to draw its pixels now: called by its drawer
 // with what it would draw, once its rectangle is known. Outside the pass's
 // own draw of the window (a direct call), on the card (which draws every

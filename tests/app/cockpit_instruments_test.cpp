@@ -429,9 +429,10 @@ TEST_F(CockpitInstruments, TheDirectorsLineNamesTheShipItShows) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(gPresentState.cinematicView, 1);
     EXPECT_EQ(line->y, gPresentState.HudViewRect.top + 16);
-    ASSERT_NE(gPresentState.cinematicSubject, nullptr);
-    const ShipInfo *info =
-        gPresentState.cinematicSubject->sim ? gPresentState.cinematicSubject->sim->shipInfo : nullptr;
+    const SceneItem *subject = gPresentState.cinematicSubject;
+    ASSERT_NE(subject, nullptr);
+    // A ship destroyed since the cut to it is no longer read: "---".
+    const ShipInfo *info = (subject->flags & SceneFlag::InUse) && subject->sim ? subject->sim->shipInfo : nullptr;
     const std::string named = info && info->className ? info->className : "---";
     EXPECT_EQ(line->text.substr(line->text.rfind(" - ") + 3), named);
     Snapshot("director");

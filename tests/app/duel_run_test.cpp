@@ -67,8 +67,9 @@ bool Alive(const SceneItem *o) {
 }
 
 constexpr int kNavy = 1, kBlack = 3;
-// Simulated seconds the battle may take, at 2 cs a frame.
-constexpr int kBattleFrames = 9000;
+// Simulated seconds the battle may take, at 2 cs a frame: a ship that flees
+// to mend its hull may run off for two minutes and come back to the fight.
+constexpr int kBattleFrames = 12000;
 constexpr const char *kMission = "vek\\resource\\scripts\\missions\\duel04.scr";
 constexpr const char *kSwapped = "vek\\resource\\scripts\\missions\\swapped04.scr";
 

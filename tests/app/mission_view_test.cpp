@@ -103,7 +103,7 @@ protected:
     // the view's clear colour or the HUD's overlay colour, whose lines cross
     // the view while the HUD opens.
     static int Drawn(const SceneItem *item) {
-        const GuiWindow *w = gGuiWidgetsState.guiMainView;
+        const GuiWindow *w = gPresentState.guiFullScreen ? guiFullScreenView() : gGuiWidgetsState.guiMainView;
         const Surface &s = gPlatformState.ScreenSurface;
         const TDP *root = item->avatar->root;
         if (!w || !s.pixels || root->drawnFrame != gCoreState.frame.dunFrameCounter) return -1;

@@ -172,6 +172,15 @@ protected:
     // With RUVO_SNAPSHOT_DIR set, the screen's bytes and palette for a look
     // at them.
     static void Snapshot(const char *what) { ruvotest::SnapshotScreen(what); }
+    // The screen's colour at a point: a palette index or a 16-bit colour.
+    static uint32_t ScreenAt(int x, int y) {
+        const Surface *s = gPlatformState.TheDisplayMode.screen;
+        const uint8_t *row = s->pixels + size_t(y) * size_t(s->pitch);
+        if (s->bytesPerPixel != 2) return row[x];
+        uint16_t v;
+        std::memcpy(&v, row + size_t(x) * 2, 2);
+        return v;
+    }
     // A new captain of the name, made from the roster in a simulation
     // career: the timeline opens on it.
     static void NewCaptainFromTheRoster(const char *name) {

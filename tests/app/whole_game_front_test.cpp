@@ -119,15 +119,6 @@ protected:
             {nullptr, 8, 640, 480}, {"-800x600", 16, 800, 600}, {"-1024x768", 16, 1024, 768}};
         return kSizes[GetParam()];
     }
-    // The screen's colour at a point: a palette index or a 16-bit colour.
-    static uint32_t At(int x, int y) {
-        const Surface *s = gPlatformState.TheDisplayMode.screen;
-        const uint8_t *row = s->pixels + size_t(y) * size_t(s->pitch);
-        if (s->bytesPerPixel != 2) return row[x];
-        uint16_t v;
-        std::memcpy(&v, row + size_t(x) * 2, 2);
-        return v;
-    }
     // Black, or at 16 bits as near it as a film's darkest space (a film
     // grown to twice its size has whole tiles of it).
     static bool Black(uint32_t v) {
@@ -144,7 +135,7 @@ protected:
             for (int tx = 0; tx + 64 <= s->width; tx += 64) {
                 std::set<uint32_t> tile;
                 for (int y = ty; y < ty + 64; ++y)
-                    for (int x = tx; x < tx + 64; ++x) tile.insert(At(x, y));
+                    for (int x = tx; x < tx + 64; ++x) tile.insert(ScreenAt(x, y));
                 plain += tile.size() == 1 && !Black(*tile.begin());
                 all.insert(tile.begin(), tile.end());
             }
@@ -177,7 +168,7 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
         guiDrawCornerArrow(exit);
         int lit = 0;
         for (int y = exit->rect[1]; y <= exit->rect[3]; ++y)
-            for (int x = exit->rect[0]; x <= exit->rect[2]; ++x) lit += !Black(At(x, y));
+            for (int x = exit->rect[0]; x <= exit->rect[2]; ++x) lit += !Black(ScreenAt(x, y));
         EXPECT_GT(lit, 10) << "no exit arrow in its button";
     }
     // The pointer over the backdrop draws it again, and the menu over it
@@ -188,7 +179,7 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
     for (const char *name : {"FrRos", "FrAct", "FrCrd", "FrSys"}) {
         const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
         ASSERT_NE(w, nullptr) << name;
-        EXPECT_EQ(At(w->rect[2] - 4, (w->rect[1] + w->rect[3]) / 2), 0u) << name << " drawn over by the backdrop";
+        EXPECT_EQ(ScreenAt(w->rect[2] - 4, (w->rect[1] + w->rect[3]) / 2), 0u) << name << " drawn over by the backdrop";
     }
     Click("FrSys");
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "OptionScreen"; }, 100));

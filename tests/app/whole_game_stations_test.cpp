@@ -413,8 +413,9 @@ protected:
 // at a mount within the ship's hull, and draw the hull's wire over the
 // picture: only its faces turned to the camera show, so that from within it
 // none do (all turned, the hull's sections and seams filled the view as a
-// web). A camera cut at the station is seen through the player camera it
-// moved, not through the weapon camera.
+// web). A camera cut takes the captain from the station to the navigation
+// station, where it is seen through the player camera it moved, and he
+// stays there when it ends.
 TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera) {
     ASSERT_NO_FATAL_FAILURE(Fly(8));
     constexpr int kF3 = 0x3D, kF = 0x21;
@@ -435,7 +436,8 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
         ~Restore() { P3DSetHudHooks(game); }
     } restore;
     ASSERT_TRUE(CutBegins());
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(Screen(), "NAV");
     hullLines = 0;
     for (int i = 0; i < 5; ++i) {
         Turn();
@@ -443,7 +445,10 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
     }
     EXPECT_EQ(hullLines, 0);
     ASSERT_TRUE(CutEnds());
+    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gPresentState.guiFullScreen, 0);
     // The station's camera window, then its own full-screen view.
+    Press(kF3);
     ASSERT_EQ(gWorldSharedState.StationId, 3);
     hullLines = 0;
     for (int i = 0; i < 5; ++i) Turn();

@@ -2,15 +2,25 @@
 // bindings: each of the six view keys brings the full-screen view with its
 // camera, each camera shows its subject (the seeker in flight, the chosen
 // contact, the view out of the docking port) or chases the ship without
-// one, and the camera key steps the view's camera and labels it.
+// one, and the camera key steps the view's camera and labels it. The
+// full-screen view covers the window at every size and leaves the station
+// as it found it, and the view keys give their camera from every station.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit_state.h"
+#include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
+#include "gui/widgets/window.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "present/cameras.h"
 #include "present/present_state.h"
 #include "script/compile/symbols.h"
@@ -97,5 +107,136 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
     EXPECT_EQ(bridge->text, nullptr);
     Stop();
 }
+
+// Each view key gives its camera from every station: the view is the
+// player camera's, at the weapons station too (not its weapon camera), and
+// a camera outside the ship shows the ship there.
+TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission06.scr", "-nobrief");
+    SceneItem *camera = gWorldObjectsState.dunPlayerCamera, *ship = gWorldObjectsState.dunPlayerShip;
+    ASSERT_TRUE(camera && ship && ship->avatar && ship->avatar->root);
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId != 0 && !gScriptInterpState.briefingOpen; }, 100));
+    constexpr int kF1 = 0x3B;
+    const struct {
+        int key;
+        ControlRoutine routine;
+        bool shipShown;  // the camera stands outside the ship, looking at it
+    } views[] = {{kF5, CameraPlayer, false},        {kF6, CameraTrack, true},    {kF7, CameraChase, true},
+                 {kF8, CameraExternalSmooth, true}, {kF9, CameraContact, false}, {kD, CameraTargetFromShip, false}};
+    gAiState.dunCurrentContact = nullptr;
+    for (int station = 1; station <= 4; ++station) {
+        Press(kEsc);
+        Press(kF1 + station - 1);
+        ASSERT_EQ(gWorldSharedState.StationId, station);
+        for (const auto &v : views) {
+            Press(kEsc);
+            ASSERT_EQ(gPresentState.guiFullScreen, 0) << station;
+            Press(v.key);
+            ASSERT_EQ(gPresentState.guiFullScreen, 1) << station;
+            EXPECT_EQ(gWorldSharedState.StationId, station);
+            EXPECT_EQ(camera->control, v.routine) << "station " << station;
+            EXPECT_EQ(gPresentState.p3d.viewObject, camera) << "station " << station;
+            if (v.shipShown)
+                EXPECT_EQ(ship->avatar->root->drawnFrame, gCoreState.frame.dunFrameCounter)
+                    << "station " << station << " key " << v.key;
+        }
+    }
+    // Out of the full-screen view the weapons station shows its mounts
+    // through the weapon camera again.
+    Press(kEsc);
+    Press(kF1 + 2);
+    Press(0x21);  // F
+    EXPECT_EQ(gPresentState.p3d.viewObject, gPresentState.dunWeaponCamera);
+    Stop();
+}
+
+// The full-screen view covers the window in every mode: the HUD spans it and
+// the station's console under its view is gone; leaving it, the station is
+// back as it was. With RUVO_SNAPSHOT_DIR set each frame is kept for a look.
+class FullScreenSizes : public WholeGame, public testing::WithParamInterface<int> {
+protected:
+    struct Mode {
+        const char *options;
+        int depth, width, height;
+    };
+    static Mode Size() {
+        static const Mode kModes[3] = {
+            {"-nobrief", 8, 640, 480}, {"-nobrief -1024x768", 16, 1024, 768}, {"-nobrief -b -16", 16, 640, 480}};
+        return kModes[GetParam()];
+    }
+    void TearDown() override {
+        WholeGame::TearDown();
+        // The next test finds the default driver again.
+        if (gCoreState.options.CardMode) {
+            gCoreState.options.CardMode = 0;
+            SelectFullScreenDriver();
+        }
+    }
+    // The screen's rows from `top` down.
+    static std::vector<uint32_t> Band(int top) {
+        const Surface *s = gPlatformState.TheDisplayMode.screen;
+        std::vector<uint32_t> band;
+        for (int y = top; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) band.push_back(ScreenAt(x, y));
+        return band;
+    }
+};
+
+TEST_P(FullScreenSizes, TheViewCoversTheWindowAndTheStationComesBack) {
+    const Mode m = Size();
+    Start(m.depth, false, "vek\\resource\\scripts\\missions\\mission06.scr", m.options);
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId != 0 && !gScriptInterpState.briefingOpen; }, 100));
+    ASSERT_EQ(gPlatformState.TheDisplayMode.screen->width, m.width);
+    Press(0x3C);  // F2: the navigation station, its view above its console
+    for (int i = 0; i < 5; ++i) Turn();
+    const GuiWindow *view = gGuiWidgetsState.guiMainView;
+    ASSERT_NE(view, nullptr);
+    const int top = view->rect[3] + 1;
+    ASSERT_LT(top, m.height - 50) << "no console under the station's view";
+    const std::vector<uint32_t> console = Band(top);
+    const std::string name =
+        std::to_string(m.width) + "x" + std::to_string(m.height) + (GetParam() == 2 ? "_card" : "");
+    Snapshot(("station_" + name).c_str());
+
+    Press(kF5);
+    Turn();
+    ASSERT_EQ(gPresentState.guiFullScreen, 1);
+    EXPECT_EQ(gPresentState.HudViewRect.left, 0);
+    EXPECT_EQ(gPresentState.HudViewRect.top, 0);
+    EXPECT_EQ(gPresentState.HudViewRect.right, m.width - 1);
+    EXPECT_EQ(gPresentState.HudViewRect.bottom, m.height - 1);
+    // The console's own pixels (its black ones aside, which space shares)
+    // are gone from under the view.
+    const std::vector<uint32_t> full = Band(top);
+    size_t lit = 0, kept = 0;
+    for (size_t i = 0; i < console.size(); ++i)
+        if (console[i] != 0) ++lit, kept += full[i] == console[i];
+    ASSERT_GT(lit, console.size() / 4);
+    EXPECT_LT(kept, lit / 50) << kept << " of " << lit << " console pixels";
+    Snapshot(("full_screen_" + name).c_str());
+    // The navigation card lies at the bottom of the whole view.
+    gGuiWidgetsState.guiNavTarget = gWorldObjectsState.dunPlayerShip;
+    gGuiWidgetsState.guiNavCardOn = 1;
+    Turn();
+    const GuiWindow &card = gGuiSharedState.navCard;
+    EXPECT_EQ(card.w, m.width * 268 / 640);
+    EXPECT_EQ(card.h, m.height * 12 / 480);
+    EXPECT_EQ(card.x, (m.width - card.w) / 2);
+    EXPECT_EQ(card.y, m.height - 1 - 4 - card.h);
+    gGuiWidgetsState.guiNavTarget = nullptr;
+    gGuiWidgetsState.guiNavCardOn = 0;
+
+    Press(kEsc);
+    for (int i = 0; i < 5; ++i) Turn();
+    ASSERT_EQ(gPresentState.guiFullScreen, 0);
+    const std::vector<uint32_t> back = Band(top);
+    size_t same = 0;
+    for (size_t i = 0; i < console.size(); ++i) same += back[i] == console[i];
+    EXPECT_GT(same, console.size() * 9 / 10) << same << " of " << console.size();
+    Snapshot(("station_again_" + name).c_str());
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FullScreenSizes, testing::Values(0, 1, 2));
 
 }  // namespace

@@ -371,6 +371,40 @@ TEST_F(Cockpit, FullScreenAndCinematicViews) {
     EXPECT_EQ(gWorldSharedState.StationId, 3);
 }
 
+// A cut is seen from the navigation station: the weapons station (whose
+// full-screen view is its weapon camera's) and standing up leave for it, the
+// others stay; the station the cut left is remembered, and the full-screen
+// view it found stays one when the cut ends.
+TEST_F(Cockpit, ACutLeavesTheWeaponsStationForTheNavigationStation) {
+    const struct {
+        int station;
+        const char *screen;
+        uint8_t full;
+        int id;
+        const char *cutScreen;
+    } rows[] = {{0, "Null", 0, 2, "NAV"}, {1, "COM", 0, 1, "COM"}, {2, "NAV", 1, 2, "NAV"},
+                {3, "WEP", 0, 2, "NAV"},  {3, "WEP", 1, 2, "NAV"}, {4, "ENG", 0, 4, "ENG"}};
+    for (const auto &r : rows) {
+        gWorldSharedState.StationId = r.station;
+        guiSetScreen(r.screen);
+        gPresentState.guiFullScreen = r.full;
+        gGuiCockpitState.rememberedScreen = 0;
+        gPresentState.cinematicView = 0;
+        guiEnterCinematic();
+        EXPECT_EQ(Screen(), r.cutScreen) << r.station;
+        EXPECT_EQ(gWorldSharedState.StationId, r.id) << r.station;
+        EXPECT_TRUE(gPresentState.guiFullScreen) << r.station;
+        EXPECT_EQ(gGuiCockpitState.rememberedStation, r.id) << r.station;
+        EXPECT_EQ(gGuiCockpitState.savedFullScreen, r.full) << r.station;
+        // The end of the cut.
+        gPresentState.cinematicView = 1;
+        guiRestoreViewMode();
+        guiReturnToScreen();
+        EXPECT_EQ(gPresentState.guiFullScreen, r.full) << r.station;
+        EXPECT_EQ(gWorldSharedState.StationId, r.id) << r.station;
+    }
+}
+
 TEST_F(Cockpit, CameraCycleAndLabels) {
     struct {
         ControlRoutine from, to;

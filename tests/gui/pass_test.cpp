@@ -2,6 +2,7 @@
 // the default update routine, closing by message and the sweep.
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "RES/res_state.h"
@@ -385,7 +386,8 @@ TEST_F(PassTest, TheFullScreenViewDrawsOnlyTheMainView) {
 }
 
 // Without a scene to render into it the full-screen view is cleared by the
-// pass itself: nothing of an earlier frame stays in it.
+// pass itself: nothing of an earlier frame stays in it, and it covers the
+// whole screen, not only the station's view (the console under it).
 TEST_F(PassTest, TheFullScreenViewWithoutASceneIsCleared) {
     GuiWindow *view = Make(0, 0, 64, 48);
     canvas = Canvas(640, 480, 1, 0x5A);
@@ -393,9 +395,8 @@ TEST_F(PassTest, TheFullScreenViewWithoutASceneIsCleared) {
     gPresentState.guiFullScreen = 1;
     gGuiWidgetsState.guiMainView = view;
     guiUpdate();
-    EXPECT_EQ(canvas.At(0, 0), 0u);
-    EXPECT_EQ(canvas.At(63, 47), 0u);
-    EXPECT_EQ(canvas.At(64, 47), 0x5Au);
+    for (const auto &[x, y] : {std::pair{0, 0}, {63, 47}, {64, 47}, {639, 479}})
+        EXPECT_EQ(canvas.At(x, y), 0u) << x << "," << y;
     gPresentState.guiFullScreen = 0;
     gGuiWidgetsState.guiMainView = nullptr;
 }
