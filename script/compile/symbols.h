@@ -77,7 +77,11 @@ void ScriptSetSymbolWord(ScriptSymbol *symbol, int32_t value);
 void *ScriptSymbolThing(ScriptSymbol *symbol);
 // The resource handle a symbol holds, or null when it holds none.
 struct ResourceHandle;
+struct TDP;
 ResourceHandle *ScriptSymbolResource(ScriptSymbol *symbol);
+// The object part a part symbol holds; null for a symbol that holds
+// anything else, or a part no object uses any more.
+TDP *ScriptSymbolPart(ScriptSymbol *symbol);
 // Gives the symbol a thing (a handle, a window) as its value.
 void ScriptSetSymbolThing(ScriptSymbol *symbol, void *thing);
 

@@ -574,19 +574,18 @@ void ChaosEffect(ScriptRun &run) {
 }
 
 void Colour(ScriptRun &run) {
-    auto *part = static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D)));
+    auto *part = ScriptSymbolPart(DecodeSymbolOperand(run, SymKind::Part3D));
     const int32_t n = CheckedInteger(run, kColourIndex);
     if (part && !run.refused) part->colourIndex = uint16_t(n);
 }
 
 void Wireframe(ScriptRun &run) {
-    auto *part = static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist)));
+    auto *part = ScriptSymbolPart(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist));
     if (part) part->flags |= TDPFlag::Edges;
 }
 
 void AddChild(ScriptRun &run) {
-    auto *parent =
-        static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist)));
+    auto *parent = ScriptSymbolPart(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist));
     ScriptSymbol *child = DecodeSymbolOperand(run, SymKind::Part3D);
     void *model = ModelOperand(run);
     const float x = DecodeNumberOperand(run), y = DecodeNumberOperand(run), z = DecodeNumberOperand(run);
@@ -776,7 +775,7 @@ void RotRel(ScriptRun &run) {
 
 void AddMotor(ScriptRun &run) {
     SceneItem *item = Object(run);
-    auto *part = static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist)));
+    auto *part = ScriptSymbolPart(DecodeSymbolOperand(run, SymKind::Part3D | SymKind::MustExist));
     const int32_t n = CheckedInteger(run, kMotor);
     if (run.refused || !item || !part || !item->avatar) return;
     dunAddNodeChannel(part, 10, 3);
@@ -853,7 +852,7 @@ void PlnMap(ScriptRun &run) {
 }
 
 void Materl(ScriptRun &run) {
-    auto *part = static_cast<TDP *>(ScriptSymbolThing(DecodeSymbolOperand(run, SymKind::Part3D)));
+    auto *part = ScriptSymbolPart(DecodeSymbolOperand(run, SymKind::Part3D));
     const char *name = DecodeTextOperand(run);
     if (part) P3DSetModelMaterial(static_cast<vt_model *>(part->model), name);
 }

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -341,3 +342,23 @@ TEST_F(OperandChecks, WeaponNumbersPastTheListAreSaid) {
 }
 
 }  // namespace
+
+// A ship, an object or a model named where a part is wanted holds another
+// record: the statement leaves it as it was and makes nothing, where written
+// through as a part it would have overwritten the ship's own record.
+TEST_F(OperandChecks, ARecordOfAnotherKindIsNoPart) {
+    for (const char *line : {"ADDMOTOR Box Ship 5", "ADDMOTOR Box Md 5", "COLOUR Ship 7", "COLOUR Md 7", "WIREFR Ship",
+                             "WIREFR Pic", "MATERL Ship \"Steel\"", "ADDCHILD Ship Arm Md 0 0 0"}) {
+        Run("");
+        const SceneItem *ship = ScriptSymbolObject(FindScriptSymbol("Ship"));
+        ASSERT_NE(ship, nullptr);
+        std::vector<uint8_t> before(sizeof(SceneItem));
+        std::memcpy(before.data(), ship, sizeof(SceneItem));
+        Run(line);
+        ship = ScriptSymbolObject(FindScriptSymbol("Ship"));
+        ASSERT_NE(ship, nullptr) << line;
+        EXPECT_EQ(std::memcmp(before.data(), ship, sizeof(SceneItem)), 0) << line;
+        EXPECT_EQ(ScriptSymbolObject(FindScriptSymbol("Box"))->avatar->motor, 0) << line;
+        EXPECT_EQ(Var("After"), 1) << line;
+    }
+}
