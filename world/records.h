@@ -619,13 +619,17 @@ struct Weapon {
     uint32_t visualKind;                                      // beam weapons: the bolt's visual kind
     void *shape;                                              // launchers: the round's model
     int32_t spareInt;
-    int32_t damage;  // 100 or more: destroyed
+    int32_t damage;  // what a round of it strikes with
     int32_t constant;
     int32_t penetration;
     float spareFloat;
     float charge;         // a charge weapon's charge, in place of its loose rounds
     SceneItem *target;    // last fired at
     int32_t powerCharge;  // the charge the engineering model gives a powered beam weapon
+    // The hits the mount itself has taken, 100 or more: destroyed. Kept
+    // apart from the damage its rounds strike with, which a hit on the
+    // mount must not raise.
+    int32_t damagePoints;
 };
 
 // A mount's firing arc as the HUD and the weapon camera see it: four

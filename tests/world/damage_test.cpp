@@ -150,6 +150,24 @@ TEST_F(SubsystemDamage, ScriptSetsSubsystemsByIndex) {
     EXPECT_FALSE(w->flags & WeaponFlag::Damaged);
 }
 
+// Hits that strike the weapons wear their mounts down; what the mounts'
+// rounds strike with stays as it was (it rose with every such hit, so a
+// raider that had been shot at fired bolts of thousands).
+TEST_F(SubsystemDamage, AHitOnTheWeaponsWearsTheMountNotItsRounds) {
+    SceneItem *ship = Target();
+    Weapon *w = ship->sim->weapons = dunAllocWeapon();
+    w->flags |= WeaponFlag::Ready;
+    w->damage = 150;
+    for (int i = 0; i < 50 && !(w->flags & WeaponFlag::Damaged); ++i) {
+        ship->sim->shipInfo->damage.damage = 0;
+        Hit(ship, 300);
+        EXPECT_EQ(w->damage, 150) << "hit " << i;
+    }
+    EXPECT_GE(w->damagePoints, 100);
+    EXPECT_TRUE(w->flags & WeaponFlag::Damaged);
+    EXPECT_FALSE(w->flags & WeaponFlag::Ready);
+}
+
 TEST_F(SubsystemDamage, RepairStepsThroughTheFailedSubsystems) {
     SceneItem *ship = Target(1000);
     ShipInfo *info = ship->sim->shipInfo;

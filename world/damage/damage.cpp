@@ -94,8 +94,8 @@ bool weaponsAtRandom(SceneItem *ship, int32_t amount) {
     if (count == 0) return false;
     Weapon *w = s->weapons;
     for (int i = rand15() % count; i > 0; --i) w = w->next;
-    w->damage += amount * 2;
-    if (w->damage >= 100 && !(w->flags & WeaponFlag::Damaged)) {
+    w->damagePoints += amount * 2;
+    if (w->damagePoints >= 100 && !(w->flags & WeaponFlag::Damaged)) {
         w->flags = (w->flags | WeaponFlag::Damaged) & ~WeaponFlag::Ready;
         ++damaged;
     }
