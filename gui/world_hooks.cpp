@@ -62,10 +62,11 @@ void guiInstallWorldHooks() {
             [] {
                 // At a mission's end the end sequence owns the full-screen view
                 // and counts its debriefing down there: a cut running out then
-                // must not take the view away from it.
-                if (gScriptMissionState.missionEndState) return;
+                // must not take the view away from it, nor end its cinematic.
+                if (gScriptMissionState.missionEndState) return false;
                 guiRestoreViewMode();
                 guiReturnToScreen();
+                return true;
             },
         .dropCamera = guiDropCamera,
         .redraw = guiMarkRedraw,

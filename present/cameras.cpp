@@ -488,8 +488,11 @@ void ActionCameraUpdate() {
             gPresentState.cinematicHold = int16_t(gPresentState.cinematicHold - gCoreState.frame.dunFrameStep);
             if (gPresentState.cinematicHold <= 0) {
                 if (!director) {
-                    if (gPresentState.cameraViewHooks.endCinematic) gPresentState.cameraViewHooks.endCinematic();
-                    gPresentState.cinematicView = 0;
+                    // A cut that runs out at the mission's end leaves its
+                    // view to the end sequence, which is still cinematic.
+                    const bool ended =
+                        !gPresentState.cameraViewHooks.endCinematic || gPresentState.cameraViewHooks.endCinematic();
+                    if (ended) gPresentState.cinematicView = 0;
                     gPresentState.cinematicHold = 0;
                 } else {
                     gPresentState.cinematicHold = int16_t(current.hold);

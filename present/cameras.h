@@ -46,11 +46,13 @@ inline constexpr int kScriptCameraRow = 12;
 
 // The cockpit's views, installed by the GUI (null entries do nothing): the
 // cinematic's full-screen view entered (view state saved, screen
-// remembered) and left again, a fixed camera dropped at the viewpoint, a
-// redraw, whether the full-screen view is up and whether a station screen is.
+// remembered) and left again (false when the view stays the cinematic's,
+// as the mission's end keeps it), a fixed camera dropped at the viewpoint,
+// a redraw, whether the full-screen view is up and whether a station screen
+// is.
 struct CameraViewHooks {
     void (*enterCinematic)();
-    void (*endCinematic)();
+    bool (*endCinematic)();
     void (*dropCamera)();
     void (*redraw)();
     bool (*fullScreen)();

@@ -123,13 +123,16 @@ bool WritePictures(const mkdata::Context &ctx) {
     std::vector<uint8_t> small(16 * 16, 255);
     ok = SavePcx8("vek\\resource\\art\\screens\\header.pcx", small, 16, 16, pal) && ok;
 
-    // The glow masks: radial light levels 0..15 over 128 x 128.
+    // The glow masks: radial light levels over 128 x 128, 13 at the centre.
+    // The light tables' levels 14 and 15 do not light a pixel further (they
+    // tint it red at its own brightness, or leave it): a centre at those
+    // levels showed every glow as a ring round a dark red hole.
     for (int n : {0, 4}) {
         std::vector<uint8_t> mask(128 * 128);
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x) {
                 double d = std::hypot(x - 63.5, y - 63.5) / (n == 0 ? 64.0 : 40.0);
-                mask[y * 128 + x] = uint8_t(d >= 1 ? 0 : std::min(15, 1 + int(15 * (1 - d))));
+                mask[y * 128 + x] = uint8_t(d >= 1 ? 0 : std::min(13, 1 + int(13 * (1 - d))));
             }
         char name[64];
         std::snprintf(name, sizeof name, "vek\\resource\\art\\icons\\Flare%03d.pcx", n);

@@ -60,6 +60,13 @@ void Sample(HUD *hud, const SceneItem *o, int colour) {
     // of the ring when it has just restarted.
     const int previous = p >= 2 ? p - 2 : hud->pointCount >= 2 ? hud->pointCount - 2 : -1;
     const Vec3 locals[2] = {{lower.x, 0, z}, {upper.x, 0, z}};
+    // The point ring runs round at another pace than the edge ring: an
+    // older edge still joined to the two places taken now would join this
+    // sample to one long gone, a line across the view.
+    for (int k = 0; k < hud->edgeCount; ++k) {
+        HUDEdge &old = hud->edges[k];
+        if (old.from == p || old.from == p + 1 || old.to == p || old.to == p + 1) old.colour = 0;
+    }
     for (int k = 0; k < 2; ++k) {
         HUDPoint &pt = hud->points[p + k];
         pt = HUDPoint{};
@@ -112,12 +119,19 @@ void hudTrailSample(HUD *hud) {
     // drawn: a trail stood unfaded in the view until its ring wrapped, and
     // for good behind a contact out of sight. The point cursor moves two a
     // sample from 0.
+    //
+    // An edge that has come down to its band's base has faded out and is no
+    // longer drawn: drawn in the base colour, nearly black, a trail left a
+    // dark ribbon over whatever lay behind it for as long as its contact
+    // flew on.
     if (hud->ring[0] % 6 == 0) {
-        for (int k = 0; k < hud->edgeCount; ++k)
-            if (hud->edges[k].colour) hud->edges[k].colour = uint8_t(hudBandDarker(hud->edges[k].colour, 1));
-        while (hud->edgeCount > 0 &&
-               hud->edges[hud->edgeCount - 1].colour <= hudBandBase(hud->edges[hud->edgeCount - 1].colour))
-            --hud->edgeCount;
+        for (int k = 0; k < hud->edgeCount; ++k) {
+            HUDEdge &e = hud->edges[k];
+            if (!e.colour) continue;
+            const int darker = hudBandDarker(e.colour, 1);
+            e.colour = uint8_t(darker <= hudBandBase(e.colour) ? 0 : darker);
+        }
+        while (hud->edgeCount > 0 && hud->edges[hud->edgeCount - 1].colour == 0) --hud->edgeCount;
     }
     hud->flags &= ~HudFlag::DepthCue;
 }

@@ -304,5 +304,26 @@ TEST_F(CockpitAnswers, AHitFlashFadesOverTheFrames) {
     EXPECT_EQ(gGuiCockpitState.guiReentryStatus, 0x12u);
 }
 
+// An event cut that runs out hands the view back to the stations, except at
+// the mission's end: the end keeps its full-screen view and stays
+// cinematic, so the cockpit's status lines stay off under its panel.
+TEST_F(CockpitAnswers, ACutRunningOutAtTheMissionsEndKeepsTheEndCinematic) {
+    const struct {
+        int32_t endState;
+        uint8_t cinematic;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}};
+    gCoreState.frame.dunFrameStep = 10;
+    for (const auto &c : cases) {
+        gScriptMissionState.missionEndState = c.endState;
+        gPresentState.cinematicView = 1;
+        gPresentState.cinematicHold = 5;
+        ActionCameraUpdate();
+        EXPECT_EQ(gPresentState.cinematicView, c.cinematic) << c.endState;
+        EXPECT_EQ(gPresentState.cinematicHold, 0) << c.endState;
+    }
+    gScriptMissionState.missionEndState = 0;
+    gPresentState.cinematicView = 0;
+}
+
 }  // namespace
 }  // namespace guitest

@@ -2,6 +2,7 @@
 // lattice's exponent, trails, the contact drawing's pointers, brackets and
 // labels, the selection glide, the power-share marker, the perimeter's
 // dashes, the capacity of a record, and the cockpit's set drawn over a view.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -254,20 +255,32 @@ TEST_F(HudTrail, ClaimsARenderedContactAndSamplesEveryInterval) {
 
 TEST_F(HudTrail, TheRingsWrapWithinTheRecord) {
     hudTrailSample(trail);
+    int mostEdges = 0;
     for (int i = 0; i < 400; ++i) {
         // Fading would drop edges: the rings are what is looked at here.
-        for (int k = 0; k < trail->edgeCount; ++k) trail->edges[k].colour = 97;
+        for (int k = 0; k < trail->edgeCount; ++k)
+            if (trail->edges[k].colour) trail->edges[k].colour = 97;
+        ship->sim->position.z += 1000;
         hudTrailSample(trail);
         ASSERT_LE(trail->pointCount, kHudPoints);
         ASSERT_LE(trail->edgeCount, kHudEdges);
         ASSERT_LE(trail->ring[0] + 1, kHudPoints - 1);
         ASSERT_LE(trail->ring[1], kHudEdges - 1);
+        mostEdges = std::max<int>(mostEdges, trail->edgeCount);
+        // The two rings wrap at different samples: no edge that is drawn
+        // joins two samples further apart than the one before.
+        for (int k = 0; k < trail->edgeCount; ++k) {
+            const HUDEdge &e = trail->edges[k];
+            if (!e.colour) continue;
+            ASSERT_LE(std::fabs(trail->points[e.from].world.z - trail->points[e.to].world.z), 1000.5f)
+                << "sample " << i << " edge " << k;
+        }
     }
     // Points restart when three more would pass 249: 248 is never used.
     EXPECT_EQ(trail->pointCount, 248);
     // Edges restart when five more would pass 349: the last sample before
     // wrapping ends at 346.
-    EXPECT_EQ(trail->edgeCount, 346);
+    EXPECT_EQ(mostEdges, 346);
     for (int k = 0; k < trail->edgeCount; ++k) {
         ASSERT_LT(trail->edges[k].from, 248);
         ASSERT_LT(trail->edges[k].to, 248);
@@ -293,7 +306,15 @@ TEST_F(HudTrail, EdgesFadeEveryThirdSampleAndFadedOnesDrop) {
     ++gCoreState.frame.dunFrameCounter;
     hudTrailSample(trail);
     EXPECT_EQ(trail->edges[0].colour, 93);
-    // The band's base is 80: the newest edges fade first to it...
+    // The band's base is 80: an edge that comes down to it has faded out and
+    // is no longer drawn, an older one among newer ones too...
+    trail->edges[1].colour = 81;
+    hudTrailSample(trail);
+    EXPECT_EQ(trail->edges[1].colour, 0);
+    EXPECT_EQ(trail->edges[0].colour, 92);
+    hudProjectPoints(trail);
+    EXPECT_EQ(hudDrawDefault(trail), trail->edgeCount - 1);
+    // ...faded edges at the end of the list leave it...
     const int last = trail->edgeCount - 1;
     trail->edges[last].colour = 81;
     trail->edges[last - 1].colour = 81;

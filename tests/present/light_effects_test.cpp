@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RES/draw/gfx2d.h"
+#include "RES/pictures/picture.h"
 #include "RES/res_state.h"
 #include "ai/weapons/weapons.h"
 #include "common/temp_dir.h"
@@ -422,16 +423,25 @@ TEST_F(LightEffectsTest, AlphaMapsTakeTheTopNibble) {
 }
 
 // The icons: each tint's glow over black through its light table; the
-// centre at full light, the corners dark.
+// centre at full light and the brightest of the glow, the corners dark.
 TEST_F(LightEffectsTest, FlareIconsFollowThePaletteAndTheGlowMask) {
+    // The game's own palette and glow masks.
+    uint8_t game[1024];
+    uint32_t size = sizeof game;
+    ASSERT_NE(pcxLoadPalette("vek\\resource\\art\\tovstd.pcx", game, &size), nullptr);
     std::vector<uint8_t> tables(65536);
-    GenerateFlareIcons(tables.data(), palette, palette);
+    GenerateFlareIcons(tables.data(), game, game);
+    const auto brightness = [&game](int index) { return game[4 * index] + game[4 * index + 1] + game[4 * index + 2]; };
     for (int t = 0; t < kFlareIcons; ++t) {
         const int centreLevel = gRes.GlowMasks[64 * 128 + 64] & 15;
         ASSERT_GT(centreLevel, 0);
-        EXPECT_EQ(gPresentEffectsState.flareIcons[t][32 * kFlareIconSide + 32], tables[t * 4096 + centreLevel * 256])
-            << t;
-        EXPECT_EQ(gPresentEffectsState.flareIcons[t][0], 0) << t;
+        const uint8_t *icon = gPresentEffectsState.flareIcons[t];
+        const int centre = icon[32 * kFlareIconSide + 32];
+        EXPECT_EQ(centre, tables[t * 4096 + centreLevel * 256]) << t;
+        EXPECT_EQ(icon[0], 0) << t;
+        int brightest = 0;
+        for (int i = 0; i < kFlareIconSide * kFlareIconSide; ++i) brightest = std::max(brightest, brightness(icon[i]));
+        EXPECT_EQ(brightness(centre), brightest) << "tint " << t << ": a glow is brightest at its centre";
     }
     int distinct = 0;
     for (int t = 1; t < kFlareIcons; ++t)
