@@ -402,7 +402,7 @@ void guiDrawMainView() {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == 3 &&
+    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == Station::Wep &&
                !gPresentState.cinematicView) {
         // The weapons station's own display looks through the weapon camera;
         // a camera cut (the script's, an event's, the player's death) is seen

@@ -81,8 +81,8 @@ void Frame(vt_actor *camera) {
 }
 
 float FieldOfView() {
-    float fov = gWorldSharedState.StationId == 3 ? (gPresentState.guiFullScreen ? 88.0f : 82.0f)
-                                                 : (gPresentState.guiFullScreen ? 73.14f : 45.0f);
+    float fov = gWorldSharedState.StationId == Station::Wep ? (gPresentState.guiFullScreen ? 88.0f : 82.0f)
+                                                            : (gPresentState.guiFullScreen ? 73.14f : 45.0f);
     if (gPresentState.viewZoomRequest) {
         if (gPresentState.p3d.zoomFactor >= 5) gPresentState.p3d.zoomFactor = 5;
         else gPresentState.p3d.zoomFactor += kZoomRate * gCoreState.frame.dunFrameSeconds;
@@ -125,9 +125,9 @@ void OwnShipsVisibility(SceneItem *viewObject) {
         if (root->actor && (root->flags & TDPFlag::BoundingEdges)) root->actor->render_style = VT_RSTYLE_BOUNDING_EDGES;
     }
     const bool cockpitView = viewObject && viewObject->control == CameraPlayer;
-    const bool hide = (((gPresentState.viewSecondary && gWorldSharedState.StationId != 4) || cockpitView) &&
+    const bool hide = (((gPresentState.viewSecondary && gWorldSharedState.StationId != Station::Eng) || cockpitView) &&
                        gPresentState.viewWindowMode == 2) ||
-                      (gWorldSharedState.StationId == 3 && !gPresentState.cinematicView);
+                      (gWorldSharedState.StationId == Station::Wep && !gPresentState.cinematicView);
     if (hide) {
         SetStyle(gWorldObjectsState.dunControlledObject, VT_RSTYLE_NONE);
         if (ParticleSystem *engine = EngineEffect(gWorldObjectsState.dunControlledObject)) engine->flags |= 0x80u;

@@ -130,7 +130,7 @@ void guiChooseContact(Contact *contact) {
     gAiState.dunContactCurrentIndex = contact->displayIndex;
     LSpaceSetTarget(contact->object);
     // At the weapons station the chosen contact is the one to shoot at.
-    if (gWorldSharedState.StationId == 3) {
+    if (gWorldSharedState.StationId == Station::Wep) {
         gAiState.dunWeaponTarget = contact->object;
         if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
             gWorldObjectsState.dunControlledObject->sim->goal = contact->object;

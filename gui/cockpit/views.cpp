@@ -92,10 +92,10 @@ void ChaseNow(SceneItem *camera) {
 }  // namespace
 
 void guiEnterFullScreen() {
-    if (gWorldSharedState.StationId == 0) {
+    if (gWorldSharedState.StationId == Station::None) {
         guiLeaveStation();
         guiSetScreen("NAV");
-        gWorldSharedState.StationId = 2;
+        gWorldSharedState.StationId = Station::Nav;
     }
     gPresentState.guiFullScreen = 1;
     ViewResets();
@@ -260,7 +260,7 @@ void guiDropCamera() {
 // ---- Mission end ----------------------------------------------------------------------------
 
 void guiStartEndCinematic() {
-    if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();
+    if (gWorldSharedState.StationId == Station::None) guiSwitchToNavKey();
     guiResetTextFeed();
     gScriptMissionState.missionEndState = gScriptMissionState.missionEnding ? 2 : 1;
     if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->avatar &&
@@ -276,7 +276,7 @@ void guiStartEndCinematic() {
 // ---- Pause ------------------------------------------------------------------------------------
 
 void guiPauseScreen() {
-    if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();
+    if (gWorldSharedState.StationId == Station::None) guiSwitchToNavKey();
     SoundPauseAll();
     DisplayBeginFrame(&gPlatformState.TheDisplayMode);
     Surface *s = guiScreen();

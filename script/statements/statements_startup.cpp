@@ -269,7 +269,7 @@ void Briefing(ScriptRun &run) {
         }
         if (declared) {
             dunCall(ScriptGui().setScreen, "COM");
-            gWorldSharedState.StationId = 1;
+            gWorldSharedState.StationId = Station::Com;
             gScriptInterpState.briefingOpen = 1;
             // The next turn's events enter it.
             gScriptInterpState.briefingRequest = 1;

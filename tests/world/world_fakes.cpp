@@ -193,12 +193,6 @@ const WorldAiHooks kAi = {
             Record("think", ship);
             if (gFakes->onThink) gFakes->onThink(ship);
         },
-    .idleFlight =
-        [](SceneItem *ship) {
-            Record("idleFlight", ship);
-            return 0.0f;
-        },
-    .updateWeapons = [](SceneItem *ship) { Record("updateWeapons", ship); },
     .updateWeaponsNoOwner = [](SceneItem *ship) { Record("updateWeaponsNoOwner", ship); },
     .setShipTarget = [] { Record("setShipTarget"); },
     .fireWeapon =
