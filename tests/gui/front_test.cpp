@@ -470,7 +470,7 @@ TEST_F(FrontEnd, TheInformationBoxNamesTheChosenMissionAndShowsTheRecordAReplayB
     gScriptMissionState.careerMission = 6;
     gGuiFrontState.frontStartMode = 2;  // "Play again"
     gScriptCareer.careerState.word[StateWord::Success] = -1;
-    for (const auto [clock, shown] : {std::pair{14000, ": 2:20"}, std::pair{20000, ": 2:20"}}) {
+    for (const auto &[clock, shown] : {std::pair{14000, ": 2:20"}, std::pair{20000, ": 2:20"}}) {
         gWorldSharedState.missionClock = clock;
         frontMissionExit();
         ASSERT_TRUE(FrontRecordLines(6, lines));

@@ -326,8 +326,12 @@ TEST_F(Compiler, BytesThatAreNoScriptTextAreFoundByTheirLine) {
     } cases[] = {
         {"WAIT\nSET X 1\n", 0},
         {"WIN_BUTT TOP_L B 0 \"|Roster|\xC9quipage|Mannschaft|\" 1 2 3 4\r\n", 0},
-        {"WIN_STRNG TOP_L S 0 \"Zur\xFCck \xE0 la page\" 1 2 3 4\n", 0},
-        {"; Sch\xF6ne Gr\xFC\xDFe\n// \xE9t\xE9\nWAIT ; fin \xE9t\xE9\n", 0},
+        {"WIN_STRNG TOP_L S 0 \"Zur\xFC"
+         "ck \xE0 la page\" 1 2 3 4\n",
+         0},
+        {"; Sch\xF6ne Gr\xFC\xDF"
+         "e\n// \xE9t\xE9\nWAIT ; fin \xE9t\xE9\n",
+         0},
         {"/*\nbloc \xE9t\xE9\n*/\nWAIT\n", 0},
         {"WAIT\t\f\x1A\n", 0},
         {"WAIT\nSET X\xE9 1\n", 2},

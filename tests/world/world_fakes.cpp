@@ -290,6 +290,8 @@ const WorldScriptHooks kScript = {
                                 const char *name) { Record("defaultShipClassSetup", item).text = name; },
     .selectCurrentObjective = nullptr,  // the objectives are the script's own business
     .countScriptHit = [](SceneItem *item) { Record("countScriptHit", item); },
+    .objectNamed = nullptr,  // the symbols are the script's: no name holds an object
+    .nameOfObject = nullptr,
 };
 
 const WorldGuiHooks kGui = {
