@@ -41,8 +41,6 @@ void dunai_InstallWorldHooks() {
         .sendRelativePosition = dunSendRelativePosition,
         .sendRelativePosition2 = dunSendRelativePosition2,
         .think = dunai_ThinkShip,
-        .idleFlight = dunai_IdleFlight,
-        .updateWeapons = dunUpdateWeapons,
         .updateWeaponsNoOwner = dunUpdateWeaponsNoOwner,
         .setShipTarget = dunSetShipTarget,
         // The world gives no target: the controlled ship fires at its goal.

@@ -50,7 +50,7 @@ void IntroEnded() { gAppState.quit = 1; }
 const Surface *PointerSprite() { return gGuiSharedState.cursorIcon ? AsSurface(gGuiSharedState.cursorIcon) : nullptr; }
 
 bool StationClip(ClipRect *clip) {
-    if (!gWorldSharedState.StationId || gPlatformState.inFrontEnd) return false;
+    if (gWorldSharedState.StationId == Station::None || gPlatformState.inFrontEnd) return false;
     *clip = gGuiWidgetsState.guiClip;
     return true;
 }

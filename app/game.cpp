@@ -482,7 +482,7 @@ int gameInit() {
             if (gPlatformState.TheDisplayMode.width == 640 && gPlatformState.TheDisplayMode.height == 480)
                 CALL(PlayVideo, "vek\\resource\\video\\cmdsit.smk");
             CALL(guiSetScreen, "COM");
-            gWorldSharedState.StationId = 1;
+            gWorldSharedState.StationId = Station::Com;
         }
         if (gCoreState.options.optPowers) gCoreState.frame.developerKeys = 1;
         CALL(startMission);

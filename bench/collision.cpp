@@ -112,7 +112,7 @@ BENCHMARK(BM_CollisionPhase)->Arg(100)->Arg(200)->Arg(400);
 // every round and the two timed in turns: about 2 for a pass that grows
 // with the objects, about 4 for one that tests every pair.
 void BM_CollisionGrowth(benchmark::State &state) {
-    double best[2], growth = 0;
+    double best[2] = {}, growth = 0;
     for (auto _ : state) growth = Growth(BuildWorld, Phase, 20, best);
     state.counters["phase_200_us"] = best[0] * 1e6;
     state.counters["phase_400_us"] = best[1] * 1e6;

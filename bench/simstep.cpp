@@ -116,7 +116,7 @@ BENCHMARK(BM_SimulationStep)->Arg(200)->Arg(400);
 // The step at 400 objects over the step at 200, each world built anew in
 // every round and the two timed in turns.
 void BM_StepGrowth(benchmark::State &state) {
-    double best[2], growth = 0;
+    double best[2] = {}, growth = 0;
     for (auto _ : state) growth = Growth(BuildWorld, dunSimulationStep, 50, best);
     state.counters["step_200_us"] = best[0] * 1e6;
     state.counters["step_400_us"] = best[1] * 1e6;

@@ -105,10 +105,14 @@ void SaveFailedOnTheMessageLine(SaveKind kind, const char *name, int failedTries
     };
     const size_t k = size_t(kind) < 3 ? size_t(kind) : 0;
     const size_t language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
-    char said[kMessageLineBytes], text[kMessageLineBytes];
+    char said[kMessageLineBytes], text[kMessageLineLimit + 1];
     if (failedTries > 0) std::snprintf(said, sizeof said, kAgain[k][language], failedTries);
     else std::snprintf(said, sizeof said, "%s", kTexts[k][language]);
-    std::snprintf(text, sizeof text, "%s (%s)", said, name ? name : "");
+    // The line holds 79 characters: a long sentence (the French and German
+    // ones) gives way to the name of the file, which the notice is about.
+    if (!name) name = "";
+    const int room = std::max(0, kMessageLineBytes - 1 - 3 - int(std::strlen(name)));
+    std::snprintf(text, sizeof text, "%.*s (%s)", room, said, name);
     guiDisplayMessage(text, 500);
     std::memcpy(gGuiSharedState.frontNotice, gGuiSharedState.messageText, sizeof gGuiSharedState.frontNotice);
 }

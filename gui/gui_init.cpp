@@ -137,7 +137,7 @@ void guiInit() {
 
     const size_t scratchSize = 64 * 1024;
     auto *scratch = static_cast<uint8_t *>(std::malloc(scratchSize));
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     gGuiSharedState.guiRFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("RFont"));
     gGuiSharedState.guiGFont = static_cast<ResourceHandle *>(GetScriptSymbolValue("GFont"));
     guiChooseFontSet();

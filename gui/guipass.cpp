@@ -382,7 +382,7 @@ void guiDrawMainView() {
         // The objectives panel fills the view until its time runs out or
         // it is closed.
         guiDrawObjectiveList(view);
-    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == 3) {
+    } else if (gGuiWidgetsState.guiWeaponsHardpointView && gWorldSharedState.StationId == Station::Wep) {
         // The weapons station's own display looks through the weapon camera.
         guiRunViewPane(view, WeaponHardpointsDraw);
     } else {

@@ -150,7 +150,7 @@ void guiSetScreen(const char *name) {
     P3DResetViewCamera();
     const bool wasFull = gPresentState.guiFullScreen != 0;
     gPresentState.guiFullScreen = 0;
-    if (gWorldSharedState.StationId == 5) guiSaveSettings();
+    if (gWorldSharedState.StationId == Station::Options) guiSaveSettings();
     if (!gGuiWidgetsState.guiWeaponsHardpointView) gGuiWidgetsState.guiWeaponsHardpointView = 1;
     gGuiSharedState.cockpitByte = 0;
     if (gScriptMissionState.scriptPause) gScriptMissionState.scriptPause = 0;

@@ -56,7 +56,7 @@ void guiInstallWorldHooks() {
                               int colour) { static_cast<WireframeNode *>(widget)->colour = uint16_t(colour); },
     };
     WorldSetGuiHooks(&hooks);
-    gPresentState.cameraViewHooks = {
+    static const CameraViewHooks kCameraView = {
         .enterCinematic = guiEnterCinematic,
         .endCinematic =
             [] {
@@ -71,6 +71,8 @@ void guiInstallWorldHooks() {
         .dropCamera = guiDropCamera,
         .redraw = guiMarkRedraw,
         .fullScreen = [] { return gPresentState.guiFullScreen != 0; },
-        .onStation = [] { return gWorldSharedState.StationId >= 1 && gWorldSharedState.StationId <= 4; },
+        .onStation =
+            [] { return gWorldSharedState.StationId >= Station::Com && gWorldSharedState.StationId <= Station::Eng; },
     };
+    P3DSetCameraViewHooks(&kCameraView);
 }

@@ -59,6 +59,7 @@ struct CameraViewHooks {
     bool (*onStation)();
     bool operator==(const CameraViewHooks &) const = default;
 };
+void P3DSetCameraViewHooks(const CameraViewHooks *hooks);
 
 // The view state the cockpit sets beside them (the cuts, the look-around,
 // the weapon camera, the cinematic and the event rows) is the presentation's

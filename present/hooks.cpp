@@ -1,10 +1,14 @@
 #include "present/hooks.h"
 
+#include "present/cameras.h"
 #include "present/present_state.h"
 
 void P3DSetAiHooks(const PresentAiHooks *hooks) { gPresentState.aiHooks = hooks; }
 void P3DSetHudHooks(const PresentHudHooks *hooks) { gPresentState.hudHooks = hooks; }
 void P3DSetGuiHooks(const PresentGuiHooks *hooks) { gPresentState.guiHooks = hooks; }
+void P3DSetCameraViewHooks(const CameraViewHooks *hooks) {
+    gPresentState.cameraViewHooks = hooks ? *hooks : CameraViewHooks{};
+}
 
 namespace {
 

@@ -81,8 +81,8 @@ void Frame(vt_actor *camera) {
 }
 
 float FieldOfView() {
-    float fov = gWorldSharedState.StationId == 3 ? (gPresentState.guiFullScreen ? 88.0f : 82.0f)
-                                                 : (gPresentState.guiFullScreen ? 73.14f : 45.0f);
+    float fov = gWorldSharedState.StationId == Station::Wep ? (gPresentState.guiFullScreen ? 88.0f : 82.0f)
+                                                            : (gPresentState.guiFullScreen ? 73.14f : 45.0f);
     if (gPresentState.viewZoomRequest) {
         if (gPresentState.p3d.zoomFactor >= 5) gPresentState.p3d.zoomFactor = 5;
         else gPresentState.p3d.zoomFactor += kZoomRate * gCoreState.frame.dunFrameSeconds;
@@ -128,9 +128,9 @@ void OwnShipsVisibility(SceneItem *viewObject) {
     // The weapons station looks out of the hull; a player camera the view
     // keys sent outside it shows the ship there too.
     const bool outside = viewObject && viewObject == gWorldObjectsState.dunPlayerCamera && !cockpitView;
-    const bool hide = (((gPresentState.viewSecondary && gWorldSharedState.StationId != 4) || cockpitView) &&
+    const bool hide = (((gPresentState.viewSecondary && gWorldSharedState.StationId != Station::Eng) || cockpitView) &&
                        gPresentState.viewWindowMode == 2) ||
-                      (gWorldSharedState.StationId == 3 && !gPresentState.cinematicView && !outside);
+                      (gWorldSharedState.StationId == Station::Wep && !gPresentState.cinematicView && !outside);
     if (hide) {
         SetStyle(gWorldObjectsState.dunControlledObject, VT_RSTYLE_NONE);
         if (ParticleSystem *engine = EngineEffect(gWorldObjectsState.dunControlledObject)) engine->flags |= 0x80u;

@@ -163,7 +163,7 @@ void P3DDrawHudViewWindow(P3DPane *pane) {
     ViewRect(pane, gPresentState.p3d.viewRect);
     gRes.ViewClipRect = {gPresentState.p3d.viewRect[0], gPresentState.p3d.viewRect[1], gPresentState.p3d.viewRect[2],
                          gPresentState.p3d.viewRect[3]};
-    gPresentState.p3d.projectionScale = gWorldSharedState.StationId == 3 ? 227.783f : 345.244f;
+    gPresentState.p3d.projectionScale = gWorldSharedState.StationId == Station::Wep ? 227.783f : 345.244f;
     dunCall(P3DHud().drawInView, pane->user);
     P3DSelectViewBuffers(pane);
 }

@@ -4,7 +4,3 @@
 #pragma once
 
 #include "world/shared_state.h"
-
-#include <cstdint>
-
-constexpr int32_t kOptionsStation = 5;

@@ -133,11 +133,9 @@ struct WorldAiHooks {
     // sender named as attacker; true when it was posted.
     bool (*sendRelativePosition)(SceneItem *sender, SceneItem *receiver, int32_t secondTerm, int32_t damage);
     bool (*sendRelativePosition2)(SceneItem *sender, SceneItem *receiver, int32_t secondTerm, int32_t damage);
-    // The AI control routine, and one braking step of a ship without orders.
+    // The AI control routine.
     void (*think)(SceneItem *ship);
-    float (*idleFlight)(SceneItem *ship);
-    // The per-step weapon update of the player's ship, and of any other.
-    void (*updateWeapons)(SceneItem *ship);
+    // The per-step weapon update of a ship that is not the player's.
     void (*updateWeaponsNoOwner)(SceneItem *ship);
     // The selected target becomes the controlled object's goal and target.
     void (*setShipTarget)();

@@ -56,7 +56,7 @@ struct WorldSharedState {
     uint16_t dunCurrentSystem = 1;
 
     // ---- The cockpit's words
-    int32_t StationId = 0;
+    int32_t StationId = 0;  // Station
     // The view shake's centiseconds still to run. The cockpit feels no new jolt
     // before it has settled.
     int16_t shakeCount = 0;
@@ -75,6 +75,12 @@ struct WorldSharedState {
 
     bool operator==(const WorldSharedState &) const = default;
 };
+
+// The cockpit's stations by StationId: None while the captain stands, and
+// Options while the options screen shows.
+namespace Station {
+constexpr int32_t None = 0, Com = 1, Nav = 2, Wep = 3, Eng = 4, Options = 5;
+}  // namespace Station
 
 extern WorldSharedState gWorldSharedState;
 

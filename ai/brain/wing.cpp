@@ -30,7 +30,6 @@ constexpr uint32_t kDockMaskIgnored = 0x40000000 | 0x800 | 0x4;
 constexpr uint32_t kOrderParameter = 5;
 
 ShipInfo *ShipOf(const SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
-bool InUse(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse) && o->sim; }
 
 const char *Text(int n) {
     const char *t = dunCall(dunGui().cockpitText, n);

@@ -307,6 +307,8 @@ int dunContactClass(const SceneItem *o) {
     return -1;
 }
 
+void dunSetContactRowHooks(const ContactRowHooks *hooks) { gAiState.dunContactRowHooks = hooks; }
+
 void dunInitContacts() {
     for (Contact &c : gAiState.dunContacts) c = Contact{};
     for (int i = 0; i < kRows; ++i) gAiState.dunContactDisplay[i] = nullptr;

@@ -54,6 +54,7 @@ struct ContactRowHooks {
     void (*point)(int row, Contact *entry);
     void (*dropLink)(Contact *entry);
 };
+void dunSetContactRowHooks(const ContactRowHooks *hooks);
 
 // The class of an object by its Avatar flags, -1 for none.
 int dunContactClass(const SceneItem *item);

@@ -169,7 +169,7 @@ void HeadOnValues(SceneItem *ship, SceneItem *round, const Weapon *w) {
     VecNormalise(toRound);
     gAiState.dunHeadOn[0] = std::fabs(VecDot(toRound, camForward));
     gAiState.dunHeadOn[1] = std::fabs(VecDot(dunMatRow(round->sim->matrix, 2), camForward));
-    const bool strict = ship != gWorldObjectsState.dunControlledObject || gWorldSharedState.StationId == 3;
+    const bool strict = ship != gWorldObjectsState.dunControlledObject || gWorldSharedState.StationId == Station::Wep;
     if (strict && !(gAiState.dunHeadOn[0] > 0.99f && gAiState.dunHeadOn[1] > 0.99f)) return;
     // Seen from outside the ship (an external view or a cut of the event
     // camera) a bolt coming head-on is no longer what the trail stands for.
@@ -356,7 +356,8 @@ FireResult dunFireWeapon(SceneItem *target, SceneItem *ship, Weapon *w) {
 
     TakeRound(w, p, controlled, rapid);
     w->flags &= ~WeaponFlag::Ready;
-    if (controlled && gWorldSharedState.StationId == 3 && gAiState.dunAutoCycleTargets) dunNextHostileTarget();
+    if (controlled && gWorldSharedState.StationId == Station::Wep && gAiState.dunAutoCycleTargets)
+        dunNextHostileTarget();
     // A shot gives the firer away: its contact shows its side at once, even
     // from beyond the range at which it would be identified.
     dunUpdateContactSide(ship);

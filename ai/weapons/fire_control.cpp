@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kWeaponsStation = 3;
-
 bool Ready(const Weapon *w) { return w->flags & WeaponFlag::Ready; }
 
 // Counts the reload down; below 1 centisecond the weapon is ready again
@@ -112,7 +110,7 @@ Weapon *dunChooseAutoMount(float x, float y, float z, Weapon *list) {
 }
 
 Weapon *dunChooseMountTowards(float x, float y, float z, Weapon *list, int typeNumber) {
-    const int sector = gWorldSharedState.StationId == kWeaponsStation ? dunDirectionSector(x, y, z) : 1;
+    const int sector = gWorldSharedState.StationId == Station::Wep ? dunDirectionSector(x, y, z) : 1;
     Weapon *best = nullptr;
     int bestDistance = 32767;
     for (Weapon *w = list; w; w = w->next) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kWeaponsStation = 3;
-
 constexpr float kTan3 = 0.0524078f;
 constexpr float kTan15 = 0.26794919f;
 constexpr float kTan30 = 0.57735027f;
@@ -60,7 +58,7 @@ uint8_t dunMountArcTest(SceneItem *ship, float x, float y, float z, uint16_t cod
     if (direction == MountCode::AllRound) return 0xFF;
 
     // From the weapons station the player aims over wide arcs.
-    const bool station = controlled && gWorldSharedState.StationId == kWeaponsStation;
+    const bool station = controlled && gWorldSharedState.StationId == Station::Wep;
     const float h = std::sqrt(x * x + z * z);
     const float rise = Ratio(y, h);
     switch (station ? MountCode::Elevation75 : code & MountCode::Elevation) {

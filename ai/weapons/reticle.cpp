@@ -26,7 +26,6 @@ const int16_t kReticleLockedEdges[] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 0, 5, 1, 6, 2,
 
 namespace {
 
-constexpr int kWeaponsStation = 3;
 constexpr int kFrameColour = 96, kOpenColour = 97, kLockedColour = 64;
 constexpr uint32_t kWeaponLocks = 0x200;
 constexpr int kCaptionColour = 64;
@@ -148,7 +147,7 @@ void dunDrawTargetReticle(HudSight *sight) {
     MatTransformPoint(local, aim, s->matrix);
     SceneItem *ship = ShipOf(s);
     gAiState.dunReticleInArc = ship ? dunMountArcTest(ship, local.x, local.y, local.z, w->mountCode, w) : 0;
-    if (gWorldSharedState.StationId != kWeaponsStation) return;
+    if (gWorldSharedState.StationId != Station::Wep) return;
     DrawCaption(sight);
     if (gAiState.dunReticleOff) return;
     sight->aimPoint = {float(mountWorld.x) + aim.x, float(mountWorld.y) + aim.y, float(mountWorld.z) + aim.z};

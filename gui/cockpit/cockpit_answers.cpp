@@ -57,7 +57,7 @@ void guiShowFireResult(int result) {
 }
 
 bool guiStickBlocked() {
-    if (gWorldSharedState.StationId == 3 && !gGuiCockpitState.wepFlightSwitch) return true;
+    if (gWorldSharedState.StationId == Station::Wep && !gGuiCockpitState.wepFlightSwitch) return true;
     return gHud.starMapOpen || gHud.solarMapOpen || gHud.mapOverlayOpen || gGuiWidgetsState.docViewerOpen ||
            gGuiCockpitState.guiPlayerLostView;
 }
@@ -65,7 +65,8 @@ bool guiStickBlocked() {
 void guiSetReentryStatus(uint32_t bits) { gGuiCockpitState.guiReentryStatus = bits; }
 
 bool guiRemoteBlocked() {
-    return gGuiCockpitState.guiStationLock || gGuiCockpitState.guiPlayerLostView || gWorldSharedState.StationId == 5;
+    return gGuiCockpitState.guiStationLock || gGuiCockpitState.guiPlayerLostView ||
+           gWorldSharedState.StationId == Station::Options;
 }
 
 void guiSetRemoteView(int on) {

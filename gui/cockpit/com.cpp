@@ -127,7 +127,7 @@ void Quit(GuiWindow *) {
     guiMarkRedraw();
     guiPlayCockpitFilm("vek\\resource\\video\\cmdstd.smk");
     guiSetScreen("CMDStand");
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     gCoreState.frame.dunFrozen = 1;
     SoundPlay(13, 0, 0, 0, 0);
 }

@@ -133,7 +133,7 @@ void guiChooseContact(Contact *contact) {
     gAiState.dunContactCurrentIndex = contact->displayIndex;
     LSpaceSetTarget(contact->object);
     // At the weapons station the chosen contact is the one to shoot at.
-    if (gWorldSharedState.StationId == 3) dunSetWeaponTarget(contact->object);
+    if (gWorldSharedState.StationId == Station::Wep) dunSetWeaponTarget(contact->object);
 }
 
 void guiBindContactPanel(const char *letter, int rows) {

@@ -151,7 +151,7 @@ void LeaveToStand(GuiWindow *) {
     guiMarkRedraw();
     guiComArmStandUp();
     guiPlayCockpitFilm("vek\\resource\\video\\engstd.smk");
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("ENGStand");
 }

@@ -80,7 +80,7 @@ void Escape() {
     }
     if (guiKeyPlayerLost()) return;
     gGuiSharedState.lastEscapeFrame = gCoreState.frame.dunFrameCounter;
-    if (gWorldSharedState.StationId == 0) {
+    if (gWorldSharedState.StationId == Station::None) {
         guiSwitchToNavKey();
         return;
     }
@@ -200,7 +200,7 @@ void SelectStation(uint16_t command, uint8_t) {
 }
 
 void ToggleFullScreen(uint16_t, uint8_t) {
-    if (gWorldSharedState.StationId == 0) return;
+    if (gWorldSharedState.StationId == Station::None) return;
     if (!BriefingHold() && !gGuiCockpitState.guiStationLock) guiToggleFullScreen();
     gPresentState.cinematicView = 0;
     gGuiCockpitState.cinematicCompanion = 0;
@@ -362,7 +362,7 @@ void guiCockpitKeyHandler(uint16_t key) {
         if (gGuiWidgetsState.docViewerOpen) return;
     }
     // 4. The gate.
-    const bool flying = !BriefingHold() && gWorldSharedState.StationId != 0;
+    const bool flying = !BriefingHold() && gWorldSharedState.StationId != Station::None;
     if (!flying && !((!shift || scan == Scan::Q) && IsGateKey(scan))) return;
     // 5. The checkpoint list.
     if (gGuiWidgetsState.guiSaveListOpen) {

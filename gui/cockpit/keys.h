@@ -41,11 +41,6 @@ constexpr uint8_t Esc = 1, Q = 16, P = 25, Enter = 28, LeftCtrl = 29, LeftShift 
                   F4 = 62, Up = 72, Down = 80;
 }  // namespace Scan
 
-// The stations by StationId.
-namespace Station {
-constexpr int Com = 1, Nav = 2, Wep = 3, Eng = 4, Options = 5;
-}  // namespace Station
-
 // ---- The command table -----------------------------------------------------------
 
 // A command's row: the routine that runs it, given the command and the scan

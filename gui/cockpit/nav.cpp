@@ -620,7 +620,7 @@ void Quit(GuiWindow *) {
     guiComArmStandUp();
     guiPlayCockpitFilm("vek\\resource\\video\\navstd.smk");
     gCoreState.frame.dunFrozen = 1;
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("NAVStand");
 }

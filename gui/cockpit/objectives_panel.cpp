@@ -46,10 +46,6 @@ constexpr int kColumnMargin = 20, kColumn2 = 300, kColumn3 = 400, kColumnRight =
 // The room kept clear between a wrapped text and the next column.
 constexpr int kColumnGutter = 12;
 
-const char *ByLanguage(const char *const texts[3]) {
-    return texts[gCoreState.options.language < 3 ? gCoreState.options.language : 0];
-}
-
 const BitmapFont *NamedFont(const char *name) {
     return guiFont(static_cast<ResourceHandle *>(GetScriptSymbolValue(name)));
 }
@@ -147,8 +143,8 @@ private:
     bool draw_;
 };
 
-template <class... T>
-const char *Format(char (&buffer)[64], const char *format, T... values) {
+template <size_t N, class... T>
+const char *Format(char (&buffer)[N], const char *format, T... values) {
     std::snprintf(buffer, sizeof buffer, format, values...);
     return buffer;
 }
@@ -310,7 +306,8 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
     if (!window || !normal || !guiGadgetRect(window, &r)) return 0;
     const int language = gCoreState.options.language < 3 ? gCoreState.options.language : 0;
     Panel panel(guiScreen(), r, r.left, r.top + top, draw);
-    char a[64], b[64];
+    // The first line holds the mission's whole name after its caption.
+    char a[kMissionNameBytes + 64], b[16];
 
     // 1. The mission and how it stands.
     const char *name = gScriptMissionState.careerMission >= 0 && gScriptMissionState.careerMission < kCareerMissions

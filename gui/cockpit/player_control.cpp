@@ -125,7 +125,7 @@ void TouchingBody(SceneItem *o) {
 
 void guiControlPlayer(SceneItem *o) {
     Sim *s = o->sim;
-    if (o != gWorldObjectsState.dunControlledObject || !s || gWorldSharedState.StationId == 0) return;
+    if (o != gWorldObjectsState.dunControlledObject || !s || gWorldSharedState.StationId == Station::None) return;
     dunUpdateLpStatus(o);
     if (s->flags & SimFlag::AiPaused) {
         s->thrust = {s->bodyVelocity.x * -0.1f, s->bodyVelocity.y * -0.1f, s->bodyVelocity.z * -0.1f};

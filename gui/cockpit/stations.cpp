@@ -47,17 +47,17 @@ bool ShipHasWeapons() {
            gWorldObjectsState.dunPlayerShip->sim->weaponCount >= 2;
 }
 
-struct Station {
+struct StationScreen {
     const char *screen;
     const char *film;
     int id;
     uint16_t listOrder;  // the contact list's order; 0: unchanged
 };
-const Station kStations[4] = {
-    {"COM", "cmdsit.smk", 1, 1},
-    {"NAV", "navsit.smk", 2, 1},
-    {"WEP", "wepsit.smk", 3, 2},
-    {"ENG", "engsit.smk", 4, 0},
+const StationScreen kStations[4] = {
+    {"COM", "cmdsit.smk", Station::Com, 1},
+    {"NAV", "navsit.smk", Station::Nav, 1},
+    {"WEP", "wepsit.smk", Station::Wep, 2},
+    {"ENG", "engsit.smk", Station::Eng, 0},
 };
 
 bool Allowed(int station) {
@@ -67,7 +67,7 @@ bool Allowed(int station) {
 }
 
 void Switch(int station, bool film) {
-    const Station &s = kStations[station];
+    const StationScreen &s = kStations[station];
     guiLeaveStation();
     if (film) guiPlayCockpitFilm(s.film);
     guiSetScreen(s.screen);
@@ -89,7 +89,7 @@ void ByButton(int station) {
 
 // The keys and scripts: a film only when sitting down from no station.
 void ByKey(int station) {
-    if (Allowed(station)) Switch(station, gWorldSharedState.StationId == 0);
+    if (Allowed(station)) Switch(station, gWorldSharedState.StationId == Station::None);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void guiSwitchToOptions() {
     if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
     guiRememberScreen();
     guiSetScreen("OptionScreen");
-    gWorldSharedState.StationId = 5;
+    gWorldSharedState.StationId = Station::Options;
     guiSetWeaponView(0);
     gCoreState.frame.dunFrozen = 1;
     SoundPauseAll();
@@ -152,13 +152,13 @@ void guiReturnToScreen() {
     if (gGuiCockpitState.rememberedScreen) {
         static const char *const kScreens[5] = {nullptr, "COM", "NAV", "WEP", "ENG"};
         const int32_t id = gGuiCockpitState.rememberedStation;
-        if (id >= 1 && id <= 4) {
+        if (id >= Station::Com && id <= Station::Eng) {
             gWorldSharedState.StationId = id;
             guiSetScreen(kScreens[id]);
         } else {
             // A temporary view taken from no station or the options screen
             // comes back on the navigation screen, counted as COM.
-            gWorldSharedState.StationId = 1;
+            gWorldSharedState.StationId = Station::Com;
             guiSetScreen("NAV");
         }
         if (gGuiCockpitState.rememberedFullScreen) guiEnterFullScreen();

@@ -109,7 +109,7 @@ void LeftFullScreen() {
 }  // namespace
 
 void guiEnterFullScreen() {
-    if (gWorldSharedState.StationId == 0) SeatAtNav();
+    if (gWorldSharedState.StationId == Station::None) SeatAtNav();
     gPresentState.guiFullScreen = 1;
     ViewResets();
 }
@@ -135,7 +135,7 @@ void guiEnterCinematic() {
         const uint8_t full = gPresentState.guiFullScreen;
         guiSwitchToNavKey();
         gPresentState.guiFullScreen = full;
-    } else if (gWorldSharedState.StationId == 0) {
+    } else if (gWorldSharedState.StationId == Station::None) {
         SeatAtNav();
     }
     guiSaveViewState();
@@ -285,7 +285,7 @@ void guiDropCamera() {
 // ---- Mission end ----------------------------------------------------------------------------
 
 void guiStartEndCinematic() {
-    if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();
+    if (gWorldSharedState.StationId == Station::None) guiSwitchToNavKey();
     guiResetTextFeed();
     gScriptMissionState.missionEndState = gScriptMissionState.missionEnding ? 2 : 1;
     if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->avatar &&
@@ -301,7 +301,7 @@ void guiStartEndCinematic() {
 // ---- Pause ------------------------------------------------------------------------------------
 
 void guiPauseScreen() {
-    if (gWorldSharedState.StationId == 0) guiSwitchToNavKey();
+    if (gWorldSharedState.StationId == Station::None) guiSwitchToNavKey();
     SoundPauseAll();
     DisplayBeginFrame(&gPlatformState.TheDisplayMode);
     Surface *s = guiScreen();

@@ -128,7 +128,7 @@ void LeaveToStand(GuiWindow *) {
     guiLeaveStation();
     guiComArmStandUp();
     guiPlayCockpitFilm("vek\\resource\\video\\wepstd.smk");
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     SoundPlay(13, 0, 0, 0, 0);
     guiSetScreen("WEPStand");
 }
@@ -362,7 +362,7 @@ uint16_t guiWepTrackingArc(uint16_t code, bool tracking) {
 
 void guiWepToggleAuto(GuiWindow *) {
     gGuiCockpitState.wepAuto = gGuiCockpitState.wepAuto ? 0 : 0xFF;
-    if (gWorldSharedState.StationId == 3 && gPresentState.dunWeaponCamera)
+    if (gWorldSharedState.StationId == Station::Wep && gPresentState.dunWeaponCamera)
         gPresentState.dunWeaponCamera->control = gGuiCockpitState.wepAuto ? CameraPlayer : CameraWeapon;
     for (Weapon *w = Controlled() ? Controlled()->weapons : nullptr; w; w = w->next) {
         w->flags ^= WeaponFlag::AutoTracking;
@@ -378,7 +378,8 @@ void guiWepToggleForwardTrack() {
 }
 
 void guiWepToggleRapid() {
-    if (gWorldSharedState.StationId == 3) gAiState.dunAutoCycleTargets = gAiState.dunAutoCycleTargets ? 0 : 0xFF;
+    if (gWorldSharedState.StationId == Station::Wep)
+        gAiState.dunAutoCycleTargets = gAiState.dunAutoCycleTargets ? 0 : 0xFF;
     if (gCoreState.options.optArcade) gAiState.dunAutoCycleTargets = 0;
 }
 

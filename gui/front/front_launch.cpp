@@ -135,7 +135,7 @@ void frontLaunchMission(int) {
     gScriptInterpState.mainScriptPc = TokeniseScript(kStockScript);
     if (gScriptInterpState.mainScriptPc) ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
     guiSetScreen("COM");
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     gWorldSharedState.currentMission = mission.missionNumber;
     char title[160];
     std::snprintf(title, sizeof title, "Kelv - Mission %i - %s", int(mission.missionNumber), mission.name);

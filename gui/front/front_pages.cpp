@@ -204,7 +204,8 @@ void SecretKey(int scan) {
 }
 
 bool OnCockpitOptions() {
-    return gGuiSharedState.guiScreen == guiFindScreen("OptionScreen") && gWorldSharedState.StationId == 5;
+    return gGuiSharedState.guiScreen == guiFindScreen("OptionScreen") &&
+           gWorldSharedState.StationId == Station::Options;
 }
 
 void Escape() {

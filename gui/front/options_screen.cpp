@@ -59,7 +59,7 @@ void SaveActivated(GuiWindow *) { frontSaveOptions(kSettingsFile); }
 void RestoreActivated(GuiWindow *) { frontRestoreOptions(); }
 
 void ExitActivated(GuiWindow *) {
-    if (gWorldSharedState.StationId != 5) {
+    if (gWorldSharedState.StationId != Station::Options) {
         frontSaveOptions(kSettingsFile);
         guiSetScreen("FrontRoster");
         gGuiFrontState.frontRequestedPage = 14;
@@ -185,7 +185,7 @@ void frontOptionsKeyHandler(uint16_t key) {
     const bool escape = scan == 1 && !shift;
     if (!escape && !(shift && scan == 16)) return;
     if (escape) gGuiSharedState.lastEscapeFrame = gCoreState.frame.dunFrameCounter;
-    if (gWorldSharedState.StationId == 5) {
+    if (gWorldSharedState.StationId == Station::Options) {
         guiSaveSettings();
         return;
     }

@@ -68,7 +68,7 @@ void MainViewDraw(GuiWindow *window) {
         // A pane beside the station's own view (the weapons station's
         // camera window) shows the weapon mounts, or the scene: the HUD, the
         // feed and the full-window displays are that view's.
-        if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.guiWeaponsHardpointView) {
+        if (gWorldSharedState.StationId == Station::Wep && gGuiWidgetsState.guiWeaponsHardpointView) {
             r.hardpoints(window);
             guiMarkOverlapping(window);
         } else {
@@ -81,7 +81,7 @@ void MainViewDraw(GuiWindow *window) {
         guiMarkOverlapping(window);
         return;
     }
-    if (gWorldSharedState.StationId == 3 && gGuiWidgetsState.guiWeaponsHardpointView) {
+    if (gWorldSharedState.StationId == Station::Wep && gGuiWidgetsState.guiWeaponsHardpointView) {
         r.hardpoints(window);
         r.remoteLabel(window);
         guiMarkOverlapping(window);

@@ -48,7 +48,7 @@ bool Shown(const Contact *c) {
 
 void hudInstallContactRows() {
     for (int i = 0; i < kHudContactRows; ++i) gHud.hudContactRows[i] = {int16_t(i), nullptr};
-    gAiState.dunContactRowHooks = &kRowHooks;
+    dunSetContactRowHooks(&kRowHooks);
 }
 
 void hudDrawContactRows() {

@@ -152,7 +152,7 @@ void DrawDocking(TopRows &rows) {
 // station, its name comes back on the message line every three seconds.
 void StationHint() {
     const Sim *s = Controlled();
-    const bool away = gWorldSharedState.StationId != 2 || gPresentState.guiFullScreen;
+    const bool away = gWorldSharedState.StationId != Station::Nav || gPresentState.guiFullScreen;
     if (!away || gGuiCockpitState.selectedProgramText <= 0 || !s || !(s->flags & SimFlag::Autopilot)) return;
     gHud.hudHintCountdown -= std::max(0, int(gCoreState.frame.dunFrameStep));
     if (gHud.hudHintCountdown > 0) return;

@@ -89,7 +89,7 @@ void hudDrawLpDestination(bool warningShown, bool levelBarsShown, bool altitudeS
     const uint8_t bits = gWorldUniverseState.dunLpStatus & 0x1F;
     const int width = hudOverlayTextWidth(text);
     if (!bits) {
-        if (warningShown || gWorldSharedState.StationId != 1 || gWorldFlightState.dunRemoteLinked) return;
+        if (warningShown || gWorldSharedState.StationId != Station::Com || gWorldFlightState.dunRemoteLinked) return;
         const int y = taken.Clear(right - 8 - width, top + 20 + (altitudeShown ? kHudTextRow : 0), width);
         taken.TakeText(right - 8 - width, y, width);
         RightAligned(right - 8, y, text);
@@ -257,7 +257,7 @@ void hudDrawThrottle() {
     if (!s) return;
     const int left = gPresentState.HudViewRect.left, c = gHud.HudColour;
     const bool wide = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left > 640;
-    int x = left + (gWorldSharedState.StationId == 2 && wide ? 101 : 76);
+    int x = left + (gWorldSharedState.StationId == Station::Nav && wide ? 101 : 76);
     const int y = (gPresentState.HudViewRect.top + gPresentState.HudViewRect.bottom) / 2 - 110;
     int bx = x - 48;
     if (bx < 0) {

@@ -45,15 +45,7 @@ void Ramp3(float *r) {
     for (int x = 0; x < kPlanetMapSide; ++x) r[x] = x < 72 ? 0.0f : x < 118 ? float(x - 72) / (118 - 72) : 1.0f;
 }
 
-// The map's pixels as a plain 256 x 256 block, and back.
-void ReadMap(const vt_pixelmap *map, uint8_t *out) {
-    for (int y = 0; y < kPlanetMapSide; ++y)
-        std::memcpy(
-            out + y * kPlanetMapSide,
-            static_cast<const uint8_t *>(map->pixels) + ptrdiff_t(map->base_y + y) * map->row_bytes + map->base_x,
-            kPlanetMapSide);
-}
-
+// A plain 256 x 256 block of pixels into the map.
 void WriteMap(vt_pixelmap *map, const uint8_t *in) {
     for (int y = 0; y < kPlanetMapSide; ++y)
         std::memcpy(static_cast<uint8_t *>(map->pixels) + ptrdiff_t(map->base_y + y) * map->row_bytes + map->base_x,

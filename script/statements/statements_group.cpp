@@ -108,7 +108,9 @@ void StDink(ScriptRun &run) {
 
 void StStatic(ScriptRun &run) {
     gScriptMissionState.screenStatic = Integer(run);
-    const char *screen = gWorldSharedState.StationId == 3 ? "WEP" : gWorldSharedState.StationId == 4 ? "ENG" : "NAV";
+    const char *screen = gWorldSharedState.StationId == Station::Wep   ? "WEP"
+                         : gWorldSharedState.StationId == Station::Eng ? "ENG"
+                                                                       : "NAV";
     dunCall(ScriptGui().reenterScreen, screen);
 }
 

@@ -70,7 +70,7 @@ void RegLoad(ScriptRun &run) {
     ScriptSymbol *s = DecodeSymbolOperand(run, 0);
     const char *name = DecodeTextOperand(run);
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
-    char given[kGamePathBytes], path[ResourceNameBytes * 2];
+    char given[kGamePathBytes], path[kGamePathBytes];
     const bool inside = ScriptGamePath(run, name, given, sizeof given);
     if (type == ResTxt2Txt) LocalisedPath(given, path, sizeof path);
     else std::snprintf(path, sizeof path, "%s", given);
@@ -101,7 +101,7 @@ void String(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
     uint32_t type = Method(run, "REGLOAD Unrecognized METHOD");
     if (run.refused) return;
-    char given[kGamePathBytes], path[ResourceNameBytes * 2];
+    char given[kGamePathBytes], path[kGamePathBytes];
     const bool inside = ScriptGamePath(run, name, given, sizeof given);
     LocalisedPath(given, path, sizeof path);
     ResourceHandle *h = inside ? resmanRegisterLoad(path, type) : nullptr;

@@ -845,7 +845,7 @@ void StLoadGame(ScriptRun &) { dunLoadGame(); }
 void StDoLoadGame(ScriptRun &) {
     if (dunCall(ScriptGui().refreshSaveList) > 1) {
         dunCall(ScriptGui().setScreen, "COM");
-        gWorldSharedState.StationId = 1;
+        gWorldSharedState.StationId = Station::Com;
         gScriptInterpState.restorePending = 1;
         gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;
     } else {

@@ -176,7 +176,7 @@ void Folder(ScriptRun &run) {
                    : which == 2 ? gCoreState.files.localAudioFolder
                                 : gCoreState.files.screenshotFolder;
     const char *given = DecodeTextOperand(run);
-    char path[kGamePathBytes];
+    char path[kFolderBytes - 1];  // a closing backslash still fits after it
     if (!ScriptGamePath(run, given, path, sizeof path)) return;
     // A closing backslash stays: the speech names of the French and German
     // folders follow the folder's name without one of their own.
@@ -269,7 +269,7 @@ void Briefing(ScriptRun &run) {
         }
         if (declared) {
             dunCall(ScriptGui().setScreen, "COM");
-            gWorldSharedState.StationId = 1;
+            gWorldSharedState.StationId = Station::Com;
             gScriptInterpState.briefingOpen = 1;
             // The next turn's events enter it.
             gScriptInterpState.briefingRequest = 1;

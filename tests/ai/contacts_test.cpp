@@ -525,7 +525,7 @@ TEST_F(Contacts, TheSideMaskPickers) {
     struct Listed {
         uint32_t flags;
         float range;
-        SceneItem *object;
+        SceneItem *object = nullptr;
     } listed[] = {
         {AvatarFlag::Ship | (0x40u << 1), 1000},                         // a friend, nearest
         {AvatarFlag::MunitionRound | (0x40u << 3), 2000},                // an enemy missile

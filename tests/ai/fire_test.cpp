@@ -146,7 +146,9 @@ TEST_F(Fire, TheReloadAShotLeaves) {
         EXPECT_FLOAT_EQ(w->reloadTimer, c.reload) << c.what;
         EXPECT_EQ((w->flags & WeaponFlag::Empty) != 0, c.empty) << c.what;
         EXPECT_FALSE(w->flags & WeaponFlag::Ready) << c.what;
-        if (c.launcher && !c.empty && c.rounds[0] == 1) EXPECT_EQ(w->rounds[0], 3) << c.what;
+        if (c.launcher && !c.empty && c.rounds[0] == 1) {
+            EXPECT_EQ(w->rounds[0], 3) << c.what;
+        }
         dunClearWeapons(ship);
     }
     // A charge weapon spends a charge a shot and is empty at none.

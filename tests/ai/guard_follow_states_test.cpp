@@ -133,7 +133,9 @@ TEST_F(GuardFollow, LeaderLossTellsTheGroup) {
         else leader->flags &= ~SceneFlag::InUse;
         StateCommand c = Call(k.state, 1);
         EXPECT_EQ(c.step, 4) << k.what;
-        if (k.state == kCombatFollower) EXPECT_EQ(ship->sim->shipInfo->leader, nullptr) << k.what;
+        if (k.state == kCombatFollower) {
+            EXPECT_EQ(ship->sim->shipInfo->leader, nullptr) << k.what;
+        }
         ship->sim->shipInfo->leader = nullptr;
         const int16_t toShipBefore = dunMsgCountType(ship, MsgFixedAttack);
         c = Call(k.state, 4);
@@ -143,10 +145,14 @@ TEST_F(GuardFollow, LeaderLossTellsTheGroup) {
         // damaged one passed over by the combat follower.
         const bool toMember = member && !(k.damagedMember && k.state == kCombatFollower);
         EXPECT_EQ(dunMsgCountType(ship, MsgFixedAttack) - toShipBefore, toMember ? 0 : 1) << k.what;
-        if (member) EXPECT_EQ(dunMsgCountType(member, MsgFixedAttack), toMember ? 1 : 0) << k.what;
+        if (member) {
+            EXPECT_EQ(dunMsgCountType(member, MsgFixedAttack), toMember ? 1 : 0) << k.what;
+        }
         // A damaged leader dropped by the combat follower gives up the
         // group's flag, so that the group can choose again.
-        if (k.damaged) EXPECT_FALSE(leader->sim->shipInfo->flags & ShipFlag::GroupHolder) << k.what;
+        if (k.damaged) {
+            EXPECT_FALSE(leader->sim->shipInfo->flags & ShipFlag::GroupHolder) << k.what;
+        }
         // Without a leader the next call goes straight back to step 4.
         EXPECT_EQ(Call(k.state, 1).step, 4) << k.what;
         leader->flags |= SceneFlag::InUse;
@@ -227,7 +233,9 @@ TEST_F(GuardFollow, TheNetworkNeedsFourNodes) {
             const bool up = nodes == 4;
             EXPECT_EQ(L[2], up ? 0 : -1) << nodes;
             EXPECT_EQ((effect->flags & ParticleFlag::Hidden) != 0, !up) << nodes;
-            if (withBox) EXPECT_EQ((gWorldObjectsState.dunPerimeterBox->flags & HudFlag::Hidden) != 0, !up) << nodes;
+            if (withBox) {
+                EXPECT_EQ((gWorldObjectsState.dunPerimeterBox->flags & HudFlag::Hidden) != 0, !up) << nodes;
+            }
             for (SceneItem *m : made) dunDeleteSceneItem(m);
         }
     }

@@ -312,8 +312,9 @@ TEST_F(Impact, AMunitionsHitIsItsLaunchers) {
 TEST_F(Impact, ThePlayersDeathIsSeenByTheEventCamera) {
     static int entered;
     const CameraViewHooks saved = gPresentState.cameraViewHooks;
-    gPresentState.cameraViewHooks = {};
-    gPresentState.cameraViewHooks.enterCinematic = [] { ++entered; };
+    CameraViewHooks hooks{};
+    hooks.enterCinematic = [] { ++entered; };
+    P3DSetCameraViewHooks(&hooks);
     SceneItem *camera = AiShip(0, 0, -5000);
     gWorldObjectsState.dunPlayerCamera = camera;
     for (bool player : {false, true}) {
@@ -334,7 +335,7 @@ TEST_F(Impact, ThePlayersDeathIsSeenByTheEventCamera) {
     }
     gPresentState.cinematicView = 0;
     gPresentState.cinematicSubject = nullptr;
-    gPresentState.cameraViewHooks = saved;
+    P3DSetCameraViewHooks(&saved);
     gWorldObjectsState.dunPlayerCamera = nullptr;
 }
 

@@ -82,7 +82,9 @@ TEST_F(LdsStates, ArrivalIsMeasuredFromAPlanetsSurface) {
         ship->sim->flags |= SimFlag::Lds;
         const StateCommand c = Call(71, ship, 3);
         EXPECT_EQ(c.command == StateCmd::Finish && c.result == 1.0f, k.arrives) << k.body << " " << k.at;
-        if (k.arrives && !k.body) EXPECT_EQ(ship->sim->ldsTarget, 100000.0f);
+        if (k.arrives && !k.body) {
+            EXPECT_EQ(ship->sim->ldsTarget, 100000.0f);
+        }
         dunDeleteSceneItem(ship);
         dunDeleteSceneItem(t);
     }

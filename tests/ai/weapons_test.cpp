@@ -239,7 +239,9 @@ TEST_F(Weapons, EveryTypesConstants) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(w->rounds[i], r.rounds[i]) << row << " rounds " << i;
         for (int i = 0; i < 5; ++i) EXPECT_EQ(w->launch[i], r.launch[i]) << row << " launch " << i;
         EXPECT_EQ(w->launchRoutine, r.launchRoutine) << row;
-        if (r.weaponClass == WeaponClass::Beam) EXPECT_EQ(w->visualKind, r.visualKind) << row;
+        if (r.weaponClass == WeaponClass::Beam) {
+            EXPECT_EQ(w->visualKind, r.visualKind) << row;
+        }
         EXPECT_STREQ(w->name, "name");
         EXPECT_EQ(w->mountCode, 0x125);
         EXPECT_EQ(w->mount.z, 3.0f);

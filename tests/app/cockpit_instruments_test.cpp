@@ -289,7 +289,9 @@ TEST_F(CockpitInstruments, TheDeepPatrolsDestinationBoxAndThePlanetsAltitude) {
     EXPECT_EQ(altitude->text, expected);
     EXPECT_GT(p->gravity.depth, 0.0f);
     EXPECT_GE(Count(gHud.HudColour, right - 100, top + 10, right - 20, top + 18), 20);
-    if (const Line *moved = Find("LP DEST")) EXPECT_EQ(moved->y, top + 45 + 2 * kHudTextRow);
+    if (const Line *moved = Find("LP DEST")) {
+        EXPECT_EQ(moved->y, top + 45 + 2 * kHudTextRow);
+    }
     Snapshot("altitude");
 }
 

@@ -381,7 +381,9 @@ TEST_F(DuelRun, EverySeedEndsWithOneSideDestroyed) {
         for (const Flight &f : o.flights) {
             std::printf("  %s flees from %d (%d%% damage) to %d (%d%%): %c\n", f.ship.c_str(), f.from, f.damageFrom,
                         f.to, f.damageTo, f.end);
-            if (f.end == 'c') EXPECT_LT(f.damageTo, kFleeDamagePercent) << seed << " " << f.ship << " at " << f.to;
+            if (f.end == 'c') {
+                EXPECT_LT(f.damageTo, kFleeDamagePercent) << seed << " " << f.ship << " at " << f.to;
+            }
             hurt += f.damageFrom >= kFleeDamagePercent;
             leaderFlights += std::count(o.leaders.begin(), o.leaders.end(), f.ship) > 0;
         }

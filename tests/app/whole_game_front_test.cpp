@@ -150,7 +150,9 @@ protected:
                                  "_" + std::to_string(m.depth));
         if (!frontEnd) return;
         const auto [colours, plain] = Colours();
-        if (m.depth == 16) EXPECT_GT(colours, 100u) << name;
+        if (m.depth == 16) {
+            EXPECT_GT(colours, 100u) << name;
+        }
         EXPECT_EQ(plain, 0) << name << ": tiles of plain ground";
     }
 };

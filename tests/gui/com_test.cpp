@@ -122,16 +122,24 @@ TEST_F(ComStation, TheSampleScreenHasEveryWindowWithItsRoutine) {
           "CdCM",         "BRFCPlay",  "BRFCPse",     "BRFCBck",    "BRFCFwd",     "CmDialogueWindow",
           "CmComButA",    "CmComButE", "CmComArmOut", "BtNavSolar", "BtNavGalaxy", "BtNavZoomin",
           "BtNavZoomout", "BtCapsule"})
-        if (GuiWindow *w = Window(name)) EXPECT_NE(w->onActivate, nullptr) << name;
+        if (GuiWindow *w = Window(name)) {
+            EXPECT_NE(w->onActivate, nullptr) << name;
+        }
     for (const char *name : {"LdBt1", "LdBt2", "LdBt3", "LdBt4", "LdBt5", "LdBox"})
-        if (GuiWindow *w = Window(name)) EXPECT_NE(w->onEvent, nullptr) << name;
+        if (GuiWindow *w = Window(name)) {
+            EXPECT_NE(w->onEvent, nullptr) << name;
+        }
     for (const char *name :
          {"FPSMeter", "FPSMeterN", "SpeedMeter", "SpeedNum", "CMseX", "CMseY", "CInfC", "CdCSor", "Anal0", "Anal3"})
-        if (GuiWindow *w = Window(name)) EXPECT_NE(w->update, nullptr) << name;
+        if (GuiWindow *w = Window(name)) {
+            EXPECT_NE(w->update, nullptr) << name;
+        }
     // The map's windows and the panels show by their bytes.
     EXPECT_EQ(Window("SolarMap")->draw, NavMapDraw);
     for (const char *name : {"SolarMap", "SelWin", "CMDRealV", "LdWin", "LdWinLM", "SPoint", "BRFCPlay"})
-        if (GuiWindow *w = Window(name)) EXPECT_TRUE(w->flags & GuiFlag::Visibility) << name;
+        if (GuiWindow *w = Window(name)) {
+            EXPECT_TRUE(w->flags & GuiFlag::Visibility) << name;
+        }
     EXPECT_EQ(Window("SolarMap")->visible, &gHud.starMapOpen);
     EXPECT_EQ(Window("LdBt1")->visible, &gHud.mapOverlayOpen);
     EXPECT_EQ(Window("SPoint")->visible, &gGuiWidgetsState.guiSaveListOpen);
@@ -445,7 +453,9 @@ TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
         FillRect(screen, 200, 0, 0, screen->width - 1, screen->height - 1);
         guiOpenRemoteLink();
         ASSERT_EQ(gWorldFlightState.dunRemoteLinked, &other) << c.station;
-        if (c.film) EXPECT_NE(std::strstr(VideoLastName(), "remlink.smk"), nullptr);
+        if (c.film) {
+            EXPECT_NE(std::strstr(VideoLastName(), "remlink.smk"), nullptr);
+        }
         EXPECT_EQ(at(100, 100), 0) << "the 3D area is cleared, station " << c.station;
         EXPECT_EQ(at(600, 400) == 0, !c.film) << "the panels, station " << c.station;
         EXPECT_EQ(gPresentState.guiFullScreen, 1);

@@ -8,6 +8,7 @@
 #include "../platform/wave_bytes.h"
 #include "common/temp_dir.h"
 #include "core/core_state.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/feed.h"
@@ -121,6 +122,24 @@ TEST_F(Feed, MessageLineCutsLongTextsAndRefusesVeryLongOnes) {
     } catch (const ruvotest::FatalError &e) {
         EXPECT_STREQ(e.what(), "guiDisplayMessage String Overflow");
     }
+}
+
+// A save's notice ends with the name of its file, whole: the French and
+// German sentences are long enough that the line would cut the name.
+TEST_F(Feed, ASaveNoticeNamesItsFileWhole) {
+    guiInstallSaveFailureNotice();
+    const SaveFailedHook notice = gCoreState.files.saveFailedHook;
+    const std::string name = "vek\\slot_w0.sav";
+    for (int language = 0; language < 3; ++language)
+        for (int tries : {0, 3}) {
+            gCoreState.options.language = uint16_t(language);
+            notice(SaveKind::Checkpoint, name.c_str(), tries);
+            const std::string line = gGuiSharedState.messageText;
+            ASSERT_GE(line.size(), name.size() + 3) << line;
+            EXPECT_EQ(line.substr(line.size() - name.size() - 3), " (" + name + ")") << line;
+        }
+    gCoreState.options.language = 0;
+    SetSaveFailedHook(nullptr);
 }
 
 TEST_F(Feed, TypesOneCharacterPerStepAndPausesAfterLinesAndFullStops) {

@@ -15,6 +15,8 @@
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
 #include "gui_fixture.h"
+#include "script/career/career.h"
+#include "script/career/career_state.h"
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
 #include "script/mission/objectives.h"
@@ -53,13 +55,14 @@ protected:
         win->font = &font.handle;
         return win;
     }
-    // The status panel drawn afresh, and its second line's last glyph (its
-    // line 20 pixels down, its glyphs below that), from the panel's left + 20.
-    int SecondLineEnd(GuiWindow *panel) {
+    // The status panel drawn afresh, and the last glyph of one of its first
+    // lines (10 pixels apart, the second 20 pixels down, its glyphs below
+    // that), from the panel's left + 20.
+    int LineEnd(GuiWindow *panel, int line) {
         UseCanvas(640, 480, 8);
         guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, true);
         int right = -1;
-        for (int y = 21; y <= 30; ++y)
+        for (int y = 11 + 10 * line; y <= 20 + 10 * line; ++y)
             for (int x = 20; x < 640; ++x)
                 if (canvas.At(x, y) != 0) right = std::max(right, x);
         return right;
@@ -145,7 +148,7 @@ TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheCaptainsBestTime) {
         gScriptMissionState.targetTime = target;
         for (const auto &c : cases) {
             gScriptMissionState.bestTime = c.best;
-            EXPECT_EQ(SecondLineEnd(panel), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text << " " << target;
+            EXPECT_EQ(LineEnd(panel, 1), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text << " " << target;
         }
     }
     gScriptMissionState.targetTime = 0;
@@ -182,8 +185,7 @@ TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheTimeTheCareerKeeps) {
         gScriptMissionState.careerKeepsFlight = c.kept;
         gScriptMissionState.missionFromCommandLine = c.commandLine;
         gScriptMissionState.bestTime = c.before;
-        EXPECT_EQ(SecondLineEnd(panel), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2)
-            << c.text << " " << int(c.endState);
+        EXPECT_EQ(LineEnd(panel, 1), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text << " " << int(c.endState);
     }
     gWorldSharedState.dunMissionSuccess = 0;
     gScriptMissionState.missionEndState = 0;
@@ -192,6 +194,22 @@ TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheTimeTheCareerKeeps) {
     gScriptMissionState.bestTime = 0;
     gScriptMissionState.careerMission = 0;
     gScriptMissionState.textSlots[217] = saved;
+}
+
+// The first header names the mission whole, however long the career
+// table's name (up to 79 characters).
+TEST_F(ObjectivesPanel, TheFirstHeaderNamesTheMissionWhole) {
+    GuiWindow *panel = Panel();
+    const char *saved = gScriptMissionState.textSlots[200];
+    gScriptMissionState.textSlots[200] = "Mission";
+    const MissionRecord was = gScriptCareer.missionTable[1];
+    const std::string name(kMissionNameBytes - 1, 'n');
+    std::memcpy(gScriptCareer.missionTable[1].name, name.c_str(), name.size() + 1);
+    gScriptMissionState.careerMission = 1;
+    EXPECT_EQ(LineEnd(panel, 0), 20 + int(std::strlen("Mission ") + name.size() - 1) * 6 + 2);
+    gScriptMissionState.careerMission = 0;
+    gScriptCareer.missionTable[1] = was;
+    gScriptMissionState.textSlots[200] = saved;
 }
 
 // The panel's total is the mission's score, from the same formula the

@@ -294,7 +294,7 @@ TEST_P(ReadoutTest, ScrollBarMountsCellsAndViewsDrawInsideTheirWindows) {
 // A contact row the pass draws keeps its pixels (a mark on its frame stays)
 // until something it shows changes: each field of what it shows is tried.
 TEST_P(ReadoutTest, AContactRowInThePassDrawsAgainWhenAnythingItShowsChanges) {
-    char name[] = "Kestrel";
+    static char name[] = "Kestrel";
     otherInfo.name = name;
     const Contact contactWas = contact;
     const Sim simWas = otherSim;

@@ -171,8 +171,12 @@ TEST_F(StationScreens, EveryWindowOfTheStationsIsOnItsScreenWithItsRoutines) {
             EXPECT_EQ(w->onEvent != nullptr, has('E')) << name;
             EXPECT_EQ(w->update && w->update != guiDefaultHandler, has('U')) << name;
             EXPECT_EQ((w->flags & GuiFlag::Visibility) != 0, has('V')) << name;
-            if (has('D')) EXPECT_NE(w->draw, nullptr) << name;
-            if (r.draw) EXPECT_EQ(w->draw, r.draw) << name;
+            if (has('D')) {
+                EXPECT_NE(w->draw, nullptr) << name;
+            }
+            if (r.draw) {
+                EXPECT_EQ(w->draw, r.draw) << name;
+            }
         }
     // The gauges' ranges of components and the radar's place under the arm.
     EXPECT_EQ(guiFindWindow("NAVSysStat1")->max, 16.0f);

@@ -381,7 +381,9 @@ TEST_F(OverlayLines, TheScriptsHudTextAndKeyPromptTakeTheirRows) {
         EXPECT_EQ(score->x, CentreOf("Score: 0")) << c.what;
         EXPECT_EQ(prompt->y, c.prompt) << c.what;
         EXPECT_EQ(prompt->colour, 255) << c.what;
-        if (c.lateral) EXPECT_EQ(Find("LATERAL THR")->y, c.fullScreen ? 28 : 16) << c.what;
+        if (c.lateral) {
+            EXPECT_EQ(Find("LATERAL THR")->y, c.fullScreen ? 28 : 16) << c.what;
+        }
         EXPECT_EQ(Find("Docking with"), nullptr) << c.what;
     }
     // Without a prompt the docking line shows, naming the partner.
@@ -1149,7 +1151,8 @@ protected:
 TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
     EverythingOn();
     BodyRecord lagrange{};
-    lagrange.name = "Tamsin L4";
+    char lagrangeName[] = "Tamsin L4";
+    lagrange.name = lagrangeName;
     const struct {
         const char *what;
         bool fullScreen, feed;
@@ -1193,7 +1196,9 @@ TEST_F(OverlayCrowd, EveryLineAtOnceKeepsClearOfTheOthersAt640x480) {
         // The box shows over the view without panels; at a station the arm shows the speaker.
         if (c.speaker && c.fullScreen)
             texts.push_back({"(the speaker's box)", 640 - 160, 10, 640 - 160 + 139, 10 + 119});
-        if (c.speaker && !c.fullScreen) EXPECT_LT(Find("NO DEST LP")->y, 60) << c.what;
+        if (c.speaker && !c.fullScreen) {
+            EXPECT_LT(Find("NO DEST LP")->y, 60) << c.what;
+        }
         // All there: the checks below see every line.
         for (const char *start : {"Score: 0", "LATERAL THR", "T: 0:10", "Objective complete", "MSL 5",
                                   "ALT: ", "LDS INIT", "TIME x2", "50", "Wing: 1"})

@@ -360,9 +360,9 @@ TEST_F(Joystick, RelativeMouseFeedsTheMouseState) {
     gPlatformState.mouse.x = 100;
     gPlatformState.mouse.y = 100;
     KeyQueueReset();
-    OsRelativeMouse press{5, -3, 120, {0x80, 0, 0, 0}};
-    OsRelativeMouse hold{1, 1, 0, {0x80, 0x80, 0, 0}};
-    OsRelativeMouse release{0, 0, -240, {0, 0, 0, 0}};
+    OsRelativeMouse press{5, -3, 120, {0x80, 0, 0, 0}, 0, 0, 0};
+    OsRelativeMouse hold{1, 1, 0, {0x80, 0x80, 0, 0}, 0, 0, 0};
+    OsRelativeMouse release{0, 0, -240, {0, 0, 0, 0}, 0, 0, 0};
     fake.motions = {press, hold, release};
 
     JoystickPoll();
@@ -420,7 +420,7 @@ TEST_F(Joystick, WinMouseNeverReadsTheRelativeMouse) {
     ffInit();
     EXPECT_EQ(fake.mouseStarts, 0);
     EXPECT_EQ(gPlatformState.DirectInputMouse, 0);
-    fake.motions = {{0, 0, 120, {0x80, 0, 0, 0}}};
+    fake.motions = {{0, 0, 120, {0x80, 0, 0, 0}, 0, 0, 0}};
     KeyQueueReset();
     JoystickPoll();
     EXPECT_EQ(KeyQueueCount(), 0);

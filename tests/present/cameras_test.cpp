@@ -59,12 +59,13 @@ protected:
         P3DResetCameraWords();
         LookInit();
         gEntered = gDropped = 0;
-        gPresentState.cameraViewHooks = {.enterCinematic = [] { ++gEntered; },
-                                         .endCinematic = nullptr,
-                                         .dropCamera = [] { ++gDropped; },
-                                         .redraw = nullptr,
-                                         .fullScreen = nullptr,
-                                         .onStation = nullptr};
+        const CameraViewHooks hooks = {.enterCinematic = [] { ++gEntered; },
+                                       .endCinematic = nullptr,
+                                       .dropCamera = [] { ++gDropped; },
+                                       .redraw = nullptr,
+                                       .fullScreen = nullptr,
+                                       .onStation = nullptr};
+        P3DSetCameraViewHooks(&hooks);
         // The contact table and the hat's commands as in the game.
         dunai_InstallPresentHooks();
         guiInstallPresentHooks();
@@ -76,7 +77,7 @@ protected:
         gWorldFlightState.dunStickX = gWorldFlightState.dunStickY = gWorldFlightState.dunTwist = 0;
     }
     void TearDown() override {
-        gPresentState.cameraViewHooks = {};
+        P3DSetCameraViewHooks(nullptr);
         P3DSetAiHooks(nullptr);
         P3DSetGuiHooks(nullptr);
         gWorldObjectsState.dunPlayerCamera = nullptr;

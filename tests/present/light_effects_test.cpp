@@ -97,7 +97,9 @@ TEST_F(LightEffectsTest, GlareSizesAndAtMostThreeSources) {
         P3DStarFlareAt(Sun(c.radius, 900), 0, 0, -900);
         EXPECT_EQ(gPresentSkyState.lightFx.batches[0].count, 2) << c.radius << ": two glare sprites";
         ASSERT_EQ(gPresentSkyState.lightFx.sourceCount, c.sources) << c.radius;
-        if (c.sources) EXPECT_EQ(gPresentSkyState.lightFx.sources[0].size, c.size) << c.radius;
+        if (c.sources) {
+            EXPECT_EQ(gPresentSkyState.lightFx.sources[0].size, c.size) << c.radius;
+        }
     }
     // The small sprite's size is a fifth of the glare: 23 / 5.
     gPresentSkyState.lightFx.batches[0].count = 0;
@@ -152,7 +154,9 @@ TEST_F(LightEffectsTest, OcclusionBySamplesOfTheDepthBuffer) {
         EXPECT_EQ(gPresentSkyState.lightFx.batches[1].count, c.drawn) << c.covered;
         EXPECT_EQ(gPresentSkyState.lightFx.sourceCount, 0);
         EXPECT_EQ(gPresentSkyState.lightFx.sources[0].active, 0);
-        if (c.drawn) EXPECT_EQ(gPresentSkyState.lightFx.batches[1].model->vertices[0].red, c.red) << c.covered;
+        if (c.drawn) {
+            EXPECT_EQ(gPresentSkyState.lightFx.batches[1].model->vertices[0].red, c.red) << c.covered;
+        }
     }
     // The reflections lie on the line through the centre: the first at 1.95
     // of the source's offset on the far side.

@@ -130,7 +130,9 @@ TEST_F(ParticleDraw, TheListsDrawWhatTheWholeWalkDraws) {
                         const ParticleShown *shown = P3DParticleShownOf(ps);
                         ASSERT_TRUE(shown);
                         EXPECT_TRUE(shown->hasList && shown->listed == 5);
-                        if (!flags) EXPECT_EQ(shown->n, 8) << kind;
+                        if (!flags) {
+                            EXPECT_EQ(shown->n, 8) << kind;
+                        }
                     }
                     drawn[listed] = pixels;
                     left[listed].assign(drawnSystem->points, drawnSystem->points + kCount);

@@ -292,8 +292,9 @@ TEST_F(Planets, ABodyShowsByItsApparentSize) {
         tdp->viewPosition = {c.meanDistance, c.meanDistance * 2, 0};
         P3DSkyBodyDetail(tdp);
         ASSERT_EQ(tdp->actor != nullptr, c.actorAfter) << c.meanDistance;
-        if (tdp->actor)
+        if (tdp->actor) {
             EXPECT_EQ(tdp->actor->model == gPresentSkyState.planetPool.slots[0].model, c.planet) << c.meanDistance;
+        }
         ClearSystemBodyModels();
         dunDeleteSceneItem(item);
     }

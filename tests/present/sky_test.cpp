@@ -534,8 +534,9 @@ TEST_F(Sky, SystemTwentySixHasItsOwnSkyUntilTheShipLeaves) {
     if (gPresentState.p3d.light1) static_cast<vt_light *>(gPresentState.p3d.light1->type_data)->attenuation_l = 0.5f;
     P3DSetSkyForSystem(1);
     EXPECT_EQ(gPresentSkyState.sky.special, 0);
-    if (gPresentState.p3d.light1)
+    if (gPresentState.p3d.light1) {
         EXPECT_EQ(static_cast<vt_light *>(gPresentState.p3d.light1->type_data)->attenuation_l, 0.0f);
+    }
     // System 1 is kind 19: (15, 28, 51) at the joint of its two ramps.
     ExpectEntry(192, 15, 28, 51);
     P3DSetSkyColours(-1, 26, 0);

@@ -267,7 +267,9 @@ TEST_F(Checkpoints, AMixedOrPartialSetIsRefusedByNameAndLeftAsItIs) {
         ASSERT_EQ(gLog.size(), 1u) << c.how;
         EXPECT_EQ(gLog[0].rfind("Refused data file " + name + ": ", 0), 0u) << c.how << ": " << gLog[0];
         EXPECT_EQ(File(c.kind), c.bytes) << c.how;
-        if (c.kind != 'd') EXPECT_EQ(File('d'), kept) << c.how;
+        if (c.kind != 'd') {
+            EXPECT_EQ(File('d'), kept) << c.how;
+        }
         Put(c.kind, good);
     }
     // Files from before sets had a marker: a checkpoint that the tallies'

@@ -348,7 +348,7 @@ TEST_F(ShipStatements, ShipsMadeInThePlayersGroupJoinItsWing) {
 // delayed destructions.
 TEST_F(ShipStatements, ScriptsThatFillAPoolNameTheirLine) {
     const struct {
-        const char *script, *line, *fatal;
+        const char *script, *line;
     } cases[] = {
         {"SCENEITEM S\nMODEL M\nMore:\nCREATE_SHIP S M \"S\" CORVETTE NAVY 0 0 0\nBRA More\n",
          "test.scr(4) : CREATE_SHIP S M \"S\" CORVETTE NAVY 0 0 0 \n Exceeded max ShipInfos"},

@@ -84,7 +84,7 @@ TEST_F(StepTest, FrozenWorldMovesOnlyTheControlledObjectWhenAsked) {
         gWorldObjectsState.dunControlledObject = Recorder(1);
         gCoreState.frame.dunFrozen = 1;
         gCoreState.frame.dunKeepControlledMoving = c.keepMoving;
-        gWorldSharedState.StationId = c.optionsShown ? kOptionsStation : 1;
+        gWorldSharedState.StationId = c.optionsShown ? Station::Options : Station::Com;
         dunRunMessageHandlers();
         dunRunControlRoutines();
         dunRunSimulators();

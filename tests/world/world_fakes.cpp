@@ -193,12 +193,6 @@ const WorldAiHooks kAi = {
             Record("think", ship);
             if (gFakes->onThink) gFakes->onThink(ship);
         },
-    .idleFlight =
-        [](SceneItem *ship) {
-            Record("idleFlight", ship);
-            return 0.0f;
-        },
-    .updateWeapons = [](SceneItem *ship) { Record("updateWeapons", ship); },
     .updateWeaponsNoOwner = [](SceneItem *ship) { Record("updateWeaponsNoOwner", ship); },
     .setShipTarget = [] { Record("setShipTarget"); },
     .fireWeapon =
@@ -296,6 +290,8 @@ const WorldScriptHooks kScript = {
                                 const char *name) { Record("defaultShipClassSetup", item).text = name; },
     .selectCurrentObjective = nullptr,  // the objectives are the script's own business
     .countScriptHit = [](SceneItem *item) { Record("countScriptHit", item); },
+    .objectNamed = nullptr,  // the symbols are the script's: no name holds an object
+    .nameOfObject = nullptr,
 };
 
 const WorldGuiHooks kGui = {

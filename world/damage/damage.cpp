@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t kEngStation = 4;
-
 int rand15() { return dunRand15(); }
 
 // "With chance f": f x 100 is greater than rand() % 100.
@@ -229,7 +227,7 @@ int dunDamageSubsystems(SceneItem *ship, ShipDamage *block, int32_t amount, cons
     const bool engineering = isEngineeringShip(ship);
     if (engineering) {
         if (protect) return 0;
-        if (gWorldSharedState.StationId == kEngStation) amount /= 2;
+        if (gWorldSharedState.StationId == Station::Eng) amount /= 2;
         float drop = float(amount) / float(maximum);
         if (dunShieldValue() != 0.0f) drop /= 2.0f;
         gWorldDamageState.dunHullFraction -= drop;

@@ -63,7 +63,7 @@ bool anyHold() { return gWorldFlightState.dunHoldA || gWorldFlightState.dunHoldB
 bool takesPart(const SceneItem *item) {
     if (anyHold()) return false;
     if (gCoreState.frame.dunFrozen) {
-        const bool options = gWorldSharedState.StationId == kOptionsStation;
+        const bool options = gWorldSharedState.StationId == Station::Options;
         return item == gWorldObjectsState.dunControlledObject && gCoreState.frame.dunKeepControlledMoving && !options;
     }
     return true;

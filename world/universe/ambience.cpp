@@ -18,12 +18,6 @@
 #include "world/shared_state.h"
 #include "world/simplace.h"
 
-namespace {
-
-constexpr int32_t kWepStation = 3;
-
-}  // namespace
-
 void dunRandomAmbientEvent() {
     if (!gWorldSharedState.dunAmbienceEnabled) return;
     if (gWorldSharedState.dunAmbienceCountdown > 0) {
@@ -49,7 +43,7 @@ void dunRandomAmbientEvent() {
 void dunUpdateViewFlag() {
     const SceneItem *c = gWorldObjectsState.dunControlledObject;
     const Weapon *w = c && c->sim ? c->sim->currentWeapon : nullptr;
-    const bool on = gWorldSharedState.StationId == kWepStation && w && (w->flags & WeaponFlag::AutoTracking);
+    const bool on = gWorldSharedState.StationId == Station::Wep && w && (w->flags & WeaponFlag::AutoTracking);
     dunCall(dunGui().setWeaponView, on ? 1 : 0);
 }
 

@@ -323,7 +323,7 @@ constexpr uint32_t kStarFlagBits = 0x1FF;
 // reach, a finite colour and magnitude, a name of text padded with zeros,
 // and no flag the table knows nothing of.
 bool StarRecordWhole(ByteView v, size_t at) {
-    uint32_t words[5], flags = 0;
+    uint32_t words[5] = {}, flags = 0;
     for (int k = 0; k < 5; ++k) ReadU32Le(v, at + (k < 3 ? 4 * size_t(k) : 32 + 4 * size_t(k - 3)), &words[k]);
     for (int k = 0; k < 5; ++k) {
         float f;
@@ -358,7 +358,7 @@ void dunParseStars(const uint8_t *data, size_t size, const char *name) {
             continue;
         }
         StarRecord &s = gWorldUniverseState.dunStars[read];
-        uint32_t words[3], colour, magnitude;
+        uint32_t words[3] = {}, colour = 0, magnitude = 0;
         for (int k = 0; k < 3; ++k) ReadU32Le(v, at + 4 * size_t(k), &words[k]);
         std::memcpy(&s.x, &words[0], 4);
         std::memcpy(&s.y, &words[1], 4);
