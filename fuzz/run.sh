@@ -3,19 +3,33 @@
 # SECONDS each (default 60), starting from the same seeds the tests replay.
 # Builds the targets and the sample data with clang into build-fuzz.
 #   fuzz/run.sh [SECONDS] [TARGET...]     e.g. fuzz/run.sh 30 pcx whole_mission
+# RUVO_FUZZ_BUILD: the build folder (build-fuzz).
+# RUVO_FUZZ_BUILD_TYPE: its CMake build type (RelWithDebInfo, the fastest
+#   fuzzing; Debug builds in a fraction of the time, for a short check).
+# RUVO_FUZZ_DATA: a build folder whose sample data (data, data-unpacked) the
+#   targets run on and take their seeds from, instead of generating it here.
 set -euo pipefail
 secs="${1:-60}"
 shift || true
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 b="${RUVO_FUZZ_BUILD:-$here/build-fuzz}"
-CC=clang CXX=clang++ cmake -S "$here" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$here" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE="${RUVO_FUZZ_BUILD_TYPE:-RelWithDebInfo}" \
   -DRUVO_SANITIZE=ON -DRUVO_LIBFUZZER=ON -DRUVO_TESTS=ON -DRUVO_BENCH=OFF >/dev/null
 # Only what fuzzing needs: the targets named (or all of them) and the sample
-# data of their seeds.
+# data of their seeds, or the links to another build's.
+data=(sample_data)
+if [ -n "${RUVO_FUZZ_DATA:-}" ]; then
+  data=()
+  for d in data data-unpacked; do
+    [ -d "$RUVO_FUZZ_DATA/$d" ] || { echo "no sample data in $RUVO_FUZZ_DATA/$d" >&2; exit 1; }
+    [ ! -e "$b/$d" ] || [ -L "$b/$d" ] || { echo "$b/$d is generated here: not replaced by a link" >&2; exit 1; }
+    ln -sfn "$(cd "$RUVO_FUZZ_DATA/$d" && pwd)" "$b/$d"
+  done
+fi
 if [ $# -gt 0 ]; then
   targets=()
-  build=(sample_data)
+  build=("${data[@]}")
   for name in "$@"; do
     [ -f "$here/fuzz/$name.cpp" ] || { echo "no fuzz target $name" >&2; exit 1; }
     targets+=("$b/fuzz/fuzz_$name")
@@ -23,7 +37,14 @@ if [ $# -gt 0 ]; then
   done
   cmake --build "$b" --target "${build[@]}"
 else
-  cmake --build "$b" --target fuzz_all
+  if [ ${#data[@]} -gt 0 ]; then
+    cmake --build "$b" --target fuzz_all
+  else
+    # fuzz_all brings the sample data: every target without it.
+    all=()
+    for src in "$here"/fuzz/*.cpp; do all+=("fuzz_$(basename "$src" .cpp)"); done
+    cmake --build "$b" --target "${all[@]}"
+  fi
   targets=("$b"/fuzz/fuzz_*)
 fi
 # The sanitizers report and stop; libFuzzer keeps the input that did it.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "render/drivers/light_diffuse.h"
+#include "render/drivers/raster.h"
 #include "render/drivers/srstate.h"
 
 namespace {
@@ -496,8 +497,7 @@ enum { kBoth, kScreen, kClipOnly };
 
 // normalToView for four normals, a normal a lane (x, y and z apart), made
 // unit length where the view asks it: the vertices' and the faces' alike.
-__attribute__((always_inline)) inline void normalsToView4(const draw_ctx &c, __m128 x, __m128 y, __m128 z,
-                                                          __m128 out[3]) {
+SR_ALWAYS_INLINE inline void normalsToView4(const draw_ctx &c, __m128 x, __m128 y, __m128 z, __m128 out[3]) {
     for (int j = 0; j < 3; j++)
         out[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c.lnormal[0][j]), _mm_mul_ps(y, c.lnormal[1][j])),
                             _mm_mul_ps(z, c.lnormal[2][j]));
@@ -513,9 +513,9 @@ __attribute__((always_inline)) inline void normalsToView4(const draw_ctx &c, __m
 // processFour's colours of its four vertices (at idx): their view-space
 // places, normals and outcodes given, as processFour finds them.
 template <bool kTextured, int kColour, int kOut>
-__attribute__((always_inline)) inline void colourFour(const draw_ctx &c, const vt_prepared_group &g,
-                                                      const group_shading &gs, const int idx[4], const __m128 view[3],
-                                                      __m128 nx, __m128 ny, __m128 nz, __m128i codes4, __m128 col[3]) {
+SR_ALWAYS_INLINE inline void colourFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
+                                        const int idx[4], const __m128 view[3], __m128 nx, __m128 ny, __m128 nz,
+                                        __m128i codes4, __m128 col[3]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
     // The colours. Where only the screen records are kept, those of
     // vertices outside are never read (their faces are clipped from clip
@@ -580,9 +580,9 @@ __attribute__((always_inline)) inline void colourFour(const draw_ctx &c, const v
 // processFour's stores of its four vertices' records (at idx) from the
 // lanes.
 template <int kOut>
-__attribute__((always_inline)) inline void storeFour(vertex_work &w, const int idx[4], const __m128 clip[4], __m128 u,
-                                                     __m128 v, const __m128 colour[3], __m128 sx, __m128 sy, __m128 sz,
-                                                     __m128 q, __m128 vz, __m128i codes4) {
+SR_ALWAYS_INLINE inline void storeFour(vertex_work &w, const int idx[4], const __m128 clip[4], __m128 u, __m128 v,
+                                       const __m128 colour[3], __m128 sx, __m128 sy, __m128 sz, __m128 q, __m128 vz,
+                                       __m128i codes4) {
     // Figures that may be nothing in every lane are hidden from the
     // compiler: in the AVX2 paths it would make the rows holding them with
     // a register move that the instruction-counting tools cannot read.
@@ -634,8 +634,8 @@ __attribute__((always_inline)) inline void storeFour(vertex_work &w, const int i
 }
 
 template <bool kPosition, bool kTextured, int kColour, int kOut>
-__attribute__((always_inline)) inline void processFour(const draw_ctx &c, const vt_prepared_group &g,
-                                                       const group_shading &gs, vertex_work &w, const int idx[4]) {
+SR_ALWAYS_INLINE inline void processFour(const draw_ctx &c, const vt_prepared_group &g, const group_shading &gs,
+                                         vertex_work &w, const int idx[4]) {
     auto S = [](vt_float v) { return _mm_set1_ps(v); };
     __m128 lo[4], hi[4];
     for (int k = 0; k < 4; k++) {
@@ -707,7 +707,7 @@ constexpr int kTakenCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4}
 // cleared to a whole number of sixteens, so the bytes past the last vertex
 // mark nothing); returns the new count. Every four's row is stored, used or
 // not, with no branch on how many are (idx holds sixteen and a row past n).
-__attribute__((always_inline)) inline int listUsedSixteen(const vt_uint_8 *flags, int base, int *idx, int n) {
+SR_ALWAYS_INLINE inline int listUsedSixteen(const vt_uint_8 *flags, int base, int *idx, int n) {
     const unsigned m = unsigned(_mm_movemask_epi8(
         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(flags + base)), _mm_set1_epi8(V_USED))));
     for (int q = 0; q < 4; q++) {
@@ -723,7 +723,7 @@ __attribute__((always_inline)) inline int listUsedSixteen(const vt_uint_8 *flags
 // The numbers from k on (not yet taken, fewer than kRow) moved to the
 // front of idx, to wait for the next sixteen; returns how many. A whole
 // row is moved, with no branch on how many (idx holds a row past k).
-template <int kRow> __attribute__((always_inline)) inline int keepLeft(int *idx, int k, int n) {
+template <int kRow> SR_ALWAYS_INLINE inline int keepLeft(int *idx, int k, int n) {
     static_assert(kRow == 4 || kRow == 8, "a row of four or eight numbers");
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(idx + k));
     if constexpr (kRow == 8) {
@@ -770,7 +770,7 @@ struct wide_ctx {
 
 // processEight's pieces: an outcode bit where a plane's sum is not at
 // least nothing, whether a figure is finite, and one half of the lanes.
-#define SR_GEOMETRY_WIDE __attribute__((target("avx2"), always_inline)) inline
+#define SR_GEOMETRY_WIDE __attribute__((target("avx2"))) SR_ALWAYS_INLINE inline
 SR_GEOMETRY_WIDE __m256i outside8(__m256 zero, __m256 d, int bit) {
     return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(d, zero, _CMP_NGE_UQ)), _mm256_set1_epi32(bit));
 }
@@ -780,9 +780,9 @@ SR_GEOMETRY_WIDE __m256 finite8(__m256 e) {
 SR_GEOMETRY_WIDE __m128 half8(int h, __m256 a) { return h ? _mm256_extractf128_ps(a, 1) : _mm256_castps256_ps128(a); }
 
 // litFour for eight points, a point a lane.
-__attribute__((target("avx2"), always_inline)) inline void litEight(const draw_ctx &c, const group_shading &gs,
-                                                                    const __m256 view[3], const __m256 n[3],
-                                                                    __m256 out[3], int wanted) {
+__attribute__((target("avx2"))) SR_ALWAYS_INLINE inline void litEight(const draw_ctx &c, const group_shading &gs,
+                                                                      const __m256 view[3], const __m256 n[3],
+                                                                      __m256 out[3], int wanted) {
     const sr_surface &surf = *gs.m->surf;
     if (c.target.type == VT_PMT_RGB_565 && !gs.shaded) {
         SrLightRGB8(out, c.lighting, surf, gs.base, view, n, wanted);
@@ -806,7 +806,7 @@ __attribute__((target("avx2"), always_inline)) inline void litEight(const draw_c
 }
 
 template <bool kPosition, bool kTextured, int kColour, int kOut>
-__attribute__((target("avx2"), always_inline)) inline void
+__attribute__((target("avx2"))) SR_ALWAYS_INLINE inline void
 processEight(const draw_ctx &c, const wide_ctx &k8, const vt_prepared_group &g, const group_shading &gs, vertex_work &w,
              const int idx[8]) {
     // Vertex k's eight floats in row k, turned into columns: x, y, z, map
@@ -1214,7 +1214,7 @@ __attribute__((target("avx2"))) void faceColoursEight(draw_ctx &c, const vt_prep
     }
     // Four floats of each face's (faces k and k + 4 in one register, a
     // half each) turned into columns.
-    auto columns = [&](const float *const from[8], __m256 out[4]) __attribute__((target("avx2"), always_inline)) {
+    auto columns = [&](const float *const from[8], __m256 out[4]) __attribute__((target("avx2"))) SR_ALWAYS_INLINE {
         __m256 r[4];
         for (int k = 0; k < 4; k++)
             r[k] = _mm256_set_m128(_mm_loadu_ps(from[k + 4]), _mm_loadu_ps(from[k]));
@@ -1466,8 +1466,8 @@ struct face_lists {
 // kCeil: the first pixel centres found by the processor's rounding up
 // (AVX), which gives the same whole numbers here.
 template <bool kCeil>
-__attribute__((always_inline)) inline int listFacesIn(const face_lists &lists, int start, int end, face_todo *batch,
-                                                      __m128 &boundsMin, __m128 &boundsMax) {
+SR_ALWAYS_INLINE inline int listFacesIn(const face_lists &lists, int start, int end, face_todo *batch,
+                                        __m128 &boundsMin, __m128 &boundsMax) {
     // (All held in locals: the stores to the batch could otherwise be to
     // any of them.)
     const face_lists k = lists;

@@ -476,7 +476,7 @@ void SrLightIntensity4(vt_float out[4], const sr_lighting &l, const sr_surface &
 
 namespace {
 
-#define SR_LIGHT_WIDE __attribute__((target("avx2"), always_inline)) inline
+#define SR_LIGHT_WIDE __attribute__((target("avx2"))) SR_ALWAYS_INLINE inline
 
 using lane8 = __m256;
 

@@ -7,6 +7,16 @@
 
 #include "render/drivers/srstate.h"
 
+// The drivers' kernels are written as small pieces that must become one loop
+// nest each, so an optimised build always inlines them. An unoptimised one
+// keeps them functions: they draw the same pixels, and inlined whole under
+// the sanitizers the kernel files took minutes each to compile.
+#ifdef __OPTIMIZE__
+#define SR_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define SR_ALWAYS_INLINE
+#endif
+
 namespace sr {
 
 // How a primitive meets the depth buffer.
@@ -59,7 +69,7 @@ inline vt_uint_32 pack565(int r, int g, int b) {
 }
 
 // Source s over destination d with alpha a (1..256).
-__attribute__((always_inline)) inline vt_uint_32 blend565(int mode, vt_uint_32 d, vt_uint_32 s, int a) {
+SR_ALWAYS_INLINE inline vt_uint_32 blend565(int mode, vt_uint_32 d, vt_uint_32 s, int a) {
     int dr = int(d >> 11), dg = int((d >> 5) & 63), db = int(d & 31);
     int sr = int(s >> 11), sg = int((s >> 5) & 63), sb = int(s & 31);
     int r, g, b;

@@ -161,7 +161,7 @@ SR_AVX2 inline __m256i blendChannel16(int mode, __m256i d, __m256i s, __m256i a,
 struct wide4444 {
     __m256i m31, m63, whole, nibbles, low, bias, to5, to6, to8;
 };
-SR_AVX2 inline __attribute__((always_inline)) wide4444 wideConstants() {
+SR_AVX2 inline SR_ALWAYS_INLINE wide4444 wideConstants() {
     wide4444 k{_mm256_set1_epi16(31), _mm256_set1_epi16(63), _mm256_set1_epi16(256), _mm256_set1_epi16(0x0F0F),
                _mm256_set1_epi16(0xFF), _mm256_set1_epi16(short(0x8000)),
                // Each 4-bit channel widened: to 5 bits (i << 1 | i >> 3),
@@ -183,7 +183,7 @@ SR_AVX2 inline __attribute__((always_inline)) wide4444 wideConstants() {
 // loaded sixteen at once wait for the stores to finish; taking the
 // numbers apart in registers costs about twice the instructions, and the
 // processor's gather waits longer.
-SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, const vt_uint_8 *texels) {
+SR_AVX2 inline SR_ALWAYS_INLINE __m256i texels4444(__m256i idx, const vt_uint_8 *texels) {
     alignas(32) vt_uint_16 at[16];
     _mm256_store_si256(reinterpret_cast<__m256i *>(at), idx);
     // (The empty statement keeps the compiler from taking the numbers
@@ -208,14 +208,14 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i texels4444(__m256i idx, co
 // The depth buffer's values of sixteen 16.16 depths (zl, zh: eight lanes
 // each, in ramp16's order), as depthOf finds each: its whole part, a signed 16-bit number,
 // moved up by 32768, so never below nothing nor above 65535.
-SR_AVX2 inline __attribute__((always_inline)) __m256i depth16(const wide4444 &k, __m256i zl, __m256i zh) {
+SR_AVX2 inline SR_ALWAYS_INLINE __m256i depth16(const wide4444 &k, __m256i zl, __m256i zh) {
     return _mm256_xor_si256(pack16(_mm256_srai_epi32(zl, 16), _mm256_srai_epi32(zh, 16)), k.bias);
 }
 
 // The lanes whose depths d (depth16's) pass LESS_OR_EQUAL against the
 // stored depths, as the pixel loop tests each pixel: unsigned 16-bit
 // comparisons.
-SR_AVX2 inline __attribute__((always_inline)) __m256i depthPasses4444(__m256i d, __m256i stored) {
+SR_AVX2 inline SR_ALWAYS_INLINE __m256i depthPasses4444(__m256i d, __m256i stored) {
     return _mm256_cmpeq_epi16(_mm256_min_epu16(d, stored), d);
 }
 
@@ -226,8 +226,8 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i depthPasses4444(__m256i d,
 // SUMMED: the blend is SR_BLEND_SUMMED at full opacity (256), as every
 // explosion's is, and the alpha goes unscaled.
 template <bool SUMMED>
-SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide4444 &k, int blend, __m256i t,
-                                                                      __m256i opacity, __m256i old, __m256i *mask) {
+SR_AVX2 inline SR_ALWAYS_INLINE __m256i blendTexels4444(const wide4444 &k, int blend, __m256i t, __m256i opacity,
+                                                        __m256i old, __m256i *mask) {
     if constexpr (SUMMED)
         blend = SR_BLEND_SUMMED;
     const __m256i zero = _mm256_setzero_si256();
@@ -257,7 +257,7 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i blendTexels4444(const wide
 // The lanes of yes where mask (a comparison's, each lane all set or all
 // clear) is set, of no elsewhere. (Written out: the compiler would test
 // the mask's bytes again first.)
-SR_AVX2 inline __attribute__((always_inline)) __m256i keep4444(__m256i no, __m256i yes, __m256i mask) {
+SR_AVX2 inline SR_ALWAYS_INLINE __m256i keep4444(__m256i no, __m256i yes, __m256i mask) {
     __m256i r;
     asm("vpblendvb %3, %2, %1, %0" : "=x"(r) : "x"(no), "x"(yes), "x"(mask));
     return r;
@@ -268,9 +268,9 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i keep4444(__m256i no, __m25
 // the lanes in lo) and whose texels start at u, v and step by du, dv; each
 // lane drawn as the pixel loop draws it.
 template <bool SUMMED = false>
-SR_AVX2 inline __attribute__((always_inline)) void
-blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *zp, int left, vt_uint_32 z,
-               vt_uint_32 dz, __m256i zs, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+SR_AVX2 inline SR_ALWAYS_INLINE void blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *zp,
+                                                    int left, vt_uint_32 z, vt_uint_32 dz, __m256i zs, vt_uint_32 u,
+                                                    vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(z)), zs),
                   zh = _mm256_add_epi32(_mm256_set1_epi32(int(z + 4 * dz)), zs);
@@ -295,9 +295,9 @@ blend4444Group(const run4444 &g, const wide4444 &k, vt_uint_16 *cp, vt_uint_16 *
 // What blend4444x8 does, sixteen pixels a group while a whole group lies
 // on the row, then eight: the same arithmetic lane by lane, the texels
 // loaded one by one (the processor's gather waits longer on them).
-SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x,
-                                                            int n, int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u,
-                                                            vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv) {
+SR_AVX2 inline SR_ALWAYS_INLINE int blend4444(const run4444 &g, vt_uint_16 *crow, vt_uint_16 *zrow, int x, int n,
+                                              int width, vt_uint_32 z, vt_uint_32 dz, vt_uint_32 u, vt_uint_32 du,
+                                              vt_uint_32 v, vt_uint_32 dv) {
     int done = 0;
     const __m256i zs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11), _mm256_set1_epi32(int(dz)));
     const wide4444 wk = wideConstants();
@@ -314,9 +314,8 @@ SR_AVX2 inline __attribute__((always_inline)) int blend4444(const run4444 &g, vt
 
 // A chunk of a span of a blended ARGB4444 map: its groups, then the
 // pixels past the last whole group on the row as the pixel loop draws them.
-SR_AVX2 inline __attribute__((always_inline)) void runOf4444(const sr_paint &p, const sr_tri &s, const run4444 &g,
-                                                             vt_uint_16 *crow, vt_uint_16 *zrow, int width, int x0,
-                                                             int n, run &r, vt_uint_32 dz) {
+SR_AVX2 inline SR_ALWAYS_INLINE void runOf4444(const sr_paint &p, const sr_tri &s, const run4444 &g, vt_uint_16 *crow,
+                                               vt_uint_16 *zrow, int width, int x0, int n, run &r, vt_uint_32 dz) {
     vt_uint_32 z = r.z, u = r.u, v = r.v;
     const int m = blend4444(g, crow, zrow, x0, n, width, z, dz, u, r.du, v, r.dv);
     z += vt_uint_32(m) * dz, u += vt_uint_32(m) * r.du, v += vt_uint_32(m) * r.dv;
@@ -350,7 +349,7 @@ struct blend_rows {
 };
 
 // Values a and b as eight lanes: a in lanes 0..3, b in 4..7.
-SR_AVX2 inline __attribute__((always_inline)) __m256i halves4444(vt_int_32 a, vt_int_32 b) {
+SR_AVX2 inline SR_ALWAYS_INLINE __m256i halves4444(vt_int_32 a, vt_int_32 b) {
     return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_insert_epi32(_mm_cvtsi32_si128(a), b, 1)),
                                        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
 }
@@ -365,9 +364,9 @@ SR_AVX2 inline __attribute__((always_inline)) __m256i halves4444(vt_int_32 a, vt
 // steps in each half, lane: 0..7 in each half. Each half's lanes go as
 // ramp16's pixels 0..7.
 template <bool SUMMED>
-SR_AVX2 inline __attribute__((always_inline)) void
-blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0, int n0, vt_uint_16 *c1,
-              vt_uint_16 *z1, int n1, const blend_rows &r, int i, int j, vt_uint_32 dz, __m256i zs, __m256i lane) {
+SR_AVX2 inline SR_ALWAYS_INLINE void blend4444Pair(const run4444 &g, const wide4444 &k, vt_uint_16 *c0, vt_uint_16 *z0,
+                                                   int n0, vt_uint_16 *c1, vt_uint_16 *z1, int n1, const blend_rows &r,
+                                                   int i, int j, vt_uint_32 dz, __m256i zs, __m256i lane) {
     const __m256i zl = _mm256_add_epi32(halves4444(r.z[i], r.z[j]), zs),
                   zh = _mm256_add_epi32(zl, _mm256_set1_epi32(int(4 * dz)));
     const __m256i stored =
@@ -691,7 +690,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void tri16StagesOf(const sr_target &__restrict t
             vt_uint_16 *crow = colourRow(i), *zrow = depthRow<Z_LE>(t, r0 + i);
             const vt_uint_32 z0 = vt_uint_32(r.z[i]);
             auto chunk = [&](int x, int n, vt_uint_32 u, vt_uint_32 du, vt_uint_32 v, vt_uint_32 dv)
-                __attribute__((target("avx2"), always_inline)) {
+                __attribute__((target("avx2"))) SR_ALWAYS_INLINE {
                 blendChunk<SUMMED>(t, p, s, g, wk, crow, zrow, xs, z0, zs, x, n, u, du, v, dv);
             };
             chunk(xs, r.n[i], vt_uint_32(r.u[i]), vt_uint_32(r.du[i]), vt_uint_32(r.v[i]), vt_uint_32(r.dv[i]));

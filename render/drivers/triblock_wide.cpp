@@ -29,10 +29,10 @@
 #include "os/machine/cpuinfo.h"
 #include "render/drivers/triset8.h"
 
-#define SR_WIDE __attribute__((target("avx2"), always_inline)) inline
+#define SR_WIDE __attribute__((target("avx2"))) SR_ALWAYS_INLINE inline
 // A lambda inside an AVX2 kernel: clang does not give it its function's
 // target, so it says its own.
-#define SR_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
+#define SR_WIDE_LAMBDA __attribute__((target("avx2"))) SR_ALWAYS_INLINE
 
 namespace sr {
 

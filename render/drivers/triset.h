@@ -14,10 +14,6 @@
 
 namespace sr {
 
-// The scan-line walk, the span set-up and the pixel loops are written as
-// small pieces but must become one loop nest per kernel.
-#define SR_ALWAYS_INLINE __attribute__((always_inline))
-
 typedef float v4f __attribute__((vector_size(16)));
 typedef vt_int_32 v4i __attribute__((vector_size(16)));
 

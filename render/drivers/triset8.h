@@ -17,8 +17,8 @@ namespace sr {
 typedef float v8f __attribute__((vector_size(32)));
 typedef vt_int_32 v8i __attribute__((vector_size(32)));
 
-#define SR_EIGHT __attribute__((target("avx2"), always_inline)) inline
-#define SR_EIGHT_LAMBDA __attribute__((target("avx2"), always_inline))
+#define SR_EIGHT __attribute__((target("avx2"))) SR_ALWAYS_INLINE inline
+#define SR_EIGHT_LAMBDA __attribute__((target("avx2"))) SR_ALWAYS_INLINE
 
 // firstCentres on eight lanes.
 SR_EIGHT v8i eightCentres(v8f c, v8f limit) {

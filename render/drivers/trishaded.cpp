@@ -202,7 +202,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void rowListed(const list_steps &k, const stage_
     __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(r.v[i]), k.vs);
     __m256i at = _mm256_add_epi32(_mm256_set1_epi32(first), lane);
     __m256i rest = _mm256_set1_epi32(m);
-    auto put = [&](vt_int_32 * to, __m256i x) __attribute__((target("avx2"), always_inline)) {
+    auto put = [&](vt_int_32 * to, __m256i x) __attribute__((target("avx2"))) SR_ALWAYS_INLINE {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), x);
     };
     for (int g = 0;;) {
@@ -544,8 +544,8 @@ SR_AVX2 SR_ALWAYS_INLINE inline void shadedSizedAfterEdges(const sr_target &t, c
         const v8f fx = _mm256_set_m128(fx4, fx4), fy = _mm256_set_m128(fy4, fy4);
         const __m256i pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
         auto two = [&](v4f at, v4f dx, v4f dy, v8f lo, v8f hi, vt_int_32 * first, vt_int_32 * second)
-            __attribute__((target("avx2"), always_inline)) {
-            auto spread = [&](v4f v) __attribute__((target("avx2"), always_inline)) {
+            __attribute__((target("avx2"))) SR_ALWAYS_INLINE {
+            auto spread = [&](v4f v) __attribute__((target("avx2"))) SR_ALWAYS_INLINE {
                 return (v8f)_mm256_permutevar8x32_ps(_mm256_castps128_ps256(v), pair);
             };
             const v8f v = spread(at) + spread(dx) * fx + spread(dy) * fy;
@@ -713,7 +713,7 @@ SR_AVX2 SR_ALWAYS_INLINE inline void eightEdges(const sr_target &t, const sr_tri
                                                 sr_eight_edges &__restrict e) {
     sr_eight_corners k = eightCorners(f);
     // orderPair's swaps: where q lies above p.
-    auto order = [&](int p, int q) __attribute__((target("avx2"), always_inline)) {
+    auto order = [&](int p, int q) __attribute__((target("avx2"))) SR_ALWAYS_INLINE {
         const __m256 m = _mm256_cmp_ps(k.y[q], k.y[p], _CMP_LT_OQ);
         eightSwap(m, k.x[p], k.x[q]);
         eightSwap(m, k.y[p], k.y[q]);
