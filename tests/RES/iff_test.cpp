@@ -189,7 +189,9 @@ TEST_F(IffTest, AFileCutShortIsUsedAsFarAsItGoesAndNamedOnce) {
         ASSERT_TRUE(c.read(c.name));
         std::string log;
         EXPECT_EQ(ShortLines(c.name, &log), c.said ? 1 : 0) << log;
-        if (c.said) EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        if (c.said) {
+            EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        }
     }
     // The picture cut in its pixels holds those the file has.
     ASSERT_TRUE(picture("body.bbm"));

@@ -471,8 +471,9 @@ TEST_F(DamagedFiles, EveryKindIsNamedOnceWhateverReadsIt) {
             const bool words =
                 k.script && d.bytes.size() == good.size() && !ScriptForeignByteLine(d.bytes.data(), d.bytes.size());
             if (lines == 0) {
-                if (!words)
+                if (!words) {
                     EXPECT_NE(ending.find(name), std::string::npos) << k.path << " " << d.how << ":\n" << log << ending;
+                }
             } else {
                 EXPECT_EQ(lines, 1) << k.path << " " << d.how << ":\n" << log;
             }

@@ -136,9 +136,10 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
             EXPECT_EQ(gWorldSharedState.StationId, station);
             EXPECT_EQ(camera->control, v.routine) << "station " << station;
             EXPECT_EQ(gPresentState.p3d.viewObject, camera) << "station " << station;
-            if (v.shipShown)
+            if (v.shipShown) {
                 EXPECT_EQ(ship->avatar->root->drawnFrame, gCoreState.frame.dunFrameCounter)
                     << "station " << station << " key " << v.key;
+            }
         }
     }
     // Out of the full-screen view the weapons station shows its mounts

@@ -257,7 +257,9 @@ TEST_F(CostlyStatements, ALoopingTurnIsHeldToItsTimeWhateverItsStatementsCost) {
             EXPECT_EQ(ScriptProcessor(&pc, c.runEvents), ScriptStatus::Yield);
             EXPECT_EQ(runs - before, c.perTurn) << "turn " << turn;
             EXPECT_LT(ticks - started, (c.runEvents ? 4000u : 250000u) + c.cost) << "turn " << turn;
-            if (c.perTurn >= 250) EXPECT_LT(readings - readBefore, c.perTurn / 4) << "turn " << turn;
+            if (c.perTurn >= 250) {
+                EXPECT_LT(readings - readBefore, c.perTurn / 4) << "turn " << turn;
+            }
         }
     }
 }
@@ -324,7 +326,11 @@ TEST_F(CostlyStatements, AStartUpLoopHasItsQuarterSecondAfterTheLoading) {
 // end at once.
 TEST_F(CostlyStatements, ARequestToEndTheGameStopsTheRunAtOnce) {
     static uint8_t quit;
-    static const ScriptHostFlags kFlags = {.quit = &quit};
+    static const ScriptHostFlags kFlags = [] {
+        ScriptHostFlags flags{};
+        flags.quit = &quit;
+        return flags;
+    }();
     ScriptSetHostFlags(&kFlags);
     osInstallQuitSignals();
     const struct {
