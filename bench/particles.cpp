@@ -96,7 +96,7 @@ void BM_ParticlePass16(benchmark::State &state) {
         systems.push_back(ParticleSystemOf(CreateParticleSystem(owner, nullptr, 2, 0x10, 100, 250, 30000, 0, 0, 360)));
     int16_t dirty[4] = {};
     P3DPane view = {&view, 0, 0, kWidth, kHeight, &camera, dirty, nullptr, nullptr};
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     // One whole frame builds the scene and sets the camera and the view's
     // buffers up; the measured frames are the particles' own work. (A system
     // without a live point would leave its tree in it.)

@@ -84,7 +84,7 @@ void BM_PresentFrame16(benchmark::State &state) {
     Place("vek\\resource\\shapes\\station.lwo", -4000, -3000, 30000, 13000);
     int16_t dirty[4] = {};
     P3DPane view = {&view, 0, 0, int16_t(w), int16_t(h), &camera, dirty, nullptr, nullptr};
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     gCoreState.frame.dunFrameStep = 2;
     // The view's own buffers, which the first frame sets up.
     P3DDrawViewWindow(&view);

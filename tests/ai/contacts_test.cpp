@@ -563,7 +563,7 @@ TEST_F(Contacts, ReticleRestartsOnANewGoalAndDrawsOpenOrLocked) {
     gAiState.dunReticleSurface = &surface;
     gPresentState.HudViewRect = {0, 0, 639, 479};
     gPresentState.HudProjectScale = 320.0f;
-    gWorldSharedState.StationId = 3;
+    gWorldSharedState.StationId = Station::Wep;
     Weapon weapon{};
     weapon.mountCode = 0;
     HudSight sight{};
@@ -615,7 +615,7 @@ protected:
         gAiState.dunReticleSurface = &surface;
         gPresentState.HudViewRect = {0, 0, 639, 479};
         gPresentState.HudProjectScale = 320.0f;
-        gWorldSharedState.StationId = 3;
+        gWorldSharedState.StationId = Station::Wep;
         gPresentState.guiFullScreen = 0;
         gAiState.dunReticleScale = 100.0f;
         gCoreState.frame.dunFrameStep = 2;
@@ -627,7 +627,7 @@ protected:
     }
     void TearDown() override {
         gAiState.dunReticleSurface = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         Contacts::TearDown();
     }
     uint8_t At(int x, int y) const { return pixels[size_t(y) * 640 + size_t(x)]; }
@@ -714,11 +714,11 @@ TEST_F(ReticlePass, TheWeaponsStationsCaptionGoesNearTheTopAndIsCutAtTheViewsEdg
     gAiState.dunReticleOff = 0;
     // Off the weapons station there is none.
     std::fill(pixels.begin(), pixels.end(), 0);
-    gWorldSharedState.StationId = 2;
+    gWorldSharedState.StationId = Station::Nav;
     dunDrawTargetReticle(&sight);
     EXPECT_EQ(sight.captionY, 0);
     EXPECT_EQ(CountIn(64, 0, 16, 639, 16), 0);
-    gWorldSharedState.StationId = 3;
+    gWorldSharedState.StationId = Station::Wep;
     // Wider than a narrow view: from the view's left edge, cut at its right.
     std::fill(pixels.begin(), pixels.end(), 0);
     gPresentState.HudViewRect = {100, 0, 200, 479};

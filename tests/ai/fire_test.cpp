@@ -37,7 +37,7 @@ protected:
         ship->avatar->flags = AvatarFlag::Ship | 0x80;
         gWorldObjectsState.dunControlledObject = nullptr;
         gAiState.dunRapidBeamMode = 0;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gCoreState.frame.dunFrozen = 0;
         gCoreState.frame.dunFrameStep = 2;
         gCoreState.frame.dunFrameSeconds = 0.02f;

@@ -29,12 +29,12 @@ protected:
     void SetUp() override {
         ship = AiShip();
         gWorldObjectsState.dunControlledObject = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gAiState.dunIgnoreRange = 0;
     }
     void TearDown() override {
         gWorldObjectsState.dunControlledObject = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
     }
 };
 
@@ -104,7 +104,7 @@ TEST_F(Weapons, TheArcTest) {
     }
     // The fire control's own shots ignore the range.
     gWorldObjectsState.dunControlledObject = nullptr;
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     gAiState.dunIgnoreRange = 1;
     EXPECT_EQ(dunMountArcTest(ship, 0, 0, 3000, 0, &beam), 0xFF);
     gAiState.dunIgnoreRange = 0;

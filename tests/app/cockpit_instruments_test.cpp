@@ -377,7 +377,7 @@ TEST_F(CockpitInstruments, TheViewsCaptionsAndAMovingShipsReadOut) {
         EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
     // The weapons station: the weapon's name near the top, with the reticle.
     Key(0x3D, 0);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     Turn();
     const Weapon *w = gWorldObjectsState.dunPlayerShip->sim->currentWeapon;
     ASSERT_NE(w, nullptr);

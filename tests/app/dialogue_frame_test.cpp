@@ -114,7 +114,7 @@ TEST_P(MissionDialogue, TheWingmansLineIsTypedInTheFeed) {
     }
     ASSERT_TRUE(dunIsDialogueQueuedFor(dialogue));
     guiSetScreen("COM");
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     // The view without panels (as "forcefull" starts): its main view draws
     // the feed over the scene.
     guiEnterFullScreen();

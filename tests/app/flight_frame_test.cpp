@@ -88,7 +88,7 @@ protected:
         gScriptInterpState.mainScriptPc = TokeniseScript("vek\\resource\\scripts\\missions\\mission01.scr");
         ASSERT_NE(gScriptInterpState.mainScriptPc, nullptr);
         ScriptProcessor(&gScriptInterpState.mainScriptPc, 0);
-        gWorldSharedState.StationId = 2;
+        gWorldSharedState.StationId = Station::Nav;
         ship = static_cast<SceneItem *>(GetScriptSymbolValue("Player"));
         station = static_cast<SceneItem *>(GetScriptSymbolValue("Station"));
         ASSERT_TRUE(ship && ship->sim && station);

@@ -99,7 +99,7 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     ASSERT_FALSE(gTitles.empty());
     EXPECT_EQ(gTitles.back(), "Kelv - Mission 1 - First Blood");
     EXPECT_EQ(Screen(), "COM");
-    EXPECT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Com);
     // The raider comes in to attack, and two minutes into the flight its
     // wingman (the clock moved on to it once the raider is gone). The player
     // holds the fire key (Space) with each as the weapon target (the

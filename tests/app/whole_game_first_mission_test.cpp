@@ -119,7 +119,7 @@ TEST_F(WholeGame, TheFirstMissionFlownFromTheNavigationStationsKeys) {
     turns(100);
     press(kF2);
     EXPECT_EQ(Screen(), "NAV");
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
     EXPECT_NEAR(range(), 3000000.0, 1.0);
 
     // Throttle up: 5,000 a press, and the ship gathers way towards the
@@ -472,7 +472,7 @@ TEST_F(WholeGame, TheFirstMissionsHailAnsweredFromTheNavigationStationAndClicksA
     ASSERT_TRUE(TurnsUntil([] { return Screen() == "COM" && !gPlatformState.VideoPlaying; }, 50));
     Click("COMQuit");
     EXPECT_NE(std::string(VideoLastName()).find("cmdstd.smk"), std::string::npos) << VideoLastName();
-    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::None);
     EXPECT_EQ(Screen(), "CMDStand");
     Stop();
 }
@@ -494,7 +494,7 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     Press(0x01);
     for (int i = 0; i < 100; ++i) Turn();
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     for (int i = 0; i < 10; ++i) Turn();
 
     // The rows, by strength at the weapons station: the raider (a black
@@ -591,7 +591,7 @@ TEST_F(FirstMission, TheRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
     ASSERT_NO_FATAL_FAILURE(Fly());
     constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kTwo = 0x03, kFour = 0x05;
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     Press(kT);
     Press(kTwo);
     ASSERT_EQ(dunPlayerWeaponTarget(), raider);
@@ -628,7 +628,7 @@ TEST_F(FirstMission, TheRaiderOutOfRangeIsNoTargetHoweverChosen) {
     ASSERT_NO_FATAL_FAILURE(Fly());
     constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kEnter = 0x1C;
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     const Vec3d home = raider->sim->position;
     auto moveRaider = [&](const Vec3d &to) {
         raider->sim->position = to;

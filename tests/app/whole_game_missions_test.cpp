@@ -336,7 +336,7 @@ TEST_F(WholeGame, TheAutopilotsDockProgramDocksThePlayerAtTheStation) {
     Key(0x3C);  // F2: the navigation station
     Turn();
     Turn();
-    ASSERT_EQ(gWorldSharedState.StationId, 2);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Nav);
     // Tab steps the contacts until the station is the current one.
     for (int i = 0; i < 6 && dunCurrentContactObject() != station; ++i) {
         Key(0x0F);

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, StationLabels, testing::Values(0, 1, 2));
 // scan lines of a HUD coming up belong to the navigation station's view.
 TEST_F(WholeGame, AMissionOpensWithItsViewClear) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-    ASSERT_EQ(gWorldSharedState.StationId, 1);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Com);
     for (int turn = 0; turn < 12; ++turn) {
         Turn();
         const Surface *screen = gPlatformState.TheDisplayMode.screen;
@@ -152,7 +152,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     // The local view orbits the player's target (the corvette itself
     // without one) and draws it as a wireframe.
     Press(kF1);
-    ASSERT_EQ(gWorldSharedState.StationId, 1);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Com);
     auto lines = [](const SceneItem *o) {
         for (int i = 0; i < gPresentState.lSpaceDrawnCount; ++i)
             if (gPresentState.lSpaceDrawn[i].object == o) return gPresentState.lSpaceDrawn[i].lines;
@@ -182,7 +182,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
 
     // The weapons station: the beam group, then rapid fire by a second press.
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     // Both views draw every frame: the station's own view with the HUD over
     // it, once a frame, and the small weapon-camera window with the weapon
     // mounts alone.
@@ -357,7 +357,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
 
     // The engineering station: a damaged component gets a team and mends.
     Press(kF4);
-    ASSERT_EQ(gWorldSharedState.StationId, 4);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Eng);
     // The schematic: the hull and the parts the mission's script gave it,
     // drawn at the station's distance.
     ASSERT_NE(gPresentState.wireframeView.root, nullptr);
@@ -420,7 +420,7 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
     ASSERT_NO_FATAL_FAILURE(Fly(8));
     constexpr int kF3 = 0x3D, kF = 0x21;
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     // The hull's wire is drawn in colour 97.
     static const PresentHudHooks *game;
     static PresentHudHooks counting;
@@ -436,7 +436,7 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
         ~Restore() { P3DSetHudHooks(game); }
     } restore;
     ASSERT_TRUE(CutBegins());
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
     EXPECT_EQ(Screen(), "NAV");
     hullLines = 0;
     for (int i = 0; i < 5; ++i) {
@@ -445,11 +445,11 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
     }
     EXPECT_EQ(hullLines, 0);
     ASSERT_TRUE(CutEnds());
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
     EXPECT_EQ(gPresentState.guiFullScreen, 0);
     // The station's camera window, then its own full-screen view.
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     hullLines = 0;
     for (int i = 0; i < 5; ++i) Turn();
     EXPECT_EQ(hullLines, 0);
@@ -505,7 +505,7 @@ TEST_F(FirstFlight, TheWeaponsStationsWindowsShowOnThe3DCard) {
     ASSERT_NO_FATAL_FAILURE(Fly(16, "-b -16 -nologos"));
     ASSERT_EQ(gCoreState.options.CardMode, 1);
     Press(0x3D);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     for (int i = 0; i < 5; ++i) Turn();
     // Buttons and read-outs stand on a black ground, which the panel's
     // steel never is.
@@ -544,12 +544,12 @@ TEST_F(WholeGame, TheContactListIsInTheOrderTheStationsChoose) {
         return true;
     };
     ASSERT_TRUE(TurnsUntil([] { return gAiState.dunContactsInMode >= 6; }, 20));
-    ASSERT_EQ(gWorldSharedState.StationId, 1);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Com);
     EXPECT_TRUE(byRange());
     EXPECT_EQ(gAiState.dunContactDisplay[gAiState.dunContactsInMode - 1]->object, straggler);
     EXPECT_EQ(caption("CdCSor"), "RANGE");
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     for (int i = 0; i < 3; ++i) Turn();
     EXPECT_EQ(first(), straggler);
     EXPECT_FALSE(byRange());
@@ -608,7 +608,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
         ClickOnScreen(r.quit);
         EXPECT_NE(std::string(VideoLastName()).find(r.standFilm), std::string::npos) << VideoLastName();
         ASSERT_TRUE(Settled(r.stand));
-        EXPECT_EQ(gWorldSharedState.StationId, 0);
+        EXPECT_EQ(gWorldSharedState.StationId, Station::None);
         Snapshot((std::string("side_") + r.stand).c_str());
         // The mouse at the left edge turns left; at the right edge, back.
         mouse(40, 200);
@@ -643,7 +643,7 @@ TEST_F(WholeGame, TheCaptainStandsUpLooksRoundAndSitsDownAgainAtEachStation) {
     for (int i = 0; i < 5; ++i) Turn();
     Key(0x3C);
     ASSERT_TRUE(Settled("NAV"));
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
     // The bridge, as a script shows it: the blinking status and the exit.
     guiSetScreen("Bridge");
     Turn();
@@ -707,7 +707,7 @@ TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
     Snapshot("stand_com_arm");
     ClickOnScreen("COMQuit");
     ASSERT_TRUE(Settled("CMDStand"));
-    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::None);
     keepsItsButtons("CMDStand");
     lookKey(kPad4);
     keepsItsButtons("CMDLft");
@@ -725,7 +725,7 @@ TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
     Snapshot("stand_eng_arm");
     ClickOnScreen("ENGQuit");
     keepsItsButtons("ENGStand");
-    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::None);
     Stop();
 }
 

@@ -44,9 +44,9 @@ TEST_F(WholeGame, TheContactPanelsGermanWordsKeepTheirUmlauts) {
     constexpr int kGerman = 2, kF3 = 0x3D, kR = 0x13;
     Start(8, false, "vek\\resource\\scripts\\missions\\mission05.scr", "-nobrief", kGerman);
     ScriptSetSymbolInt(FindScriptSymbol("STOPCLOCK"), 1);
-    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId == 1; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId == Station::Com; }, 20));
     Press(kF3);
-    ASSERT_EQ(gWorldSharedState.StationId, 3);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
     auto caption = [](const char *name) {
         const GuiWindow *w = guiLiveWindow(GetScriptSymbolValue(name));
         return std::string(w && w->text ? static_cast<const char *>(w->text) : "");

@@ -51,7 +51,8 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission06.scr", "-nobrief");
     SceneItem *camera = gWorldObjectsState.dunPlayerCamera, *ship = gWorldObjectsState.dunPlayerShip;
     ASSERT_TRUE(camera && ship);
-    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId != 0 && !gScriptInterpState.briefingOpen; }, 100));
+    ASSERT_TRUE(TurnsUntil(
+        [] { return gWorldSharedState.StationId != Station::None && !gScriptInterpState.briefingOpen; }, 100));
     for (int i = 0; i < 10; ++i) Turn();
 
     // Each key, with no seeker in flight and no contact chosen: the missile
@@ -115,7 +116,8 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission06.scr", "-nobrief");
     SceneItem *camera = gWorldObjectsState.dunPlayerCamera, *ship = gWorldObjectsState.dunPlayerShip;
     ASSERT_TRUE(camera && ship && ship->avatar && ship->avatar->root);
-    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId != 0 && !gScriptInterpState.briefingOpen; }, 100));
+    ASSERT_TRUE(TurnsUntil(
+        [] { return gWorldSharedState.StationId != Station::None && !gScriptInterpState.briefingOpen; }, 100));
     constexpr int kF1 = 0x3B;
     const struct {
         int key;
@@ -186,7 +188,8 @@ protected:
 TEST_P(FullScreenSizes, TheViewCoversTheWindowAndTheStationComesBack) {
     const Mode m = Size();
     Start(m.depth, false, "vek\\resource\\scripts\\missions\\mission06.scr", m.options);
-    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.StationId != 0 && !gScriptInterpState.briefingOpen; }, 100));
+    ASSERT_TRUE(TurnsUntil(
+        [] { return gWorldSharedState.StationId != Station::None && !gScriptInterpState.briefingOpen; }, 100));
     ASSERT_EQ(gPlatformState.TheDisplayMode.screen->width, m.width);
     Press(0x3C);  // F2: the navigation station, its view above its console
     for (int i = 0; i < 5; ++i) Turn();

@@ -50,7 +50,7 @@ protected:
         dunResetWorld();
         guiInstallWorldHooks();
         for (const auto &[slot, text] : kTexts) gScriptMissionState.textSlots[slot] = text;
-        gWorldSharedState.StationId = 2;
+        gWorldSharedState.StationId = Station::Nav;
         gGuiCockpitState.guiStationLock = gGuiCockpitState.guiPlayerLostView = 0;
         gScriptMissionState.missionEndState = 0;
         gGuiCockpitState.wepFlightSwitch = 0;
@@ -60,7 +60,7 @@ protected:
         for (const char *&slot : gScriptMissionState.textSlots) slot = nullptr;
         if (gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gGuiCockpitState.guiStationLock = 0;
         gHud.starMapOpen = 0;
         gPresentState.viewWindowMode = 0;
@@ -229,7 +229,7 @@ TEST_F(CockpitAnswers, TheRemoteLinkThroughTheCockpit) {
     EXPECT_EQ(gWorldFlightState.dunRemoteLinked, nullptr);
     EXPECT_EQ(gPresentState.viewWindowMode, 1);
     // The options screen blocks it too.
-    gWorldSharedState.StationId = 5;
+    gWorldSharedState.StationId = Station::Options;
     EXPECT_TRUE(guiRemoteBlocked());
 }
 

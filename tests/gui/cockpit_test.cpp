@@ -73,7 +73,7 @@ protected:
         gWorldObjectsState.dunPlayerShip = &ship;
         gWorldObjectsState.dunControlledObject = &ship;
         gWorldObjectsState.dunPlayerCamera = &camera;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gAiState.dunContactSortMode = 1;
         gGuiCockpitState.rememberedScreen = 0;
         gPresentState.guiFullScreen = 0;
@@ -93,7 +93,7 @@ protected:
         guiCloseComArmVideos();
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
         gWorldObjectsState.dunPlayerCamera = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gCoreState.options.optEngineering = 0xFF;
         gCoreState.options.optDirector = 0;
         gCoreState.frame.dunFrozen = 0;
@@ -120,7 +120,7 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
         {guiSwitchToEng, guiSwitchToEngKey, "ENG", "engsit.smk", 4, 2},  // ENG keeps the mode it found
     };
     for (const auto &r : rows) {
-        gWorldSharedState.StationId = 1;
+        gWorldSharedState.StationId = Station::Com;
         guiSetScreen("Null");
         gAiState.dunContactSortMode = 2;
         r.button(nullptr);
@@ -136,7 +136,7 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
         EXPECT_EQ(Film(), "none.smk") << r.screen;
         EXPECT_EQ(gWorldSharedState.StationId, r.id);
         // ...and sits down with the film from no station.
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         r.key();
         EXPECT_EQ(Film(), r.film);
     }
@@ -144,19 +144,19 @@ TEST_F(Cockpit, StationSwitchesByButtonAndByKey) {
 
 TEST_F(Cockpit, WeaponsAndEngineeringNeedTwoWeapons) {
     sim.weaponCount = 1;
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     guiSetScreen("COM");
     for (auto sw : {guiSwitchToWep, guiSwitchToEng}) sw(nullptr);
     guiSwitchToWepKey();
     guiSwitchToEngKey();
-    EXPECT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Com);
     EXPECT_EQ(Screen(), "COM");
     sim.weaponCount = 2;
     gCoreState.options.optEngineering = 0;  // "engoff"
     guiSwitchToEngKey();
-    EXPECT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Com);
     guiSwitchToWepKey();
-    EXPECT_EQ(gWorldSharedState.StationId, 3);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Wep);
 }
 
 TEST_F(Cockpit, TheRememberedScreenComesBack) {
@@ -171,7 +171,7 @@ TEST_F(Cockpit, TheRememberedScreenComesBack) {
         gPresentState.guiFullScreen = r.full;
         gGuiCockpitState.rememberedScreen = 0;
         guiRememberScreen();
-        gWorldSharedState.StationId = 2;
+        gWorldSharedState.StationId = Station::Nav;
         gPresentState.guiFullScreen = 0;
         guiRememberScreen();  // a screen already remembered stays
         guiSetScreen("Null");
@@ -182,15 +182,15 @@ TEST_F(Cockpit, TheRememberedScreenComesBack) {
         EXPECT_EQ(gGuiCockpitState.rememberedScreen, 0);
     }
     // The options screen freezes and remembers; the way back thaws.
-    gWorldSharedState.StationId = 2;
+    gWorldSharedState.StationId = Station::Nav;
     guiSetScreen("NAV");
     guiSwitchToOptions();
     EXPECT_EQ(Screen(), "OptionScreen");
-    EXPECT_EQ(gWorldSharedState.StationId, 5);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Options);
     EXPECT_TRUE(gCoreState.frame.dunFrozen);
     guiSaveSettings();
     EXPECT_EQ(Screen(), "NAV");
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
     EXPECT_FALSE(gCoreState.frame.dunFrozen);
 }
 
@@ -198,18 +198,18 @@ TEST_F(Cockpit, TheRememberedScreenComesBack) {
 // end: the next mission starts with no cut and no screen to go back to, and
 // its first escape stays where it is.
 TEST_F(Cockpit, TheMissionsEndViewDoesNotCarryIntoTheNext) {
-    gWorldSharedState.StationId = 4;
+    gWorldSharedState.StationId = Station::Eng;
     guiSetScreen("ENG");
     guiPushFullScreen();
     ASSERT_TRUE(gPresentState.cinematicView);
     ASSERT_TRUE(gGuiCockpitState.rememberedScreen);
     guiResetCockpit();
     EXPECT_FALSE(gPresentState.cinematicView);
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     guiSetScreen("COM");
     guiReturnToScreen();
     EXPECT_EQ(Screen(), "COM");
-    EXPECT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Com);
 }
 
 TEST_F(Cockpit, LookAroundTurnsAtTheScreenEdges) {
@@ -341,7 +341,7 @@ TEST_F(Cockpit, BridgeStatusBlinks) {
 TEST_F(Cockpit, FullScreenAndCinematicViews) {
     guiEnterFullScreen();
     EXPECT_EQ(Screen(), "NAV");
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
     EXPECT_TRUE(gPresentState.guiFullScreen);
     EXPECT_TRUE(gPresentState.cameraCut[0]);
     gPresentState.cameraCut[0] = 0;
@@ -352,7 +352,7 @@ TEST_F(Cockpit, FullScreenAndCinematicViews) {
     EXPECT_TRUE(gPresentState.cameraCut[0]);
 
     // A cinematic takes the view and gives it back, unless the director runs.
-    gWorldSharedState.StationId = 3;
+    gWorldSharedState.StationId = Station::Wep;
     guiSetScreen("WEP");
     camera.control = CameraContact;
     guiPushFullScreen();
@@ -368,7 +368,7 @@ TEST_F(Cockpit, FullScreenAndCinematicViews) {
     EXPECT_FALSE(gPresentState.cinematicView);
     EXPECT_FALSE(gPresentState.guiFullScreen);
     EXPECT_EQ(Screen(), "WEP");
-    EXPECT_EQ(gWorldSharedState.StationId, 3);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Wep);
 }
 
 // A cut is seen from the navigation station: the weapons station (whose
@@ -454,7 +454,7 @@ TEST_F(Cockpit, TheCameraKeyStepsTheBridgeViewsCamera) {
     }
     // The key, in the full-screen view: the label is the bridge view's, and
     // the next change of the view takes it away.
-    gWorldSharedState.StationId = 2;
+    gWorldSharedState.StationId = Station::Nav;
     gPresentState.guiFullScreen = 1;
     gGuiCockpitState.guiStationLock = 0;
     gGuiCockpitState.KeyBindingTable[0][0x2E] = R_CYCLE_CAMERA;

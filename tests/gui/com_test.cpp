@@ -72,7 +72,7 @@ protected:
         gGuiWidgetsState.guiScriptLoading = 0;
         ship.sim = &sim;
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = &ship;
-        gWorldSharedState.StationId = 1;
+        gWorldSharedState.StationId = Station::Com;
         guiSetScreen("COM");
         guiUpdate();
         ClearPanels();
@@ -82,7 +82,7 @@ protected:
         ClearPanels();
         gAiState.dunCurrentContact = nullptr;
         gWorldObjectsState.dunPlayerShip = gWorldObjectsState.dunControlledObject = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gCoreState.frame.dunFrozen = 0;
         FreeScriptBuffers();
         SoundReleaseAll();
@@ -207,7 +207,7 @@ TEST_F(ComStation, TheBriefingButtonReplaysAndThenSkips) {
 TEST_F(ComStation, QuitStandsUpWithItsFilmAndFreezesUntilAStationIsChosen) {
     EXPECT_EQ(Window("COMQuit")->draw, guiDrawCornerArrow);
     Activate("COMQuit");
-    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::None);
     EXPECT_TRUE(gCoreState.frame.dunFrozen);
     ASSERT_NE(gGuiSharedState.guiScreen, nullptr);
     EXPECT_STREQ(gGuiSharedState.guiScreen->name, "CMDStand");

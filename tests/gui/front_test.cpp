@@ -104,7 +104,7 @@ protected:
         gCoreState.frame.launchRequest = 0;
         gScriptMissionState.followOnMission = 0;
         gPlatformState.VideoPlaying = 0;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         root.reset();
         GuiTest::TearDown();
     }
@@ -492,11 +492,11 @@ TEST_F(FrontEnd, TheInformationBoxShowsTheCaptainsOwnRecords) {
 TEST_F(FrontEnd, LaunchWithoutItsScriptDoesNothing) {
     gScriptCareer.missionTable[3].missionNumber = 77;
     gScriptMissionState.careerMission = 3;
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     const int16_t before = gScriptCareer.careerState.word[StateWord::Mission];
     frontLaunchMission(0);
     EXPECT_EQ(gGuiFrontState.frontScriptPresent, 0);
-    EXPECT_EQ(gWorldSharedState.StationId, 0);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::None);
     EXPECT_EQ(gPlatformState.inFrontEnd, 1);
     EXPECT_EQ(gScriptCareer.careerState.word[StateWord::Mission], before);
     EXPECT_TRUE(gTitles.empty());
@@ -520,7 +520,7 @@ TEST_F(FrontEnd, LaunchThenFollowOnThenBack) {
     ASSERT_EQ(gTitles.size(), 1u);
     EXPECT_EQ(gTitles[0], "Kelv - Mission 2 - Convoy Watch");
     EXPECT_EQ(Screen(), "COM");
-    EXPECT_EQ(gWorldSharedState.StationId, 1);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Com);
     EXPECT_EQ(gPlatformState.inFrontEnd, 0);
     EXPECT_NE(gScriptInterpState.mainScriptPc, nullptr);
     EXPECT_EQ(gWorldSharedState.currentMission, 2);

@@ -65,7 +65,7 @@ protected:
         guiNavReset();
         std::memset(gPlatformState.KeyDownTable, 0, sizeof gPlatformState.KeyDownTable);
         std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
-        gWorldSharedState.StationId = 2;
+        gWorldSharedState.StationId = Station::Nav;
         gScriptMissionState.missionEndState = 0;
         gScriptMissionState.missionEnding = gScriptMissionState.failedAfterSuccess = 0;
         gGuiCockpitState.guiPlayerLostView = gGuiCockpitState.guiStationLock = 0;
@@ -87,7 +87,7 @@ protected:
         gScriptMissionState.missionEndState = 0;
         gScriptMissionState.missionEnding = gScriptMissionState.failedAfterSuccess = 0;
         gGuiCockpitState.guiPlayerLostView = gGuiCockpitState.guiStationLock = 0;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gCoreState.frame.developerKeys = 0;
         gCoreState.frame.screenshotRequest = 0;
         gCoreState.frame.dunTimeScale = 1.0f;
@@ -289,9 +289,9 @@ TEST_F(CockpitKeys, TheEscapeCascadeTakesTheFirstThatApplies) {
     EXPECT_EQ(gGuiWidgetsState.objectivesOpen, 0);
     // Without a station Escape goes to the navigation station.
     gCoreState.frame.dunFrameCounter += 2;
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     Press(Scan::Esc);
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
 }
 
 TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {

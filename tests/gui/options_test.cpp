@@ -534,7 +534,7 @@ TEST_F(Options, TheSwapKeyFlipsTheSwapThroughItsOptionAndSavesIt) {
     ResetBindings();
     constexpr uint8_t kScan = 0x2F;
     gGuiCockpitState.KeyBindingTable[0][kScan] = R_TOGGLE_ROLLYAW;
-    gWorldSharedState.StationId = 2;
+    gWorldSharedState.StationId = Station::Nav;
     for (const int expect : {1, 0, 1}) {
         guiCockpitKeyHandler(uint16_t(kScan << 8));
         EXPECT_EQ(gWorldFlightState.dunAxisSwap, expect);
@@ -547,7 +547,7 @@ TEST_F(Options, TheSwapKeyFlipsTheSwapThroughItsOptionAndSavesIt) {
     gWorldFlightState.dunAxisSwap = 0;
     guiCockpitKeyHandler(uint16_t(kScan << 8));
     EXPECT_EQ(gWorldFlightState.dunAxisSwap, 1);
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     ResetBindings();
 }
 

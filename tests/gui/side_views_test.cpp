@@ -262,7 +262,7 @@ TEST_F(SideViews, AScreensFileWithoutTheSideViewsLeavesTheCaptainAtHisStation) {
     ASSERT_NE(nav, nullptr);
     nav->onActivate(nav);
     EXPECT_STREQ(gGuiSharedState.guiScreen->name, "NAV");
-    EXPECT_EQ(gWorldSharedState.StationId, 2);
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
     VideoStop();
     std::stringstream log;
     log << std::ifstream("debug.txt", std::ios::binary).rdbuf();
@@ -314,7 +314,7 @@ TEST_F(SideViews, EveryStationsQuitTakesItsClickWithTheArmOutAndTurnsNothing) {
 // are the cockpit's (a station key seats him), not the film's to skip.
 TEST_F(SideViews, TheSideViewFilmLeavesTheKeysToTheCockpit) {
     LoadScreens(ScreensText());
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     guiSetScreen("CMDStand");
     KeyQueueReset();
     guiUpdate();

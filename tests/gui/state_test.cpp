@@ -35,7 +35,7 @@ protected:
         FreeScriptBuffers();
         SoundReleaseAll();
         resmanShutdown();
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         GuiTest::TearDown();
     }
     static void Run(const char *path) {

@@ -41,13 +41,13 @@ protected:
     void SetUp() override {
         ship.sim = &sim;
         gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = &ship;
-        gWorldSharedState.StationId = 3;
+        gWorldSharedState.StationId = Station::Wep;
         gCoreState.options.optArcade = 0;
         guiWepReset();
     }
     void TearDown() override {
         gWorldObjectsState.dunControlledObject = gWorldObjectsState.dunPlayerShip = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         gCoreState.options.optArcade = 0;
         guiWepReset();
     }

@@ -320,7 +320,7 @@ protected:
         guiResetKeyHandler();
         gWorldUniverseState.dunLpStatus = 0;
         gWorldSharedState.dunTargetLpBody = nullptr;
-        gWorldSharedState.StationId = 0;
+        gWorldSharedState.StationId = Station::None;
         Overlay::TearDown();
     }
     // The lines of one overlay.
@@ -458,7 +458,7 @@ TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
     gScriptMissionState.textSlots[57] = "Autopilot: approach";
     gGuiCockpitState.selectedProgramText = 57;
     player->sim->flags |= SimFlag::Autopilot;
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     gCoreState.frame.dunFrameStep = 7;
     int shown = 0;
     for (int frame = 0; frame < 3000; ++frame) {
@@ -469,7 +469,7 @@ TEST_F(OverlayLines, TheScrollAndTheCountDownsStayInRangeOverALongMission) {
     }
     EXPECT_EQ(shown, 3000 * 7 / 301 + 1);
     // At the navigation station the hint is not repeated.
-    gWorldSharedState.StationId = 2;
+    gWorldSharedState.StationId = Station::Nav;
     gHud.hudHintCountdown = 5;
     Frame();
     EXPECT_EQ(gHud.hudHintCountdown, 5);
@@ -660,10 +660,10 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     lp.name = name;
     // No status bit: the text at the command station only, hidden by a
     // warning, a row lower under the altitude.
-    gWorldSharedState.StationId = 2;
+    gWorldSharedState.StationId = Station::Nav;
     Frame();
     EXPECT_EQ(Find("NO DEST LP"), nullptr);
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     Frame();
     ASSERT_NE(Find("NO DEST LP"), nullptr);
     EXPECT_EQ(Find("NO DEST LP")->x, 639 - 8 - 10 * 6);
@@ -684,7 +684,7 @@ TEST_F(OverlayLines, TheLagrangePointDestination) {
     std::fill(on, on + sizeof on, 30);
     static Raster dark{off, 18, 12, 0, 0, 18, 1}, lit{on, 18, 12, 0, 0, 18, 1};
     for (int i = 0; i < 5; ++i) gGuiSharedState.autopilotIcons[i] = &dark, gGuiSharedState.autopilotIcons[5 + i] = &lit;
-    gWorldSharedState.StationId = 2;
+    gWorldSharedState.StationId = Station::Nav;
     gWorldUniverseState.dunLpStatus = LpStatus::Drive | LpStatus::Aligned;
     Clear();
     Frame();
@@ -714,7 +714,7 @@ TEST_F(OverlayLines, TheClockAndTheDestinationReadAsPrintfWritesThem) {
     std::fill(name, name + sizeof name - 1, 'L');
     BodyRecord lp{};
     lp.name = name;
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     gWorldSharedState.dunTargetLpBody = &lp;
     Frame();
     ASSERT_NE(Find("LP DEST: LLL"), nullptr);
@@ -1047,7 +1047,7 @@ protected:
         gScriptMissionState.textSlots[51] = "Mode:CRUISE";
         gScriptDialogueState.hudStringSlot = 221;
         gScriptDialogueState.scriptPrompt = {222, 0, -1, 0};
-        gWorldSharedState.StationId = 1;
+        gWorldSharedState.StationId = Station::Com;
         player->sim->flags |= SimFlag::NoDriftDamping | SimFlag::LdsBlocked;
         player->flags |= SceneFlag::InGravityWell;
         player->sim->gravity.depth = 123400000;

@@ -168,7 +168,7 @@ TEST_F(P3DFrame, TheFieldOfViewFollowsTheStationTheFullScreenAndTheZoom) {
     }
     // Zooming in the full-screen view: the factor grows by 15 a second up
     // to 5 and divides the field of view.
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     gPresentState.guiFullScreen = 1;
     gPresentState.viewZoomRequest = 1;
     gPresentState.viewZoomState = 1;

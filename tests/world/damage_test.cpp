@@ -111,7 +111,7 @@ TEST_F(SubsystemDamage, ThePlayerShakesAndTheEngineeringShipTakesItOnTheHull) {
     dunResetEngineering();
     // Without armour the whole amount is booked.
     dunFindComponentByName(nullptr, "HULL ARMOUR")->value = 0.0f;
-    gWorldSharedState.StationId = 4;  // at the engineering station the amount is halved
+    gWorldSharedState.StationId = Station::Eng;  // at the engineering station the amount is halved
     Hit(ship, 200);
     EXPECT_NEAR(gWorldDamageState.dunHullFraction, 0.9f, 1e-6f);
     EXPECT_EQ(ship->sim->shipInfo->damage.damage, 100);

@@ -365,7 +365,7 @@ void FakeThinkSimple(SceneItem *) {}
 WorldFakes::WorldFakes() {
     gFakes = this;
     // The pilot sits at a station (the cockpit's state the world reads).
-    gWorldSharedState.StationId = 1;
+    gWorldSharedState.StationId = Station::Com;
     WorldSetPresentHooks(&kPresent);
     WorldSetAiHooks(&kAi);
     WorldSetScriptHooks(&kScript);
@@ -379,7 +379,7 @@ WorldFakes::~WorldFakes() {
     WorldSetScriptHooks(nullptr);
     WorldSetGuiHooks(nullptr);
     WorldSetHudHooks(nullptr);
-    gWorldSharedState.StationId = 0;
+    gWorldSharedState.StationId = Station::None;
     gWorldSharedState.currentMission = 0;
     gFakes = nullptr;
 }
