@@ -41,11 +41,7 @@ bool ObjectInUse(const SceneItem *o) { return o && (o->flags & SceneFlag::InUse)
 // A ship a hit has destroyed stays in the scene until its destroyed message
 // comes, a moment later; the kill took it off the list, and it is not listed
 // again meanwhile.
-bool Destroyed(const SceneItem *o) {
-    const ShipInfo *info = o->sim->shipInfo;
-    return (o->sim->flags & SimFlag::Dead) ||
-           (info && info->damage.maximum > 0 && info->damage.damage >= info->damage.maximum);
-}
+bool Destroyed(const SceneItem *o) { return (o->sim->flags & SimFlag::Dead) || dunDestroyedByHit(o); }
 
 int SideIndex(const SceneItem *o) {
     const int side = o->sim && o->sim->shipInfo ? o->sim->shipInfo->side : 0;

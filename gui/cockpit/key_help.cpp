@@ -224,14 +224,6 @@ std::string KeyText(uint16_t command) {
     return Name(modifier, scan);
 }
 
-// A command of the entry's range that the table has (the ids between have
-// no name, or another entry's).
-bool InEntry(const Entry &e, uint16_t command) {
-    if (e.first == e.last) return command == e.first;
-    if (e.first == R_THR_INC) return command == R_THR_INC || command == R_THR_DEC;
-    return command >= e.first && command <= e.last;
-}
-
 // "F1-F4" for a run, "[ ]" for each key in turn (a decrease before its
 // increase), the one key else; the keys that are bound only.
 std::string EntryKeys(const Entry &e) {
@@ -244,8 +236,7 @@ std::string EntryKeys(const Entry &e) {
     std::vector<uint16_t> order;
     if (e.first == R_THR_INC) order = {R_THR_DEC, R_THR_INC};
     else
-        for (uint16_t c = e.first; c <= e.last; ++c)
-            if (InEntry(e, c)) order.push_back(c);
+        for (uint16_t c = e.first; c <= e.last; ++c) order.push_back(c);
     std::string keys;
     for (uint16_t c : order) {
         std::string k = KeyText(c);

@@ -19,7 +19,7 @@
 #include "script/script.h"
 #include "script/script_state.h"
 #include "script/statements/statements.h"
-#include "world/objects/objects_state.h"
+#include "world/objects/handle.h"
 #include "world/objects/objlist.h"
 #include "world/shared_state.h"
 
@@ -199,13 +199,10 @@ ResourceHandle *ScriptSymbolResource(ScriptSymbol *s) {
 }
 
 TDP *ScriptSymbolPart(ScriptSymbol *s) {
-    auto *part = static_cast<TDP *>(ScriptSymbolThing(s));
     // A symbol of another kind named where a part is wanted (a ship, a model)
     // holds another record: written through as a part it would be overwritten.
-    const uintptr_t at = uintptr_t(part), base = uintptr_t(gWorldPoolsState.dunTDPPool);
-    if (!part || at < base || at >= base + sizeof gWorldPoolsState.dunTDPPool || (at - base) % sizeof(TDP) != 0)
-        return nullptr;
-    return (part->flags & TDPFlag::InUse) ? part : nullptr;
+    // Only a part of the parts' pool, in use, is one.
+    return dunNodeFromHandle(dunHandleOf(static_cast<const TDP *>(ScriptSymbolThing(s))));
 }
 
 void ScriptSetSymbolThing(ScriptSymbol *s, void *thing) {

@@ -103,12 +103,6 @@ void dunForgetObject(SceneItem *item) {
 
 namespace {
 
-// Its damage reached its maximum: the hit that did it recorded the kill.
-bool destroyedByHit(const SceneItem *item) {
-    const ShipInfo *info = item && item->sim ? item->sim->shipInfo : nullptr;
-    return info && info->damage.maximum > 0 && info->damage.damage >= info->damage.maximum;
-}
-
 bool isRound(const SceneItem *item) { return item->avatar && (item->avatar->flags & AvatarFlag::LaunchedRound); }
 
 const char *shipName(const SceneItem *item) {
@@ -117,12 +111,17 @@ const char *shipName(const SceneItem *item) {
 
 }  // namespace
 
+bool dunDestroyedByHit(const SceneItem *item) {
+    const ShipInfo *info = item && item->sim ? item->sim->shipInfo : nullptr;
+    return info && info->damage.maximum > 0 && info->damage.damage >= info->damage.maximum;
+}
+
 void dunRecordDestruction(SceneItem *item, const DamageRecord *record) {
     dunForgetObject(item);
     dunCall(dunAi().passGroupFlag, item);
     // A ship a hit destroyed had its kill logged by that hit: its removal
     // later (the wreck it breaks into) names the killer no second time.
-    if (!record && destroyedByHit(item)) return;
+    if (!record && dunDestroyedByHit(item)) return;
     SceneItem *attacker = record ? dunItemFromHandle(record->attacker) : nullptr;
     // A round's kill is its launcher's, while the launcher is there.
     if (attacker && isRound(attacker)) attacker = attacker->avatar->objectA;

@@ -50,6 +50,10 @@ void dunForgetObject(SceneItem *item);
 // The bookkeeping of a destroyed object: forgotten, its group flag passed on,
 // and the kill written to the mission log. The record may be null.
 void dunRecordDestruction(SceneItem *item, const DamageRecord *record);
+// The ship's damage has reached its maximum: a hit destroyed it, and that
+// hit recorded the kill, though the ship stays in the scene until its
+// destroyed message comes.
+bool dunDestroyedByHit(const SceneItem *item);
 
 // Docks two objects at the first port of each, made usable first; false (and
 // nothing done) when either has no ship record or no port.
