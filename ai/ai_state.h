@@ -63,8 +63,12 @@ struct AiState {
     uint8_t dunTargetSelected = 0;
     // The game clock when the contact list last changed.
     uint32_t dunContactListChanged = 0;
-    // The player's navigation target. (The weapon target is the controlled
-    // object's goal.)
+    // The player's own choice of target, kept apart from the controlled
+    // object's goal (which scripts, the autopilot and the remote link also
+    // write) so that it can be put back there when they are done.
+    SceneItem *dunSelectedTarget = nullptr;
+    // The player's navigation target: the copy the controlled object's
+    // target is set from.
     SceneItem *dunNavigationTarget = nullptr;
     uint8_t dunDetectInfinite = 0;
     // The cockpit's seven contact rows, installed by the screens.

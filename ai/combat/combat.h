@@ -62,11 +62,14 @@ void dunFlareDecoyMessage(SceneItem *source, SceneItem *target);
 bool dunSendRelativePosition(SceneItem *sender, SceneItem *receiver, int32_t secondTerm, int32_t damage);
 bool dunSendRelativePosition2(SceneItem *sender, SceneItem *receiver, int32_t secondTerm, int32_t damage);
 
-// The cockpit's target selection: the selected target, and the selected
-// target made the controlled object's goal and target.
+// The cockpit's target selection: the object becomes the list's current
+// contact; and the player's selected target is put back into the navigation
+// target and the controlled object's goal and target (whatever a script, the
+// autopilot or a dock left there).
 void dunSelectTarget(SceneItem *item);
 void dunSetShipTarget();
-// A passed waypoint's successor: selected and made the navigation target.
+// A passed waypoint's successor: the current contact, the selected target
+// and the navigation target.
 void dunSelectWaypointTarget(SceneItem *item);
 // Whether guided rounds aim at the goal's current sub-target (the
 // targeting settings), and that sub-target's centre in the goal's frame.

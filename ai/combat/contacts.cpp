@@ -177,13 +177,13 @@ void BuildDisplay() {
         }
 }
 
-// The object is lost to the sensors: it is forgotten, unless the autopilot
-// flies at it and may keep it.
+// The object is lost to the sensors: its entry goes. The controlled object
+// lets it go only as its target, unless the autopilot flies at it and may
+// keep it; a goal that is lost stays (it is still in the world, and the
+// sight and the lead marker still follow it).
 bool Lost(SceneItem *o) {
     Sim *own = gWorldObjectsState.dunControlledObject->sim;
     if (own->target != o) {
-        // A weapon target the sensors lose is not fired at unseen.
-        if (own->goal == o) own->goal = nullptr;
         Remove(o);
         return true;
     }
@@ -314,8 +314,8 @@ void dunInitContacts() {
     gAiState.dunNextContactRefresh = gCoreState.frame.dunGameClock;
     gAiState.dunContactsRefreshed = 0;
     gAiState.dunCurrentContact = gAiState.dunLastCurrentContact = nullptr;
-    // The navigation target was one of the mission's objects.
-    gAiState.dunNavigationTarget = nullptr;
+    // The player's targets were the mission's objects.
+    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = nullptr;
     gAiState.dunContactWindowTop = gAiState.dunContactCurrentIndex = 0;
     gAiState.dunContactsInMode = gAiState.dunContactTotal = gAiState.dunThreatCount = 0;
     dunClearSubTarget();
@@ -390,9 +390,9 @@ void dunRemoveContact(SceneItem *item) {
     if (!item) return;
     // The object leaves the world (destroyed, deleted, gone to another
     // system): its record may be given to the next object made, so the
-    // player aims at it no more.
-    SceneItem *own = gWorldObjectsState.dunControlledObject;
-    if (own && own->sim && own->sim->goal == item) own->sim->goal = nullptr;
+    // player's choices let it go. The controlled object's goal and target
+    // are the world's to let go.
+    if (gAiState.dunSelectedTarget == item) gAiState.dunSelectedTarget = nullptr;
     if (gAiState.dunNavigationTarget == item) gAiState.dunNavigationTarget = nullptr;
     DropEntries(item);
 }
@@ -498,7 +498,9 @@ void dunContactFilterChanged() {
 
 void dunSelectWaypointTarget(SceneItem *item) {
     dunSelectTarget(item);
-    gAiState.dunNavigationTarget = item;
+    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = item;
+    // The approach flies the chain: it follows the controlled object's
+    // target from one waypoint to the next.
     if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)
         gWorldObjectsState.dunControlledObject->sim->target = item;
 }

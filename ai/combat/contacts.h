@@ -73,10 +73,10 @@ void dunPrevTarget();
 void dunNextTarget();
 // The next hostile contact becomes the player's target.
 void dunNextHostileTarget();
-// The player's weapon target has one home, the goal of the object the
-// player controls: what the fire key shoots at, the reticle locks on and the
-// HUD marks (null: none, or no controlled object). Setting a new one ends
-// the former one's lock.
+// The player's weapon target: the goal of the object the player controls,
+// what the fire key shoots at, the reticle locks on and the HUD marks (null:
+// none, or no controlled object). Choosing one makes it the selected target
+// and the goal together; a new goal ends the former one's lock.
 SceneItem *dunPlayerWeaponTarget();
 void dunSetWeaponTarget(SceneItem *object);
 // The nearest contact the ship's side may target (the faction it is not of

@@ -105,6 +105,7 @@ SceneItem *dunPlayerWeaponTarget() {
 }
 
 void dunSetWeaponTarget(SceneItem *object) {
+    gAiState.dunSelectedTarget = object;
     SceneItem *own = gWorldObjectsState.dunControlledObject;
     if (!own || !own->sim) return;
     Sim *s = own->sim;
@@ -112,12 +113,12 @@ void dunSetWeaponTarget(SceneItem *object) {
     s->goal = object;
 }
 
-// The controlled object flies at its weapon target again (an autopilot's
-// program ended, or control came back to it).
 void dunSetShipTarget() {
-    if (!gWorldObjectsState.dunControlledObject || !gWorldObjectsState.dunControlledObject->sim) return;
-    Sim *s = gWorldObjectsState.dunControlledObject->sim;
-    s->target = s->goal;
+    SceneItem *own = gWorldObjectsState.dunControlledObject;
+    if (!own || !own->sim) return;
+    gAiState.dunNavigationTarget = gAiState.dunSelectedTarget;
+    own->sim->goal = gAiState.dunSelectedTarget;
+    own->sim->target = gAiState.dunNavigationTarget;
 }
 
 uint32_t dunPickClassMask(uint32_t mode, bool any) {
@@ -130,6 +131,7 @@ uint32_t dunPickClassMask(uint32_t mode, bool any) {
 void dunPickTargetFiltered(void *, int any) {
     SceneItem *own = gWorldObjectsState.dunControlledObject;
     if (!own || !own->sim || !own->avatar) return;
+    SceneItem *const previous = gAiState.dunSelectedTarget;
     const uint32_t mode = gAiState.dunTargetingMode;
     const uint32_t classMask = dunPickClassMask(mode, any != 0);
     const uint32_t exclude = any ? AvatarFlag::NavigationBody : (Flags(own) & AvatarFlag::SideBits) | 0x400040;
@@ -150,19 +152,17 @@ void dunPickTargetFiltered(void *, int any) {
                               : mode == 2 ? AvatarFlag::FreeBody
                                           : 0;
         if (need && !(Flags(pick) & need)) {
-            dunSetWeaponTarget(nullptr);
+            gAiState.dunSelectedTarget = nullptr;
             return;
         }
     }
     Sim *s = own->sim;
-    SceneItem *previous = s->goal;
     dunSetWeaponTarget(pick);
     dunSelectTarget(pick);
-    // The list could not make it its current entry: the choice goes back,
-    // to what the sensors still show.
-    if (gAiState.dunCurrentContact && gAiState.dunCurrentContact->object != pick)
-        dunSetWeaponTarget(dunIsContact(previous) ? previous : nullptr);
-    if (!(s->flags & SimFlag::Autopilot)) s->target = s->goal;
+    // The list could not make it its current entry: the choice goes back to
+    // the one before, the goal with it.
+    if (gAiState.dunCurrentContact && gAiState.dunCurrentContact->object != pick) dunSetWeaponTarget(previous);
+    if (!(s->flags & SimFlag::Autopilot)) s->target = gAiState.dunSelectedTarget;
 }
 
 SceneItem *dunNearestTargetBySide(SceneItem *ship) {

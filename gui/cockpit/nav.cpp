@@ -302,6 +302,7 @@ void guiNavTakeChosenTarget() {
     SceneItem *chosen = dunCurrentContactObject();
     if (!s || !chosen) return;
     s->autopilotTarget = s->target = chosen;
+    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = chosen;
     dunSelectTarget(chosen);
 }
 
@@ -329,7 +330,9 @@ void guiNavStopProgram(GuiWindow *window) {
         if (s->target) dunReleaseDockingPorts(o, s->target);
         if (s->autopilotTarget && s->autopilotTarget != s->target) dunReleaseDockingPorts(o, s->autopilotTarget);
     }
-    s->target = s->autopilotTarget = s->goal;
+    // The player flies at his own choice again, whatever the program flew at.
+    dunSetShipTarget();
+    s->autopilotTarget = gAiState.dunSelectedTarget;
     dunLeaveLDS(o);
     gGuiCockpitState.guiNavDisengageTimer = 400;
 }

@@ -8,6 +8,7 @@
 #include "RES/vecmath.h"
 #include "ai/brain/brain.h"
 #include "ai/combat/combat.h"
+#include "ai/combat/contacts.h"
 #include "ai/weapons/weapons.h"
 #include "core/core_state.h"
 #include "core/frame.h"
@@ -218,8 +219,13 @@ void dunLockTarget(SceneItem *o) {
         float distance = 0.0f;
         t = dunRayHitsObject(o, w, 30, 0, &distance, nullptr);
         const uint32_t ownSide = o->avatar ? o->avatar->flags & AvatarFlag::SideBits : 0;
-        if (t && t->avatar && (t->avatar->flags & ownSide)) t = nullptr;
-        else if (t) dunSelectTarget(t);
+        if (t && t->avatar && (t->avatar->flags & ownSide)) {
+            t = nullptr;
+        } else if (t) {
+            // What the sight found is the player's choice from now on.
+            dunSelectTarget(t);
+            if (o == gWorldObjectsState.dunControlledObject) dunSetWeaponTarget(t);
+        }
     }
     if (t) {
         s->goal = t;

@@ -16,11 +16,13 @@
 #include "present/present_state.h"
 #include "present/views.h"
 #include "world/damage/msghandler.h"
+#include "world/damage/removal.h"
 #include "world/flight/flight_state.h"
 #include "world/flight/step.h"
 #include "world/objects/handle.h"
 #include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
+#include "world/services.h"
 #include "world/shared_state.h"
 
 using ruvotest::AiShip;
@@ -170,10 +172,12 @@ TEST_F(Contacts, DisplayWindowCyclingAndNextHostile) {
     dunSelectTarget(ships[0]);
     dunNextHostileTarget();
     EXPECT_EQ(own->sim->goal, ships[8]);
+    EXPECT_EQ(gAiState.dunSelectedTarget, ships[8]);
     ships[8]->avatar->flags = AvatarFlag::Ship | (0x40u << 1);
     Refresh();
     dunNextHostileTarget();
     EXPECT_EQ(own->sim->goal, nullptr);
+    EXPECT_EQ(gAiState.dunSelectedTarget, nullptr);
 }
 
 // With no current entry the list takes the first it shows, whatever its
@@ -210,17 +214,18 @@ TEST_F(Contacts, TheListTakesItsFirstEntryWhenItHasNoCurrentOne) {
     EXPECT_EQ(gAiState.dunCurrentContact, nullptr);
 }
 
-// The player's weapon target is the controlled object's goal, whichever way
-// it was chosen. Lost to the sensors it is dropped with the list's entry (so
-// it is not fired at unseen), and the navigation target with it only when it
-// is that too; an object that leaves the world (destroyed, deleted) is no
-// target of the player's at all, its record being free for the next object;
-// and a mission's end forgets the navigation target.
-TEST_F(Contacts, TheWeaponTargetLostOrGoneIsDropped) {
+// The player's choice, however made, and the goal it gave. Lost to the
+// sensors, only the list's entry goes, unless it is also what the
+// controlled object flies at: then its target and goal let it go (the
+// navigation target stays). An object that
+// leaves the world (deleted) is no choice of the player's at all, its record
+// being free for the next object; and a mission's end forgets the choices.
+TEST_F(Contacts, TheSelectionLostStaysAndGoneIsDropped) {
+    dunai_InstallWorldHooks();
     struct Case {
         const char *way;
         bool navigation;  // also the navigation target (the target keys)
-        bool gone;        // destroyed rather than out of range
+        bool gone;        // deleted rather than out of range
     } const cases[] = {{"step", false, false}, {"auto-cycle", false, false}, {"target key", true, false},
                        {"step", false, true},  {"auto-cycle", false, true},  {"target key", true, true}};
     for (const Case &c : cases) {
@@ -234,28 +239,34 @@ TEST_F(Contacts, TheWeaponTargetLostOrGoneIsDropped) {
             dunSetWeaponTarget(foe);
         }
         if (c.navigation) own->sim->target = gAiState.dunNavigationTarget = foe;
+        ASSERT_EQ(gAiState.dunSelectedTarget, foe) << c.way;
         ASSERT_EQ(dunPlayerWeaponTarget(), foe) << c.way;
         dunRemoveContact(other);
-        EXPECT_EQ(dunPlayerWeaponTarget(), foe) << c.way;
+        EXPECT_EQ(gAiState.dunSelectedTarget, foe) << c.way;
         if (c.gone) {
-            dunRemoveContact(foe);
+            dunDeleteSceneItem(foe);
+            EXPECT_EQ(gAiState.dunSelectedTarget, nullptr) << c.way;
+            EXPECT_EQ(dunPlayerWeaponTarget(), nullptr) << c.way;
             EXPECT_EQ(gAiState.dunNavigationTarget, nullptr) << c.way;
+            EXPECT_EQ(own->sim->target, nullptr) << c.way;
         } else {
             foe->sim->position.z = 9e8;
             foe->sim->signature = 0.0f;
             Refresh();
-            EXPECT_EQ(gAiState.dunNavigationTarget, c.navigation ? foe : nullptr) << c.way;
-        }
-        EXPECT_FALSE(dunIsContact(foe)) << c.way << c.gone;
-        EXPECT_EQ(dunPlayerWeaponTarget(), nullptr) << c.way << c.gone;
-        if (!c.gone) {
+            EXPECT_FALSE(dunIsContact(foe)) << c.way;
+            EXPECT_EQ(gAiState.dunSelectedTarget, foe) << c.way;
+            EXPECT_EQ(dunPlayerWeaponTarget(), c.navigation ? nullptr : foe) << c.way;
             EXPECT_EQ(own->sim->target, nullptr) << c.way;
+            EXPECT_EQ(gAiState.dunNavigationTarget, c.navigation ? foe : nullptr) << c.way;
+            dunDeleteSceneItem(foe);
         }
-        for (SceneItem *o : {foe, other}) o->avatar->flags = 0;
-        own->sim->target = gAiState.dunNavigationTarget = nullptr;
+        dunDeleteSceneItem(other);
+        own->sim->target = own->sim->goal = gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = nullptr;
     }
-    gAiState.dunNavigationTarget = own;
+    WorldSetAiHooks(nullptr);
+    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = own;
     dunInitContacts();
+    EXPECT_EQ(gAiState.dunSelectedTarget, nullptr);
     EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
 }
 

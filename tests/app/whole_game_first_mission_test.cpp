@@ -525,6 +525,7 @@ TEST_F(WholeGame, TheFirstMissionsContactsTargetsAndSubTargetsFromTheKeys) {
     // (64) colour, the sight frame in 96.
     Press(kT);
     EXPECT_EQ(dunPlayerWeaponTarget(), raider);
+    EXPECT_EQ(gAiState.dunSelectedTarget, raider);
     ASSERT_NE(gWorldObjectsState.dunPlayerShip->sim->goal, nullptr);
     // The shrink follows the frame step: wait for it rather than count turns.
     EXPECT_TRUE(TurnsUntil([] { return gAiState.dunReticleScale < 200.0f; }, 400));
@@ -603,6 +604,7 @@ TEST_F(FirstMission, TheRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
     // A refresh of the list and the autopilot's end come within a second.
     for (int i = 0; i < 20; ++i) Turn();
     EXPECT_EQ(dunPlayerWeaponTarget(), nullptr);
+    EXPECT_EQ(gAiState.dunSelectedTarget, nullptr);
     EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
     EXPECT_EQ(player->sim->target, nullptr);
     EXPECT_EQ(player->sim->autopilotTarget, nullptr);
@@ -613,6 +615,7 @@ TEST_F(FirstMission, TheRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
     Press(kTab);
     EXPECT_EQ(dunCurrentContactObject(), station);
     EXPECT_EQ(dunPlayerWeaponTarget(), station);
+    EXPECT_EQ(gAiState.dunSelectedTarget, station);
     Press(kFour);
     EXPECT_TRUE(player->sim->flags & SimFlag::Autopilot);
     EXPECT_EQ(player->sim->autopilotTarget, station);
@@ -622,9 +625,10 @@ TEST_F(FirstMission, TheRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
 
 // The raider chosen as the weapon target each way the weapons station has,
 // Tab, the auto-cycle after a shot and T, then taken beyond the sensors'
-// reach: the list lets it go and so does the weapon target, and the fire key
-// sends nothing after it.
-TEST_F(FirstMission, TheRaiderOutOfRangeIsNoTargetHoweverChosen) {
+// reach: the list lets it go, and so does what the ship flies at (T made it
+// that too), but a weapon target that is only that stays chosen: it is
+// still in the world, and the fire key still sends a shot after it.
+TEST_F(FirstMission, TheRaiderOutOfRangeStaysTheWeaponTargetUnlessFlownAt) {
     ASSERT_NO_FATAL_FAILURE(Fly());
     constexpr int kF3 = 0x3D, kTab = 0x0F, kT = 0x14, kEnter = 0x1C;
     Press(kF3);
@@ -638,6 +642,7 @@ TEST_F(FirstMission, TheRaiderOutOfRangeIsNoTargetHoweverChosen) {
     enum Way { Tab, AutoCycle, TargetKey };
     for (Way way : {Tab, AutoCycle, TargetKey}) {
         moveRaider(home);
+        player->sim->target = nullptr;
         ASSERT_TRUE(dunIsContact(raider)) << way;
         if (way == Tab) {
             for (int i = 0; i < 4 && dunPlayerWeaponTarget() != raider; ++i) Press(kTab);
@@ -659,15 +664,20 @@ TEST_F(FirstMission, TheRaiderOutOfRangeIsNoTargetHoweverChosen) {
             Press(kT);
         }
         ASSERT_EQ(dunPlayerWeaponTarget(), raider) << way;
+        ASSERT_EQ(gAiState.dunSelectedTarget, raider) << way;
+        const bool flownAt = player->sim->target == raider;
+        EXPECT_EQ(flownAt, way == TargetKey) << way;
         moveRaider({home.x + 2e9, home.y, home.z});
         EXPECT_FALSE(dunIsContact(raider)) << way;
-        EXPECT_EQ(dunPlayerWeaponTarget(), nullptr) << way;
+        EXPECT_EQ(gAiState.dunSelectedTarget, raider) << way;
+        EXPECT_EQ(dunPlayerWeaponTarget(), flownAt ? nullptr : raider) << way;
         EXPECT_NE(player->sim->target, raider) << way;
         Weapon *w = player->sim->currentWeapon;
         ASSERT_NE(w, nullptr);
+        w->target = nullptr;
         w->reloadTimer = 0;
         Press(kEnter);
-        EXPECT_NE(w->target, raider) << way;
+        EXPECT_EQ(w->target == raider, !flownAt) << way;
     }
     exitMission();
     Stop();

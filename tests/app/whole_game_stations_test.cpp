@@ -232,6 +232,7 @@ TEST_F(WholeGame, TheFirstMissionFromTheLocalViewTheWeaponsAndTheEngineeringStat
     EXPECT_TRUE(gAiState.dunRapidBeamMode);
     Press(kT);
     ASSERT_EQ(dunPlayerWeaponTarget(), raider);
+    ASSERT_EQ(gAiState.dunSelectedTarget, raider);
     // The beams and a seeker or two would finish the raider: it holds until
     // the first rack of seekers is spent.
     raider->sim->flags |= SimFlag::Protected;

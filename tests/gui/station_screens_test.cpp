@@ -260,7 +260,7 @@ TEST_F(StationScreens, TheRowsShowTheListsWindowAndAClickChoosesARow) {
     EXPECT_EQ(guiContactOfRow(0), &gAiState.dunContacts[1]);
     gAiState.dunContactWindowTop = 0;
     // A click on a row; at the weapons station the row's contact is also the
-    // weapon target.
+    // weapon target: the player's selection and the goal.
     SceneItem player{};
     Sim playerSim{};
     player.sim = &playerSim;
@@ -281,6 +281,7 @@ TEST_F(StationScreens, TheRowsShowTheListsWindowAndAClickChoosesARow) {
         row->onActivate(row);
         EXPECT_EQ(gAiState.dunCurrentContact, c.chosen) << c.row;
         EXPECT_EQ(dunPlayerWeaponTarget(), c.weaponTarget) << c.row;
+        EXPECT_EQ(gAiState.dunSelectedTarget, c.weaponTarget) << c.row;
     }
     gWorldObjectsState.dunControlledObject = nullptr;
     dunInitContacts();

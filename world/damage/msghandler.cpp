@@ -80,9 +80,6 @@ bool dunDockAtFirstPorts(SceneItem *a, SceneItem *b) {
 }
 
 void dunForgetObject(SceneItem *item) {
-    // The contact list lets the player's weapon target go with the object.
-    const SceneItem *aimer = gWorldObjectsState.dunControlledObject;
-    const bool aimedAt = item && aimer && aimer->sim && aimer->sim->goal == item;
     dunCall(dunAi().removeContact, item);
     if (item && item == gWorldFlightState.dunRemoteLinked) dunLeaveRemoteControl();
     SceneItem *controlled = gWorldObjectsState.dunControlledObject;
@@ -95,7 +92,7 @@ void dunForgetObject(SceneItem *item) {
     // The next program that needs a target takes the chosen contact, not
     // whatever is made next in this object's record.
     if (c->autopilotTarget == item) c->autopilotTarget = nullptr;
-    if (c->goal == item || (aimedAt && controlled == aimer)) {
+    if (c->goal == item) {
         c->goal = nullptr;
         dunCall(dunAi().pickTargetFiltered);
     }

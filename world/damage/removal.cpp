@@ -52,6 +52,14 @@ SceneItem *dunDeleteSceneItem(SceneItem *item) {
         if (item->flags & SceneFlag::Asteroid) dunCreateAsteroid();
     }
     dunCall(dunAi().removeContact, item);
+    // The controlled object lets the object go with the player's choices:
+    // its record may be given to the next object made.
+    if (SceneItem *c = gWorldObjectsState.dunControlledObject; c && c->sim) {
+        Sim *s = c->sim;
+        if (s->goal == item) s->goal = nullptr;
+        if (s->target == item) s->target = nullptr;
+        if (s->autopilotTarget == item) s->autopilotTarget = nullptr;
+    }
     // A parked object is out of the world: it stays parked with its records
     // and comes back when its system does.
     if (!dunIsInSceneList(item)) return nullptr;
