@@ -464,6 +464,32 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
     Stop();
 }
 
+// A cut begun in the weapons station's full-screen view leaves the station
+// for the navigation station, which leaves the full-screen view, before the
+// view is saved: the cut shows in a full-screen view of its own, and when it
+// ends the captain is at the navigation station with its panels.
+TEST_F(FirstFlight, ACutFromTheWeaponsStationsFullScreenViewEndsAtTheNavigationPanels) {
+    ASSERT_NO_FATAL_FAILURE(Fly(8));
+    constexpr int kF3 = 0x3D, kF5 = 0x3F;
+    Press(kF3);
+    Press(kF5);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
+    ASSERT_EQ(gPresentState.guiFullScreen, 1);
+    ASSERT_TRUE(CutBegins());
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
+    EXPECT_EQ(Screen(), "NAV");
+    EXPECT_EQ(gPresentState.guiFullScreen, 1);
+    EXPECT_EQ(gGuiCockpitState.savedFullScreen, 0);
+    ASSERT_TRUE(CutEnds());
+    Turn();
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
+    EXPECT_EQ(Screen(), "NAV");
+    EXPECT_EQ(gPresentState.guiFullScreen, 0);
+    Snapshot("after_a_cut_from_the_weapons_full_screen");
+    exitMission();
+    Stop();
+}
+
 // The cockpit set's three radar spheres, each seen from its own distance,
 // hang on the navigation, weapons and engineering stations' windows, one
 // each.

@@ -4,7 +4,8 @@
 // contact, the view out of the docking port) or chases the ship without
 // one, and the camera key steps the view's camera and labels it. The
 // full-screen view covers the window at every size and leaves the station
-// as it found it, and the view keys give their camera from every station.
+// as it found it, and the view keys give their camera from every station
+// (the weapons station's full-screen view keeps its hardpoints).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -109,9 +110,11 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
     Stop();
 }
 
-// Each view key gives its camera from every station: the view is the
-// player camera's, at the weapons station too (not its weapon camera), and
-// a camera outside the ship shows the ship there.
+// Each view key gives the player camera its routine from every station. The
+// view is that camera's at the command, navigation and engineering
+// stations, and a camera outside the ship shows the ship there; the weapons
+// station's full-screen view keeps its hardpoints, seen through the weapon
+// camera, under every key, and has them again after the full-screen view.
 TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission06.scr", "-nobrief");
     SceneItem *camera = gWorldObjectsState.dunPlayerCamera, *ship = gWorldObjectsState.dunPlayerShip;
@@ -130,6 +133,7 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
         Press(kEsc);
         Press(kF1 + station - 1);
         ASSERT_EQ(gWorldSharedState.StationId, station);
+        const bool weapons = station == Station::Wep;
         for (const auto &v : views) {
             Press(kEsc);
             ASSERT_EQ(gPresentState.guiFullScreen, 0) << station;
@@ -137,15 +141,18 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
             ASSERT_EQ(gPresentState.guiFullScreen, 1) << station;
             EXPECT_EQ(gWorldSharedState.StationId, station);
             EXPECT_EQ(camera->control, v.routine) << "station " << station;
-            EXPECT_EQ(gPresentState.p3d.viewObject, camera) << "station " << station;
-            if (v.shipShown) {
+            EXPECT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, 1) << "station " << station << " key " << v.key;
+            EXPECT_EQ(gPresentState.p3d.viewObject, weapons ? gPresentState.dunWeaponCamera : camera)
+                << "station " << station << " key " << v.key;
+            if (v.shipShown && !weapons) {
                 EXPECT_EQ(ship->avatar->root->drawnFrame, gCoreState.frame.dunFrameCounter)
                     << "station " << station << " key " << v.key;
             }
+            if (weapons && v.key == kF5) Snapshot("view_keys_at_the_weapons_station");
         }
     }
-    // Out of the full-screen view the weapons station shows its mounts
-    // through the weapon camera again.
+    // Out of the full-screen view and into it again by its own key, the
+    // weapons station shows its mounts through the weapon camera.
     Press(kEsc);
     Press(kF1 + 2);
     Press(0x21);  // F
