@@ -8,6 +8,7 @@
 // (the weapons station's full-screen view keeps its hardpoints).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
+#include "hud/drawing/draw.h"
+#include "hud/hud_state.h"
+#include "hud/overlay/overlay.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
@@ -162,9 +166,15 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
 
 // The full-screen view covers the window in every mode: the HUD spans it and
 // the station's console under its view is gone; leaving it, the station is
-// back as it was. With RUVO_SNAPSHOT_DIR set each frame is kept for a look.
+// back as it was; the radar sphere stands clear of the clock at every size.
+// With RUVO_SNAPSHOT_DIR set each frame is kept for a look.
 class FullScreenSizes : public WholeGame, public testing::WithParamInterface<int> {
 protected:
+    // Where the radar sphere and the mission clock were drawn (left, top,
+    // right, bottom).
+    struct SphereAndClock {
+        std::array<int, 4> sphere{0, 0, -1, -1}, clock{0, 0, -1, -1};
+    };
     struct Mode {
         const char *options;
         int depth, width, height;
@@ -236,6 +246,39 @@ TEST_P(FullScreenSizes, TheViewCoversTheWindowAndTheStationComesBack) {
     EXPECT_EQ(card.y, m.height - 1 - 4 - card.h);
     gGuiWidgetsState.guiNavTarget = nullptr;
     gGuiWidgetsState.guiNavCardOn = 0;
+
+    // The radar sphere at the bottom right grows with the view, and so does
+    // its distance from the corner: it stands clear of the mission clock at
+    // every size, as far from the corner in the view's height as at 640x480.
+    static SphereAndClock seen;
+    seen = SphereAndClock{};
+    HUD *sphere = gHud.hudOrbSpheres[0];
+    ASSERT_NE(sphere, nullptr);
+    const HudRoutine sphereDraw = sphere->draw;
+    sphere->draw = [](HUD *hud) {
+        hudDrawDefault(hud);
+        const vt_pixelmap *pm = gPresentState.HudPixelmap;
+        const int x = pm ? pm->base_x + pm->origin_x : 0, y = pm ? pm->base_y + pm->origin_y : 0;
+        seen.sphere = {gHud.HudBox[0] + x, gHud.HudBox[1] + y, gHud.HudBox[2] + x, gHud.HudBox[3] + y};
+    };
+    gHud.hudTextObserver = [](int x, int y, const char *text, int, const ClipRect *) {
+        if (std::strncmp(text, "T: ", 3) == 0)
+            seen.clock = {x, hudOverlayTextTop(y), x + hudOverlayTextWidth(text) - 1, hudOverlayTextBottom(y)};
+    };
+    Turn();
+    sphere->draw = sphereDraw;
+    gHud.hudTextObserver = nullptr;
+    ASSERT_LT(seen.sphere[0], seen.sphere[2]) << "no sphere drawn";
+    ASSERT_LT(seen.clock[0], seen.clock[2]) << "no clock drawn";
+    const bool apart = seen.sphere[2] < seen.clock[0] || seen.clock[2] < seen.sphere[0] ||
+                       seen.sphere[3] < seen.clock[1] || seen.clock[3] < seen.sphere[1];
+    EXPECT_TRUE(apart) << "sphere " << seen.sphere[0] << "," << seen.sphere[1] << "-" << seen.sphere[2] << ","
+                       << seen.sphere[3] << " clock " << seen.clock[0] << "," << seen.clock[1] << "-" << seen.clock[2]
+                       << "," << seen.clock[3];
+    // The sphere's centre, 79 and 71 pixels from the corner at 480 pixels high.
+    const int centreX = (seen.sphere[0] + seen.sphere[2]) / 2, centreY = (seen.sphere[1] + seen.sphere[3]) / 2;
+    EXPECT_NEAR(double(m.width - centreX) * 480 / m.height, 79, 3);
+    EXPECT_NEAR(double(m.height - centreY) * 480 / m.height, 71, 3);
 
     Press(kEsc);
     for (int i = 0; i < 5; ++i) Turn();
