@@ -100,64 +100,9 @@ const Slot kSlots[] = {
     // The escort's prompt for the wing key.
     {224, {"Press %s to command your wing", "Appuyez sur %s pour donner vos ordres \xE0 l'escadrille",
            "%s dr\xFC" "cken, um Ihrem Fl\xFCgel Befehle zu geben"}},
-    // What the keys say when they cannot do what they do elsewhere, and the
-    // help key's labels ("|" between them, in the order of its list).
-    {260, {"The camera turns in the full-screen view (%s)", "La cam\xE9ra tourne en vue plein \xE9" "cran (%s)",
-           "Die Kamera dreht sich in der Vollbildansicht (%s)"}},
+    // What the last-message and screenshot keys answer.
     {261, {"No earlier message", "Aucun message pr\xE9" "c\xE9" "dent", "Keine fr\xFChere Meldung"}},
     {262, {"Screenshot saved", "\xC9" "cran enregistr\xE9", "Bildschirmfoto gespeichert"}},
-    {263,
-     {"stations|target|contacts|fire|throttle|drive|objective|last message|"
-      "pause|back|end mission|more|full view|camera|zoom|views|docking view|"
-      "wing|one wingman|wing orders|autopilot|autopilot off|beam cannon|"
-      "rapid fire|seekers|interdictor|flare|shield|forward tracking|"
-      "next enemy|threat|last attacker|under the sight|contact as target|"
-      "previous contact|contact filter|remote link|undock|detach|flight mode|"
-      "cruise|roll/yaw|drop camera|orbit view|HUD|HUD marks|normal time|"
-      "next message|last film|close arm|options|screenshot|components|"
-      "even power|faster time|director|script on|win|explode|indestructible|"
-      "repair|capsule jump|dock|destroy contact|match contact|"
-      "jump to contact|unlimited range|freeze|read-outs|profiler|body count|"
-      "next font|textures|capture|sky",
-      "postes|cible|contacts|tir|pouss\xE9" "e|LDS|objectif|dernier message|pause|"
-      "retour|fin de mission|suite|plein \xE9" "cran|cam\xE9ra|zoom|vues|vue du sas|"
-      "ailiers|un ailier|ordres aux ailiers|pilote auto|pilote auto coup\xE9|"
-      "canon|tir rapide|missiles|intercepteur|leurre|bouclier|suivi avant|"
-      "ennemi suivant|menace|dernier agresseur|sous le viseur|"
-      "contact en cible|contact pr\xE9" "c\xE9" "dent|filtre des contacts|"
-      "liaison \xE0 distance|d\xE9sarrimer|s\xE9parer|mode de vol|croisi\xE8re|"
-      "roulis/lacet|cam\xE9ra pos\xE9" "e|vue orbitale|HUD|marques du HUD|"
-      "temps normal|message suivant|dernier film|fermer le bras|options|"
-      "capture d'\xE9" "cran|composants|\xE9nergie \xE9gale|temps acc\xE9l\xE9r\xE9|r\xE9" "alisateur|"
-      "script suivant|victoire|explosion|indestructible|r\xE9parer|saut capsule|"
-      "amarrer|d\xE9truire le contact|vitesse du contact|saut au contact|"
-      "port\xE9" "e infinie|geler|relev\xE9s|profileur|morts|police suivante|textures|"
-      "film|ciel",
-      "Stationen|Ziel|Kontakte|Feuer|Schub|LDS|Auftrag|letzte Meldung|Pause|"
-      "zur\xFC" "ck|Missionsende|weiter|Vollbild|Kamera|Zoom|Ansichten|"
-      "Andockansicht|Fl\xFCgel|ein Fl\xFCgelmann|Fl\xFCgelbefehle|Autopilot|"
-      "Autopilot aus|Strahlkanone|Schnellfeuer|Raketen|Abfangrakete|"
-      "T\xE4uschk\xF6rper|Schild|Vorw\xE4rtsverfolgung|n\xE4" "chster Feind|Bedrohung|"
-      "letzter Angreifer|unter dem Visier|Kontakt als Ziel|voriger Kontakt|"
-      "Kontaktfilter|Fernsteuerung|abdocken|abtrennen|Flugmodus|Reiseflug|"
-      "Rollen/Gieren|Kamera absetzen|Orbitansicht|HUD|HUD-Marken|Normalzeit|"
-      "n\xE4" "chste Meldung|letzter Film|Arm schlie\xDF" "en|Optionen|Bildschirmfoto|"
-      "Komponenten|Energie ausgleichen|Zeitraffer|Regie|Skript weiter|Sieg|"
-      "Explosion|unzerst\xF6rbar|Reparatur|Kapselsprung|andocken|"
-      "Kontakt zerst\xF6ren|Kontakttempo|Sprung zum Kontakt|"
-      "unbegrenzte Reichweite|einfrieren|Anzeigen|Profiler|Abschussz\xE4hler|"
-      "n\xE4" "chste Schrift|Texturen|Mitschnitt|Himmel"}},
-    // The key words of the help's pages and hints.
-    {264,
-     {"Shift|Ctrl|Enter|Esc|Space|Tab|Backspace|Up|Down|Left|Right|"
-      "left button|middle button|right button|keypad|wheel up|wheel down|"
-      "double click|Insert|Delete|Page Up|Page Down",
-      "Maj|Ctrl|Entr\xE9" "e|\xC9" "chap|Espace|Tab|Retour arri\xE8re|Haut|Bas|Gauche|"
-      "Droite|bouton gauche|bouton du milieu|bouton droit|pav\xE9 num|"
-      "molette haut|molette bas|double clic|Inser|Suppr|Page pr\xE9" "c|Page suiv",
-      "Umschalt|Strg|Eingabe|Esc|Leertaste|Tab|R\xFC" "cktaste|Auf|Ab|Links|Rechts|"
-      "linke Taste|mittlere Taste|rechte Taste|Ziffernblock|Rad hoch|"
-      "Rad runter|Doppelklick|Einfg|Entf|Bild auf|Bild ab"}},
     {278, {"This slot is in use", "Cette place est prise", "Dieser Platz ist belegt"}},
     {279, {"This slot is free", "Cette place est libre", "Dieser Platz ist frei"}},
     {281, {"Type your name", "Tapez votre nom", "Namen eingeben"}},

@@ -157,8 +157,6 @@ struct GuiCockpitState {
     uint16_t hatPrevious = 0;
     uint16_t hatHold = 0;         // centiseconds
     int32_t wingStatusTimer = 0;  // centiseconds the wing status display runs
-    // The help key's next page.
-    int keyHelpPage = 0;
     // The developer keys' message.
     char developerMessage[96] = {};
     // The command of each modifier and scan code; 0 unbound.

@@ -60,7 +60,6 @@ void guiResetKeyHandler() {
     gGuiCockpitState.guiStationLock = 0;
     gGuiCockpitState.guiPlayerLostView = 0;
     gGuiCockpitState.guiWreckDisplay = 0;
-    guiResetKeyHelp();
 }
 
 namespace {
@@ -172,23 +171,10 @@ void Zoom() {
     if (gPresentState.viewZoomRequest) gPresentState.viewZoomState = gGuiCockpitState.zoomReturn ? 1 : 2;
 }
 
-// The text slot of the camera key's answer.
-constexpr int kCameraHintText = 260;
-
-// The camera key turns the full-screen view's camera; elsewhere it says so,
-// with the key of that view.
+// The camera key turns the full-screen view's camera only.
 void CycleCamera() {
-    if (gPresentState.guiFullScreen && gWorldSharedState.StationId != Station::Wep &&
-        !gGuiCockpitState.guiStationLock) {
+    if (gPresentState.guiFullScreen && gWorldSharedState.StationId != Station::Wep && !gGuiCockpitState.guiStationLock)
         guiCycleCamera(guiLiveWindow(gGuiCockpitState.currentCamera));
-        return;
-    }
-    if (gPresentState.guiFullScreen || gGuiCockpitState.guiStationLock) return;
-    char key[32] = "";
-    guiKeyText(R_TOGGLE_FULLSCREEN, key, sizeof key);
-    char text[128];
-    FormatTextSlot(kCameraHintText, key, text, sizeof text);
-    guiDisplayMessage(text, 200);
 }
 
 void SelectStation(uint16_t command, uint8_t) {
@@ -275,7 +261,6 @@ const GuiKeyRow kCommonKeys[] = {
     {R_CYCLE_CAMERA,       GUI_KEY(CycleCamera())},
     {R_DROP_CAMERA,        GUI_KEY(guiDropCamera())},
     {R_DIRECTOR_MODE,      GUI_KEY(DirectorMode())},
-    {R_HELP,               GUI_KEY(guiShowKeyHelp())},
     {R_OPTIONS,            Options},
     {R_QUIT,               GUI_KEY(Quit())},
     {R_ESCAPE,             GUI_KEY(Escape())},

@@ -91,19 +91,6 @@ void guiWingCommand(int code);
 // Everything back to its start values (a new run, tests).
 void guiResetKeyHandler();
 
-// The key bound to a command as the player reads it ("Enter", "F1",
-// "Shift+Q", in the words of the game's language): unshifted keyboard keys
-// first; false when none is bound.
-bool guiKeyText(uint16_t command, char *out, size_t size);
-// A key so named, with its modifier (0 none, 1 Shift, 2 Ctrl).
-void guiKeyName(int modifier, int scan, char *out, size_t size);
-// The help key's pages, each a line of the bound keys and what they do (the
-// developer's keys only while they act); a page past the last is empty.
-int guiKeyHelpPageCount();
-void guiKeyHelpPage(int page, char *out, size_t size);
-// The help key: the next page on the message line.
-void guiShowKeyHelp();
-void guiResetKeyHelp();
 // The debug font key: the next bitmap font the mission registered becomes
 // the message font, its name shown on the message line.
 void SelectNextScriptFont();

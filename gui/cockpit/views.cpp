@@ -98,12 +98,10 @@ void SeatAtNav() {
     gWorldSharedState.StationId = Station::Nav;
 }
 
-// Out of the full-screen view the weapons station shows its mounts again.
 void LeftFullScreen() {
     guiMarkRedraw();
     SetPlayerCamera(CameraPlayer);
     ReleaseTurret();
-    gGuiWidgetsState.guiWeaponsHardpointView = 1;
 }
 
 }  // namespace
@@ -129,15 +127,11 @@ void guiToggleFullScreen() {
 
 void guiEnterCinematic() {
     // The weapons station's full-screen view is its weapon camera's: the cut
-    // would not be seen there.
-    if (gWorldSharedState.StationId == Station::Wep) {
-        // A full-screen view stays one (the wreck's, when the ship is lost).
-        const uint8_t full = gPresentState.guiFullScreen;
-        guiSwitchToNavKey();
-        gPresentState.guiFullScreen = full;
-    } else if (gWorldSharedState.StationId == Station::None) {
-        SeatAtNav();
-    }
+    // would not be seen there. The switch leaves any full-screen view first,
+    // so the view saved (and given back when the cut ends) is the
+    // navigation station's panels.
+    if (gWorldSharedState.StationId == Station::Wep) guiSwitchToNavKey();
+    else if (gWorldSharedState.StationId == Station::None) SeatAtNav();
     guiSaveViewState();
     guiRememberScreen();
     guiEnterFullScreen();
@@ -190,9 +184,9 @@ void guiRedrawCockpit() {
 }
 
 void guiSetViewMode(int mode) {
-    // The keys' camera shows at every station: at the weapons station too,
-    // in place of its mounts seen from the weapon camera.
-    gGuiWidgetsState.guiWeaponsHardpointView = 0;
+    // The camera is the player camera's at every station; the weapons
+    // station's full-screen view still looks through its weapon camera at
+    // the mounts while its hardpoint view is on (the screen switch owns it).
     ForgetCameraLabel();
     gPresentState.contactCamera = mode == kViewContact ? 1 : 0;
     switch (mode) {

@@ -73,6 +73,10 @@ bool OnScreen(const Vec3d &world, int *x, int *y) {
     return true;
 }
 
+// The sphere's centre from the view's bottom-right corner: 79 and 71
+// pixels in a view 480 pixels high, as much more as the view is higher.
+int SphereFromCorner(int pixels, int viewHeight) { return pixels * std::max(viewHeight, 1) / 480; }
+
 bool InView(int x, int y) {
     return x >= gPresentState.HudViewRect.left && x <= gPresentState.HudViewRect.right &&
            y >= gPresentState.HudViewRect.top && y <= gPresentState.HudViewRect.bottom;
@@ -248,10 +252,14 @@ void hudDrawCockpitMarks() {
         gWorldObjectsState.dunPlayerCamera->control == CameraPlayer)
         DrawSymbol(gHud.fighterSymbol, markColour);
     // 7. The first radar sphere of the cockpit at the bottom right of the
-    // full-screen view.
+    // full-screen view. Its size follows the view's height, and so does its
+    // place: at the larger modes it stands as far from the corner, in its
+    // own size, as at 640x480, clear of the clock there.
     if (gPresentState.guiFullScreen && gHud.hudOrbSpheres[0]) {
         vt_pixelmap *pm = gPresentState.p3d.colourTarget;
-        const int dx = R + 4 - 79 - (R + 4 + 1) / 2, dy = B + 4 - 71 - (B + 4 + 1) / 2;
+        const int height = B - T + 8 + 1;
+        const int dx = R + 4 - SphereFromCorner(79, height) - (R + 4 + 1) / 2,
+                  dy = B + 4 - SphereFromCorner(71, height) - (B + 4 + 1) / 2;
         if (pm) {
             pm->origin_x = int16_t(pm->origin_x + dx);
             pm->origin_y = int16_t(pm->origin_y + dy);

@@ -465,6 +465,32 @@ TEST_F(FirstFlight, TheWeaponsStationsViewsShowNoHullFromWithinAndACutItsCamera)
     Stop();
 }
 
+// A cut begun in the weapons station's full-screen view leaves the station
+// for the navigation station, which leaves the full-screen view, before the
+// view is saved: the cut shows in a full-screen view of its own, and when it
+// ends the captain is at the navigation station with its panels.
+TEST_F(FirstFlight, ACutFromTheWeaponsStationsFullScreenViewEndsAtTheNavigationPanels) {
+    ASSERT_NO_FATAL_FAILURE(Fly(8));
+    constexpr int kF3 = 0x3D, kF5 = 0x3F;
+    Press(kF3);
+    Press(kF5);
+    ASSERT_EQ(gWorldSharedState.StationId, Station::Wep);
+    ASSERT_EQ(gPresentState.guiFullScreen, 1);
+    ASSERT_TRUE(CutBegins());
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
+    EXPECT_EQ(Screen(), "NAV");
+    EXPECT_EQ(gPresentState.guiFullScreen, 1);
+    EXPECT_EQ(gGuiCockpitState.savedFullScreen, 0);
+    ASSERT_TRUE(CutEnds());
+    Turn();
+    EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
+    EXPECT_EQ(Screen(), "NAV");
+    EXPECT_EQ(gPresentState.guiFullScreen, 0);
+    Snapshot("after_a_cut_from_the_weapons_full_screen");
+    exitMission();
+    Stop();
+}
+
 // The cockpit set's three radar spheres, each seen from its own distance,
 // hang on the navigation, weapons and engineering stations' windows, one
 // each.
@@ -728,6 +754,59 @@ TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
     keepsItsButtons("ENGStand");
     EXPECT_EQ(gWorldSharedState.StationId, Station::None);
     Stop();
+}
+
+// The first stand-up of a mission, at each station: from the end of the
+// standing-up film on, what the player sees (the presented frame, not only
+// the drawing surface) has the view's title and its seat buttons, the same
+// frame after frame while the view's film comes round (a film over them, or
+// a clear, would change them).
+TEST_F(WholeGame, TheFirstStandUpOfAMissionShowsItsTitleAndSeatButtons) {
+    const struct {
+        int key;
+        const char *station, *quit, *stand;
+    } rows[] = {{0x3B, "COM", "COMQuit", "CMDStand"},
+                {0x3C, "NAV", "NAVQuit", "NAVStand"},
+                {0x3D, "WEP", "WEPQuit", "WEPStand"},
+                {0x3E, "ENG", "ENGQuit", "ENGStand"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.station);
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+        ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+        Key(0x01);
+        ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
+        ASSERT_TRUE(TurnsUntil(
+            [] {
+                return gWorldSharedState.missionClock > 850 && !gPresentState.cinematicView &&
+                       !gPresentState.guiFullScreen;
+            },
+            1000));
+        Key(r.key);
+        ASSERT_TRUE(Settled(r.station));
+        ClickOnScreen(r.quit);
+        ASSERT_TRUE(Settled(r.stand));
+        std::vector<GuiWindow *> windows;
+        for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next)
+            if (w->draw == guiDrawButton || w->draw == guiDrawString) windows.push_back(w);
+        ASSERT_EQ(windows.size(), 3u);
+        std::vector<std::vector<uint16_t>> first;
+        for (int turn = 0; turn < 15; ++turn) {
+            Turn();
+            ASSERT_EQ(Screen(), r.stand);
+            for (size_t i = 0; i < windows.size(); ++i) {
+                const std::vector<uint16_t> px = Shown(windows[i]);
+                if (turn == 0) {
+                    EXPECT_GE(std::count_if(px.begin(), px.end(), [](uint16_t p) { return p != 0; }), 40) << i;
+                    first.push_back(px);
+                } else {
+                    EXPECT_EQ(px, first[i]) << "window " << i << " turn " << turn;
+                }
+            }
+        }
+        Snapshot((std::string("first_stand_up_") + r.stand).c_str());
+        exitMission();
+        Stop();
+    }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // contact, the view out of the docking port) or chases the ship without
 // one, and the camera key steps the view's camera and labels it. The
 // full-screen view covers the window at every size and leaves the station
-// as it found it, and the view keys give their camera from every station.
+// as it found it, and the view keys give their camera from every station
+// (the weapons station's full-screen view keeps its hardpoints).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@
 #include "gui/shared_state.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui/widgets/window.h"
+#include "hud/drawing/draw.h"
+#include "hud/hud_state.h"
+#include "hud/overlay/overlay.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
@@ -109,9 +114,11 @@ TEST_F(WholeGame, TheFullScreenViewsByTheirKeysAndTheCameraKeysLabel) {
     Stop();
 }
 
-// Each view key gives its camera from every station: the view is the
-// player camera's, at the weapons station too (not its weapon camera), and
-// a camera outside the ship shows the ship there.
+// Each view key gives the player camera its routine from every station. The
+// view is that camera's at the command, navigation and engineering
+// stations, and a camera outside the ship shows the ship there; the weapons
+// station's full-screen view keeps its hardpoints, seen through the weapon
+// camera, under every key, and has them again after the full-screen view.
 TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission06.scr", "-nobrief");
     SceneItem *camera = gWorldObjectsState.dunPlayerCamera, *ship = gWorldObjectsState.dunPlayerShip;
@@ -130,6 +137,7 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
         Press(kEsc);
         Press(kF1 + station - 1);
         ASSERT_EQ(gWorldSharedState.StationId, station);
+        const bool weapons = station == Station::Wep;
         for (const auto &v : views) {
             Press(kEsc);
             ASSERT_EQ(gPresentState.guiFullScreen, 0) << station;
@@ -137,15 +145,18 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
             ASSERT_EQ(gPresentState.guiFullScreen, 1) << station;
             EXPECT_EQ(gWorldSharedState.StationId, station);
             EXPECT_EQ(camera->control, v.routine) << "station " << station;
-            EXPECT_EQ(gPresentState.p3d.viewObject, camera) << "station " << station;
-            if (v.shipShown) {
+            EXPECT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, 1) << "station " << station << " key " << v.key;
+            EXPECT_EQ(gPresentState.p3d.viewObject, weapons ? gPresentState.dunWeaponCamera : camera)
+                << "station " << station << " key " << v.key;
+            if (v.shipShown && !weapons) {
                 EXPECT_EQ(ship->avatar->root->drawnFrame, gCoreState.frame.dunFrameCounter)
                     << "station " << station << " key " << v.key;
             }
+            if (weapons && v.key == kF5) Snapshot("view_keys_at_the_weapons_station");
         }
     }
-    // Out of the full-screen view the weapons station shows its mounts
-    // through the weapon camera again.
+    // Out of the full-screen view and into it again by its own key, the
+    // weapons station shows its mounts through the weapon camera.
     Press(kEsc);
     Press(kF1 + 2);
     Press(0x21);  // F
@@ -155,9 +166,15 @@ TEST_F(WholeGame, EachViewKeyGivesItsCameraAtEveryStation) {
 
 // The full-screen view covers the window in every mode: the HUD spans it and
 // the station's console under its view is gone; leaving it, the station is
-// back as it was. With RUVO_SNAPSHOT_DIR set each frame is kept for a look.
+// back as it was; the radar sphere stands clear of the clock at every size.
+// With RUVO_SNAPSHOT_DIR set each frame is kept for a look.
 class FullScreenSizes : public WholeGame, public testing::WithParamInterface<int> {
 protected:
+    // Where the radar sphere and the mission clock were drawn (left, top,
+    // right, bottom).
+    struct SphereAndClock {
+        std::array<int, 4> sphere{0, 0, -1, -1}, clock{0, 0, -1, -1};
+    };
     struct Mode {
         const char *options;
         int depth, width, height;
@@ -229,6 +246,39 @@ TEST_P(FullScreenSizes, TheViewCoversTheWindowAndTheStationComesBack) {
     EXPECT_EQ(card.y, m.height - 1 - 4 - card.h);
     gGuiWidgetsState.guiNavTarget = nullptr;
     gGuiWidgetsState.guiNavCardOn = 0;
+
+    // The radar sphere at the bottom right grows with the view, and so does
+    // its distance from the corner: it stands clear of the mission clock at
+    // every size, as far from the corner in the view's height as at 640x480.
+    static SphereAndClock seen;
+    seen = SphereAndClock{};
+    HUD *sphere = gHud.hudOrbSpheres[0];
+    ASSERT_NE(sphere, nullptr);
+    const HudRoutine sphereDraw = sphere->draw;
+    sphere->draw = [](HUD *hud) {
+        hudDrawDefault(hud);
+        const vt_pixelmap *pm = gPresentState.HudPixelmap;
+        const int x = pm ? pm->base_x + pm->origin_x : 0, y = pm ? pm->base_y + pm->origin_y : 0;
+        seen.sphere = {gHud.HudBox[0] + x, gHud.HudBox[1] + y, gHud.HudBox[2] + x, gHud.HudBox[3] + y};
+    };
+    gHud.hudTextObserver = [](int x, int y, const char *text, int, const ClipRect *) {
+        if (std::strncmp(text, "T: ", 3) == 0)
+            seen.clock = {x, hudOverlayTextTop(y), x + hudOverlayTextWidth(text) - 1, hudOverlayTextBottom(y)};
+    };
+    Turn();
+    sphere->draw = sphereDraw;
+    gHud.hudTextObserver = nullptr;
+    ASSERT_LT(seen.sphere[0], seen.sphere[2]) << "no sphere drawn";
+    ASSERT_LT(seen.clock[0], seen.clock[2]) << "no clock drawn";
+    const bool apart = seen.sphere[2] < seen.clock[0] || seen.clock[2] < seen.sphere[0] ||
+                       seen.sphere[3] < seen.clock[1] || seen.clock[3] < seen.sphere[1];
+    EXPECT_TRUE(apart) << "sphere " << seen.sphere[0] << "," << seen.sphere[1] << "-" << seen.sphere[2] << ","
+                       << seen.sphere[3] << " clock " << seen.clock[0] << "," << seen.clock[1] << "-" << seen.clock[2]
+                       << "," << seen.clock[3];
+    // The sphere's centre, 79 and 71 pixels from the corner at 480 pixels high.
+    const int centreX = (seen.sphere[0] + seen.sphere[2]) / 2, centreY = (seen.sphere[1] + seen.sphere[3]) / 2;
+    EXPECT_NEAR(double(m.width - centreX) * 480 / m.height, 79, 3);
+    EXPECT_NEAR(double(m.height - centreY) * 480 / m.height, 71, 3);
 
     Press(kEsc);
     for (int i = 0; i < 5; ++i) Turn();

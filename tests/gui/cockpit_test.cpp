@@ -373,8 +373,10 @@ TEST_F(Cockpit, FullScreenAndCinematicViews) {
 
 // A cut is seen from the navigation station: the weapons station (whose
 // full-screen view is its weapon camera's) and standing up leave for it, the
-// others stay; the station the cut left is remembered, and the full-screen
-// view it found stays one when the cut ends.
+// others stay. The switch comes first and leaves the full-screen view, then
+// the view is saved: a cut begun in the weapons station's full-screen view
+// ends at the navigation station with its panels; at the others the
+// full-screen view it found stays one when the cut ends.
 TEST_F(Cockpit, ACutLeavesTheWeaponsStationForTheNavigationStation) {
     const struct {
         int station;
@@ -382,8 +384,10 @@ TEST_F(Cockpit, ACutLeavesTheWeaponsStationForTheNavigationStation) {
         uint8_t full;
         int id;
         const char *cutScreen;
-    } rows[] = {{0, "Null", 0, 2, "NAV"}, {1, "COM", 0, 1, "COM"}, {2, "NAV", 1, 2, "NAV"},
-                {3, "WEP", 0, 2, "NAV"},  {3, "WEP", 1, 2, "NAV"}, {4, "ENG", 0, 4, "ENG"}};
+        uint8_t fullAfter;  // the view saved, and given back when the cut ends
+    } rows[] = {{0, "Null", 0, 2, "NAV", 0}, {1, "COM", 0, 1, "COM", 0}, {2, "NAV", 1, 2, "NAV", 1},
+                {3, "WEP", 0, 2, "NAV", 0},  {3, "WEP", 1, 2, "NAV", 0}, {4, "ENG", 0, 4, "ENG", 0},
+                {4, "ENG", 1, 4, "ENG", 1}};
     for (const auto &r : rows) {
         gWorldSharedState.StationId = r.station;
         guiSetScreen(r.screen);
@@ -395,14 +399,40 @@ TEST_F(Cockpit, ACutLeavesTheWeaponsStationForTheNavigationStation) {
         EXPECT_EQ(gWorldSharedState.StationId, r.id) << r.station;
         EXPECT_TRUE(gPresentState.guiFullScreen) << r.station;
         EXPECT_EQ(gGuiCockpitState.rememberedStation, r.id) << r.station;
-        EXPECT_EQ(gGuiCockpitState.savedFullScreen, r.full) << r.station;
+        EXPECT_EQ(gGuiCockpitState.savedFullScreen, r.fullAfter) << r.station << " " << int(r.full);
         // The end of the cut.
         gPresentState.cinematicView = 1;
         guiRestoreViewMode();
         guiReturnToScreen();
-        EXPECT_EQ(gPresentState.guiFullScreen, r.full) << r.station;
+        EXPECT_EQ(gPresentState.guiFullScreen, r.fullAfter) << r.station << " " << int(r.full);
+        EXPECT_EQ(Screen(), r.cutScreen) << r.station;
         EXPECT_EQ(gWorldSharedState.StationId, r.id) << r.station;
     }
+}
+
+// The six view keys' cameras and the full-screen view's comings and goings
+// leave the weapons station's hardpoint view as it is; a screen switch turns
+// it back on.
+TEST_F(Cockpit, TheHardpointViewIsTheScreenSwitchesOnly) {
+    gWorldSharedState.StationId = Station::Wep;
+    guiSetScreen("WEP");
+    ASSERT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, 1);
+    for (uint8_t shown : {1, 0}) {
+        gGuiWidgetsState.guiWeaponsHardpointView = shown;
+        for (int mode = kViewNormal; mode <= kViewDocking; ++mode) {
+            guiEnterFullScreen();
+            guiSetViewMode(mode);
+            EXPECT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, shown) << mode;
+            guiLeaveFullScreen();
+            EXPECT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, shown) << mode;
+            guiToggleFullScreen();
+            guiToggleFullScreen();
+            EXPECT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, shown) << mode;
+        }
+    }
+    ASSERT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, 0);
+    guiSetScreen("NAV");
+    EXPECT_EQ(gGuiWidgetsState.guiWeaponsHardpointView, 1);
 }
 
 TEST_F(Cockpit, CameraCycleAndLabels) {

@@ -1,8 +1,7 @@
 // The sample key file and what tells the player about it: every command a
-// player gives has a key and no key has two commands; the help key's pages
-// name every bound command within the message line, in each language, the
-// developer's keys only while they act; README's key list is the file, line
-// for line.
+// player gives has a key and no key has two commands; a bound command the
+// handler has no row for is one the game gives no action; README's key list
+// is the file, line for line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -63,10 +62,56 @@ std::vector<Line> KeyFileLines() {
     return lines;
 }
 
+// A key as README names it: a word for the keys a keyboard labels with one,
+// the signs as they are printed, the others as the key script names them
+// without "KEY_".
+std::string KeyName(int modifier, int scan) {
+    static const std::map<int, const char *> kWords = {{28, "Enter"},
+                                                       {1, "Esc"},
+                                                       {57, "Space"},
+                                                       {15, "Tab"},
+                                                       {14, "Backspace"},
+                                                       {72, "Up"},
+                                                       {80, "Down"},
+                                                       {75, "Left"},
+                                                       {77, "Right"},
+                                                       {160, "left button"},
+                                                       {161, "middle button"},
+                                                       {162, "right button"},
+                                                       {163, "double click"},
+                                                       {164, "wheel up"},
+                                                       {165, "wheel down"},
+                                                       {82, "Insert"},
+                                                       {83, "Delete"},
+                                                       {73, "Page Up"},
+                                                       {81, "Page Down"},
+                                                       {26, "["},
+                                                       {27, "]"},
+                                                       {12, "-"},
+                                                       {13, "="},
+                                                       {39, ";"},
+                                                       {40, "'"},
+                                                       {41, "`"},
+                                                       {43, "\\"},
+                                                       {51, ","},
+                                                       {52, "."},
+                                                       {53, "/"},
+                                                       {74, "keypad -"},
+                                                       {78, "keypad +"}};
+    std::string name = "?";
+    if (const auto word = kWords.find(scan); word != kWords.end()) name = word->second;
+    else
+        for (const ScriptWord *w = ScriptKeyNameTable; w->text; ++w)
+            if (int(w->code) == scan && !std::strncmp(w->text, "KEY_", 4)) {
+                name = std::strncmp(w->text, "KEY_PAD_", 8) ? w->text + 4 : std::string("keypad ") + (w->text + 8);
+                break;
+            }
+    return (modifier == 1 ? "Shift+" : modifier == 2 ? "Ctrl+" : "") + name;
+}
+
 class SampleKeys : public GuiTest {
 protected:
     InSampleData dataFolder;
-    const char *savedSlots[2] = {};
     void SetUp() override {
         GuiTest::SetUp();
         InitializeScriptSystem();
@@ -74,22 +119,14 @@ protected:
         ScriptToken *pc = TokeniseScript("vek\\resource\\keybind.ini");
         ASSERT_NE(pc, nullptr);
         ScriptProcessor(&pc, 0);
-        savedSlots[0] = gScriptMissionState.textSlots[263];
-        savedSlots[1] = gScriptMissionState.textSlots[264];
     }
     void TearDown() override {
-        gScriptMissionState.textSlots[263] = savedSlots[0];
-        gScriptMissionState.textSlots[264] = savedSlots[1];
         gCoreState.frame.developerKeys = 0;
         ResetBindings();
         FreeScriptBuffers();
         GuiTest::TearDown();
     }
-    static std::string Name(int modifier, int scan) {
-        char text[64];
-        guiKeyName(modifier, scan, text, sizeof text);
-        return text;
-    }
+    static std::string Name(int modifier, int scan) { return KeyName(modifier, scan); }
 };
 
 TEST_F(SampleKeys, EveryCommandHasAKeyAndNoKeyTwoCommands) {
@@ -112,47 +149,25 @@ TEST_F(SampleKeys, EveryCommandHasAKeyAndNoKeyTwoCommands) {
         }
 }
 
-TEST_F(SampleKeys, TheHelpPagesNameEveryBoundCommandInEachLanguage) {
-    // The help's entries with a bound key: all of them, the developer's
-    // among them only while their keys act.
-    constexpr size_t kPlayerEntries = 54, kAllEntries = 75;
-    for (const char *folder : {"text", "frn_", "ger_"}) {
-        std::string slots[2];
-        for (int i = 0; i < 2; ++i) {
-            slots[i] = ruvotest::SampleFileText(std::string("vek/resource/") + folder + "/strings/s26" + char('3' + i) +
-                                                ".txt");
-            ASSERT_FALSE(slots[i].empty()) << folder;
-            slots[i].erase(slots[i].find_last_not_of("\r\n") + 1);
-            gScriptMissionState.textSlots[263 + i] = slots[i].c_str();
-        }
-        for (int developer : {0, 1}) {
-            SCOPED_TRACE(std::string(folder) + (developer ? " with the developer's keys" : ""));
-            gCoreState.frame.developerKeys = uint8_t(developer);
-            const int count = guiKeyHelpPageCount();
-            size_t items = 0;
-            std::string all;
-            for (int page = 0; page < count; ++page) {
-                char line[128];
-                guiKeyHelpPage(page, line, sizeof line);
-                const std::string text = line;
-                EXPECT_LE(text.size(), 79u) << text;
-                for (size_t at = 0; (at = text.find("  ", at)) != std::string::npos; at += 2) ++items;
-                ++items;
-                all += text + "\n";
-            }
-            EXPECT_EQ(items, developer ? kAllEntries : kPlayerEntries) << all;
-            EXPECT_EQ(all.find(Name(2, 0x2D)) != std::string::npos, developer != 0) << all;  // Ctrl+X
-        }
+// The file may bind the rows that have a name and no action (the drive's
+// two steps, the help): the handler takes them and does nothing. Every
+// other bound command has its row.
+TEST_F(SampleKeys, OnlyTheRowsWithoutAnActionAreBoundWithoutARow) {
+    const std::set<std::string> kNoAction = {"R_LDS_INC", "R_LDS_DEC", "R_HELP"};
+    std::set<std::string> bound;
+    for (const Line &l : KeyFileLines()) {
+        if (l.statement != "BINDKEY" || l.command.rfind("R_LOOK_", 0) == 0) continue;
+        const int command = Code(l.command);
+        ASSERT_GT(command, 0) << l.command;
+        bool hasRow = guiFindKeyRow(uint16_t(command)) != nullptr;
+        for (const GuiKeyRow *r = kDeveloperKeys; r->run; ++r) hasRow = hasRow || r->command == command;
+        EXPECT_NE(hasRow, kNoAction.count(l.command) != 0) << l.command;
+        bound.insert(l.command);
     }
-    // The first page in English, as a player starts reading.
-    gScriptMissionState.textSlots[263] = gScriptMissionState.textSlots[264] = nullptr;
-    char line[128];
-    guiKeyHelpPage(0, line, sizeof line);
-    EXPECT_STREQ(line, "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle  L drive");
+    EXPECT_TRUE(bound.count("R_HELP")) << "the sample binds the help key";
 }
 
 TEST_F(SampleKeys, TheReadmeListsTheKeyFileLineForLine) {
-    gScriptMissionState.textSlots[264] = nullptr;  // the English words
     std::ifstream readme(RUVO_README);
     ASSERT_TRUE(readme.good());
     // The rows of the key tables: key, then the command in backticks.

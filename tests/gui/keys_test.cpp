@@ -555,82 +555,41 @@ TEST_F(CockpitKeys, TheFireKeyFiresTheCurrentWeapon) {
     WorldSetAiHooks(nullptr);
 }
 
-// Keys that cannot act where they are pressed say why on the message line,
-// and the help key lists the bound keys, a page at a time.
-TEST_F(CockpitKeys, KeysThatCannotActSayWhyAndHelpListsTheKeys) {
-    const char *const saved[5] = {gScriptMissionState.textSlots[260], gScriptMissionState.textSlots[261],
-                                  gScriptMissionState.textSlots[262], gScriptMissionState.textSlots[263],
-                                  gScriptMissionState.textSlots[264]};
-    gScriptMissionState.textSlots[260] = "Camera: full view (%s)";
+// The rows with a name and no action (the drive's two steps, the help) and
+// the camera key outside the full-screen view are taken and ignored: the
+// message line, the view, its camera and the cockpit's state stay as they
+// were. The last-message key with nothing before says so.
+TEST_F(CockpitKeys, RowsWithoutAnActionAreTakenAndIgnored) {
+    const char *const saved = gScriptMissionState.textSlots[261];
     gScriptMissionState.textSlots[261] = "No earlier message";
-    gScriptMissionState.textSlots[263] = nullptr;  // the English labels and key words built in
-    gScriptMissionState.textSlots[264] = nullptr;
+    SceneItem camera{};
+    gWorldObjectsState.dunPlayerCamera = &camera;
+    camera.control = CameraPlayer;
+    gPresentState.guiFullScreen = 0;
     const struct {
         uint8_t scan;
         uint16_t command;
-        int modifier;
-    } bindings[] = {{0x3B, R_SEL_CMD, 0},
-                    {0x3C, R_SEL_NAV, 0},
-                    {0x3D, R_SEL_WEP, 0},
-                    {0x3E, R_SEL_ENG, 0},
-                    {0x14, R_TARG_NEAREST, 0},
-                    {0x0F, R_NEXT_CONTACT, 0},
-                    {0x1C, R_FIRE, 0},
-                    {0xA0, R_FIRE, 0},
-                    {0x1A, R_THR_DEC, 0},
-                    {0x1B, R_THR_INC, 0},
-                    {0x26, R_LDS_TOGGLE, 0},
-                    {0x19, R_PAUSE, 0},
-                    {0x10, R_QUIT, 1},
-                    {0x01, R_ESCAPE, 0},
-                    {0x21, R_TOGGLE_FULLSCREEN, 0},
-                    {0x2E, R_CYCLE_CAMERA, 0},
-                    {0x32, R_LAST_MESSAGE, 0},
-                    {0x23, R_HELP, 0},
-                    {0x3F, R_FULLSCREEN_NORMAL, 0},
-                    {0x40, R_FULLSCREEN_EXTERNAL, 0},
-                    {0x41, R_FULLSCREEN_CHASE, 0},
-                    {0x42, R_FULLSCREEN_MISSILE, 0},
-                    {0x43, R_FULLSCREEN_CONTACT, 0},
-                    {0x20, R_FULLSCREEN_DOCKING, 0}};
-    for (const auto &b : bindings) gGuiCockpitState.KeyBindingTable[b.modifier][b.scan] = b.command;
-    char key[32];
-    ASSERT_TRUE(guiKeyText(R_FIRE, key, sizeof key));
-    EXPECT_STREQ(key, "Enter") << "the keyboard's key before the mouse button";
-    ASSERT_TRUE(guiKeyText(R_QUIT, key, sizeof key));
-    EXPECT_STREQ(key, "Shift+Q");
-    EXPECT_FALSE(guiKeyText(R_ZOOM_IN, key, sizeof key));
-
-    // C at a station (not the full-screen view): the camera turns only there.
-    gPresentState.guiFullScreen = 0;
-    Press(0x2E);
-    EXPECT_STREQ(gGuiSharedState.messageText, "Camera: full view (F)");
+    } rows[] = {{0x1A, R_LDS_INC}, {0x1B, R_LDS_DEC}, {0x23, R_HELP}, {0x2E, R_CYCLE_CAMERA}};
+    for (const auto &r : rows) {
+        gGuiCockpitState.KeyBindingTable[0][r.scan] = r.command;
+        std::strcpy(gGuiSharedState.messageText, "before");
+        std::vector<uint8_t> before(sizeof gGuiCockpitState);
+        std::memcpy(before.data(), &gGuiCockpitState, before.size());
+        Press(r.scan);
+        EXPECT_STREQ(gGuiSharedState.messageText, "before") << r.command;
+        EXPECT_EQ(gPresentState.guiFullScreen, 0) << r.command;
+        EXPECT_EQ(camera.control, CameraPlayer) << r.command;
+        EXPECT_EQ(std::memcmp(before.data(), &gGuiCockpitState, before.size()), 0) << r.command;
+    }
     // M with nothing in the log and no line being spoken (an earlier test's
     // mission may have left either).
+    gGuiCockpitState.KeyBindingTable[0][0x32] = R_LAST_MESSAGE;
     MissionLogReset();
     dunClearDialogue();
-    std::strcpy(gGuiSharedState.messageText, "");
     Press(0x32);
     EXPECT_STREQ(gGuiSharedState.messageText, "No earlier message");
-    // H: the pages of the bound keys, each a group's or as much of it as a
-    // line holds, then the first again; keys unbound leave their page.
-    auto helpPages = [](int count) {
-        std::vector<std::string> pages;
-        for (int i = 0; i < count; ++i) {
-            Press(0x23);
-            pages.emplace_back(gGuiSharedState.messageText);
-            EXPECT_LT(pages.back().size(), 80u);
-        }
-        return pages;
-    };
-    const std::vector<std::string> pages = helpPages(4);
-    EXPECT_EQ(pages[0], "F1-F4 stations  T target  Tab contacts  Enter fire  [ ] throttle  L drive");
-    EXPECT_EQ(pages[1], "M last message  P pause  Esc back  Shift+Q end mission  H more");
-    EXPECT_EQ(pages[2], "F full view  C camera  F5-F9 views  D docking view");
-    EXPECT_EQ(pages[3], pages[0]);
-    for (uint8_t scan : {0x3F, 0x40, 0x41, 0x42, 0x43, 0x20}) gGuiCockpitState.KeyBindingTable[0][scan] = 0;
-    EXPECT_EQ(helpPages(3), (std::vector<std::string>{pages[1], "F full view  C camera", pages[0]}));
-    for (int i = 0; i < 5; ++i) gScriptMissionState.textSlots[260 + i] = saved[i];
+    gWorldObjectsState.dunPlayerCamera = nullptr;
+    gScriptMissionState.textSlots[261] = saved;
 }
 
 // The common keys' and the four stations' tables share no command, so that
@@ -654,7 +613,7 @@ TEST(CockpitKeyTables, EachCommandHasOneRow) {
         }
         if (rows[c] || developerRows[c]) ++commands;
     }
-    EXPECT_EQ(commands, 100);
+    EXPECT_EQ(commands, 99);
     EXPECT_EQ(guiFindKeyRow(0), nullptr);
     EXPECT_EQ(guiFindKeyRow(R_BODY_COUNT), nullptr);
 }

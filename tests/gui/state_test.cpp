@@ -56,19 +56,20 @@ TEST_F(GuiStateRecords, AfterUseTheResetGivesTheFreshRecords) {
         guiSetScreen(name);
         guiUpdate();
     }
-    // The key script's bindings, and the help key pressed at a station.
+    // The key script's bindings, and the last-message key pressed at a
+    // station.
     Run("vek\\resource\\scripts\\init\\keybind.scr");
     gWorldSharedState.StationId = Station::Nav;
     for (uint16_t scan = 0; scan < 256; ++scan)
-        if (gGuiCockpitState.KeyBindingTable[0][scan] == R_HELP) guiCockpitKeyHandler(uint16_t(scan << 8));
-    const std::string help = gGuiSharedState.messageText;
+        if (gGuiCockpitState.KeyBindingTable[0][scan] == R_LAST_MESSAGE) guiCockpitKeyHandler(uint16_t(scan << 8));
+    const std::string said = gGuiSharedState.messageText;
     guiTextFeedInit();
     guiPostFeedText("A line for the feed", 1);
     guiDisplayMessage("A message", 200);
     frontSetOptionByName("subtitles_m", 0.0f);
 
     // Each room was used: its record is not the fresh one.
-    EXPECT_NE(help, "---------");
+    EXPECT_NE(said, "");
     EXPECT_NE(gGuiSharedState.guiScreen, &gGuiSharedState.guiNullScreen);
     EXPECT_FALSE(gGuiWidgetsState == GuiWidgetsState{});
     EXPECT_FALSE(gGuiSharedState == GuiSharedState{});
