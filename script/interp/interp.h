@@ -58,8 +58,9 @@ using ScriptStatement = void (*)(ScriptRun &run);
 // Per-mission state of the interpreter (status, holds, stack, events, wait
 // timer, groups).
 void ResetScriptRunState();
-// One turn runs at most a fixed number of statements; the first turn cut
-// short is logged with its script line. This lets the next one be logged.
+// A turn that loops is cut once it has run for a second; the first turn
+// cut short is logged with its script line. This lets the next one be
+// logged.
 void ForgetRunawayScript();
 
 // Reports a run-time error at the statement running: sets the status and
@@ -75,7 +76,12 @@ float DecodeNumberOperand(ScriptRun &run);
 float OptionalNumberOperand(ScriptRun &run);
 float PostIncrementOperand(ScriptRun &run);
 int32_t DecodeIntegerOperand(ScriptRun &run);
+// A label's token address; 0 for a label no script defines.
 uint32_t DecodeLabelOperand(ScriptRun &run);
+// The address a branch or call that is taken goes to: a label no script
+// defines (address 0) ends the program with "Bad LABEL Reference", naming
+// the label read last and a label nearly its name.
+uint32_t ScriptTakeLabel(const ScriptRun &run, uint32_t target);
 ScriptSymbol *DecodeSymbolOperand(ScriptRun &run, uint32_t kindMask);
 void *OptionalSymbolValue(ScriptRun &run);
 ScriptSymbol *OptionalSymbolRecord(ScriptRun &run);

@@ -178,8 +178,8 @@ TEST(Process, ALoopingMissionScriptStillEndsOnSigterm) { LoopingMissionEndsOnSig
 
 // A loop of statements that each take milliseconds (a checkpoint saved to
 // disk each time round) from the mission's start on: the start is cut short
-// as a frame's turn is, rather than after tens of thousands of saves, and
-// the flight goes on a save a frame.
+// after a second of saves, as a frame's turn is, rather than after tens of
+// thousands of them, and the flight goes on a second of saves a frame.
 TEST(Process, AMissionSavingInALoopFromItsStartStillEndsOnSigterm) {
     LoopingMissionEndsOnSigterm("Spin:\r\nSAVEGAME \"Loop\" 1\r\nBRA Spin\r\n", "");
 }
