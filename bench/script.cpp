@@ -1,10 +1,11 @@
 // Compiling a generated 10,000-line script, against reading the same file
 // into memory in the same run; and running a loop of 1,000,000 simple
 // statements, against the same number of calls through a table of routines
-// (the dispatch floor). A loop without a WAIT has its turn cut by the
-// interpreter as the game's would: the run goes on turn after turn, as the
-// game's frames would take it up, until the loop's END, and says how many
-// turns it took.
+// (the dispatch floor). The loop has no WAIT: the interpreter times it as
+// the game's would, reading the clock once in a stride of statements, and
+// cuts its turn only after a second; the run goes on turn after turn, as
+// the game's frames would take it up, until the loop's END, and says how
+// many turns it took (one, while the loop takes less than a second).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -11,6 +11,7 @@
 
 #include "RES/store/resman.h"
 #include "core/core_state.h"
+#include "core/counter.h"
 #include "core/frame.h"
 #include "core/options.h"
 #include "fuzz_files.h"
@@ -47,12 +48,20 @@ void LinkSampleResources() {
     osFlushPathCache();
 }
 
+// The game's counter, moving 10 ms a reading: a turn that loops without a
+// WAIT is cut after its second at the same statement in every run, in a
+// hundred readings, where the real clock would hold every such input for
+// forty seconds.
+uint64_t gTicks = 0;
+uint64_t SteppingCounter() { return gTicks += 10000; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = [] {
         LinkSampleResources();
         gCoreState.options.optDemo = 1;  // no log lines for the brace messages
+        SetFrameCounter(SteppingCounter, 1000000);
         InitializeScriptSystem();
         return true;
     }();

@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,10 @@
 #include "platform/wave.h"
 
 int32_t SoundScaledVolume(int32_t volume) {
-    return int32_t(double(volume + 10000) * (100.0 + gPlatformState.MasterVolume) / 200.0) - 10000;
+    // In doubles, held to 32 bits: a script may give any 32-bit volume (the
+    // mixer holds it to what it plays).
+    const double scaled = std::trunc((double(volume) + 10000) * (100.0 + gPlatformState.MasterVolume) / 200.0);
+    return int32_t(std::clamp(scaled, -2147483648.0 + 10000, 2147483647.0)) - 10000;
 }
 
 void SoundInit() {
@@ -161,14 +165,14 @@ void SoundStart(SoundSlot *slot, int32_t volume, int32_t frequency, int32_t pan,
 void SoundStartFaded(SoundSlot *slot, int32_t volume, int32_t frequency, int32_t pan, uint8_t loop) {
     if (!gPlatformState.SoundEnabled) return;
     if (gPlatformState.DialogueBalance > 0)
-        volume = int32_t(double(volume + 10000) * (1.0 - gPlatformState.DialogueBalance) - 10000);
+        volume = int32_t((double(volume) + 10000) * (1.0 - gPlatformState.DialogueBalance) - 10000);
     SoundStart(slot, volume, frequency, pan, loop);
 }
 
 void SoundStartFadedIn(SoundSlot *slot, int32_t volume, int32_t frequency, int32_t pan, uint8_t loop) {
     if (!gPlatformState.SoundEnabled) return;
     if (gPlatformState.DialogueBalance < 0)
-        volume = int32_t(double(volume + 10000) * (1.0 + gPlatformState.DialogueBalance) - 10000);
+        volume = int32_t((double(volume) + 10000) * (1.0 + gPlatformState.DialogueBalance) - 10000);
     SoundStart(slot, volume, frequency, pan, loop);
 }
 

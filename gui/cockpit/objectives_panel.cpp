@@ -315,9 +315,9 @@ int guiDrawMissionStatus(GuiWindow *window, const BitmapFont *normal, const Bitm
                            : "";
     std::snprintf(a, sizeof a, "%s %s", ScriptTextSlot(kMissionLine), name);
     panel.Line(normal, kColourNormal, a);
-    // The second header: the best time the captain has flown it in
-    // (BESTTIME), for every mission, timed or not, as the timeline has it.
-    {
+    // A mission flown against a target time (its script sets TGTTIME) has a
+    // second header: the best time the captain has flown it in (BESTTIME).
+    if (gScriptMissionState.targetTime > 0) {
         const int32_t best = ShownBestTime();
         if (best > 0 && best < kNoBestTime) std::snprintf(b, sizeof b, "%i:%02i", best / 6000, best / 100 % 60);
         else std::snprintf(b, sizeof b, "--:--");

@@ -348,7 +348,10 @@ void TokeniseFile(FileState &fs) {
     // An editor's byte-order mark is no word of the script; the line
     // markers' offsets still count it, as the file holds it.
     if (ScriptByteOrderMark(fs.bytes, fs.size)) fs.pos = 3;
-    while (fs.pos < fs.size) {
+    // A line is read while two bytes or more are left: a last byte alone
+    // (the end-of-file mark an editor leaves after the last line) is no
+    // line of the script.
+    while (fs.size - fs.pos >= 2) {
         // One line, however long: a long comment stays one comment, and
         // the lines after it keep their numbers. The last line counts even
         // without its line feed.
@@ -371,12 +374,14 @@ void TokeniseFile(FileState &fs) {
     const uint8_t last = fs.size ? fs.bytes[fs.size - 1] : '\n';
     if (fs.fromFile && last != '\n' && last != '\r' && last != 0x1A) {
         const char *name = ScriptNameAt(gScriptCompilerState.scriptCurrentName);
+        // A last byte alone was not read: it stands on the line after.
+        const int32_t lastLine = fs.pos < fs.size ? fs.line + 1 : fs.line;
         char what[96];
-        std::snprintf(what, sizeof what, "its last line (%i) has no line end: it looks cut short there", fs.line);
+        std::snprintf(what, sizeof what, "its last line (%i) has no line end: it looks cut short there", lastLine);
         ShortGameFile(name, what);
         gScriptCompilerState.damagedScripts.push_back(
             {gScriptCompilerState.scriptTokenTop,
-             std::string(name) + "(" + std::to_string(fs.line) + ") ends in the middle of a line: cut short?"});
+             std::string(name) + "(" + std::to_string(lastLine) + ") ends in the middle of a line: cut short?"});
     }
     if (fs.braceCount != 0) {
         // The line of the first '}' without its '{', or of the last '{'
@@ -541,13 +546,16 @@ bool ScriptBytesAreText(const uint8_t *bytes, size_t size) {
     size_t odd = 0;
     for (size_t i = 0; i < size; ++i) {
         const uint8_t b = bytes[i];
-        if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)) ++odd;
+        if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A))
+            ++odd;
     }
     return odd * 4 <= size;
 }
 
 bool ScriptTextByte(uint8_t b) {
-    if (b < 0x20) return b == '\t' || b == '\n' || b == '\r' || b == 0x1A;
+    // A page break (form feed or vertical tab) is text too: an editor puts
+    // one in a comment to start a new printed page.
+    if (b < 0x20) return b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || b == 0x1A;
     return b != 0x7F;
 }
 

@@ -84,8 +84,9 @@ enum class ScriptFileRead : uint8_t { Text, Empty, NotText };
 // True when the bytes read as a text (mostly ASCII and line ends).
 bool ScriptBytesAreText(const uint8_t *bytes, size_t size);
 // A byte a script's text can hold: any but NUL, 0x7F and the control
-// codes other than tab, line feed, carriage return and the end-of-file mark
-// (letters above 127 are those of the file's code page, or UTF-8's).
+// codes other than tab, line feed, vertical tab, form feed, carriage return
+// and the end-of-file mark (letters above 127 are those of the file's code
+// page, or UTF-8's).
 bool ScriptTextByte(uint8_t byte);
 // The 1-based line of the first byte no script's text holds, 0 when there
 // is none.

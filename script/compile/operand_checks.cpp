@@ -102,16 +102,20 @@ bool ScriptNumberFits(ScriptRun &run, double value, const ScriptRange &range) {
     // operands are passed over with it.
     if (!run.refused) {
         run.refused = true;
-        char low[32], high[32], allows[160];
+        char low[32], high[32], allows[224];
         Written(range.low, low, sizeof low);
         Written(range.high, high, sizeof high);
         if (range.allows) std::snprintf(allows, sizeof allows, "%s", range.allows);
         else std::snprintf(allows, sizeof allows, "%s to %s", low, high);
+        if (range.why) {
+            const size_t n = std::strlen(allows);
+            std::snprintf(allows + n, sizeof allows - n, ", %s", range.why);
+        }
         const uint32_t code = run.statement < gScriptCompilerState.scriptTokenTop
                                   ? gScriptCompilerState.scriptTokens[run.statement].code
                                   : 0;
         const char *word = ScriptKeywordText(code);
-        char text[320];
+        char text[416];
         std::snprintf(text, sizeof text, "%s %s %s cannot be used (%s): the statement is skipped", word ? word : "?",
                       range.what, quote.text, allows);
         ReportScriptOperand(run.statement, text);

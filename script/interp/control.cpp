@@ -11,7 +11,7 @@
 
 namespace {
 
-void Jump(ScriptRun &run, uint32_t target) { run.pc = target; }
+void Jump(ScriptRun &run, uint32_t target) { run.pc = ScriptTakeLabel(run, target); }
 
 // Runs the statement again next turn.
 void YieldAgain(ScriptRun &run) {
@@ -19,7 +19,9 @@ void YieldAgain(ScriptRun &run) {
     run.pc = run.statement;
 }
 
-void Call(ScriptRun &run, uint32_t target, int32_t overflowStatus) { ScriptEnterRoutine(run, target, overflowStatus); }
+void Call(ScriptRun &run, uint32_t target, int32_t overflowStatus) {
+    ScriptEnterRoutine(run, ScriptTakeLabel(run, target), overflowStatus);
+}
 
 // A taken CALL_ONCE turns its own tokens into no-ops, token by token, so the
 // stream keeps its alignment and its line markers.
@@ -91,6 +93,7 @@ void StCallOnce(ScriptRun &run) {
     bool taken = true;
     if (code != Sc::CallOnce) taken = EvaluateScriptCondition(run) == (code == Sc::CallOnceIf);
     if (!taken) return;
+    ScriptTakeLabel(run, target);
     Disarm(run);
     Call(run, target, ScriptStatus::BadToken);
 }

@@ -21,25 +21,21 @@ namespace {
 
 const ScriptToken kEnd = {Sc::End, 0};
 
-// A loop with no WAIT in its path would never end its turn: the turn ends
-// here instead, and the rest runs on the next one. No script of the game
-// comes near this in one turn.
-constexpr uint32_t kStatementsPerTurn = 100000;
-// A looping turn is cut by time as well, whichever comes first, however
-// much each of its statements costs (a statement that saves a file takes
-// milliseconds): a frame's turn (the one that runs events) within the
-// frame's few milliseconds, so that the frames keep their pace; the runs to
-// the first WAIT at start-up and at a launch, which load files for longer,
-// within a quarter of a second of their loop's first round (the loading
-// before it is not the loop's: a short loop after a long load runs whole),
-// after which the launch goes on and the rest runs turn by turn.
-constexpr uint64_t kTurnMicroseconds = 4000;
-constexpr uint64_t kStartUpMicroseconds = 250000;
-// A turn that runs no statement twice is never cut by time, however slow
-// its statements or the machine: it ends where its script ends it (the
-// same mission then plays the same on a slow machine and a fast one), and
-// it cannot run for ever. Nor is one whose statements repeat by calls of
-// one routine from several places.
+// A loop with no WAIT in its path would never end its turn, and the game
+// would stand still for good: a turn that loops is cut once it has run for
+// a second, and the rest runs on the next turn. A loop that ends by itself
+// (forty checkpoints saved in a row, say) ends well inside that, and runs
+// whole in its turn however much its statements cost. A frame's turn (the
+// one that runs events) counts its second from its start; the runs to the
+// first WAIT at start-up and at a launch, which load files for longer
+// before their loop, from their loop's first round (the loading before it
+// is not the loop's).
+constexpr uint64_t kLoopingTurnMicroseconds = 1000000;
+// A turn that runs no statement twice is never cut, however slow its
+// statements or the machine: it ends where its script ends it (the same
+// mission then plays the same on a slow machine and a fast one), and it
+// cannot run for ever. Nor is one whose statements repeat by calls of one
+// routine from several places.
 //
 // A looping turn reads the clock once in a stride of statements, not after
 // each (a reading costs more than a cheap statement): the stride doubles,
@@ -48,6 +44,10 @@ constexpr uint64_t kStartUpMicroseconds = 250000;
 // holds as the end of the turn nears, down to a single statement; so the
 // turn still ends with the statement that passes its time.
 constexpr uint32_t kLongestClockStride = 64;
+// The game's clock moves on between any two readings. A clock that stands
+// still through a long run of the loop (a test's or a fuzzer's, which moves
+// only between frames) cannot time it: that turn is cut after the run.
+constexpr uint32_t kStillClockStatements = 100000;
 
 // Tells a turn that loops: a statement that jumps back, to or before
 // itself, to a statement the turn has already run at the same depth of the
@@ -94,18 +94,25 @@ struct LoopWatch {
 // When a looping turn next reads the clock.
 struct ClockStride {
     uint32_t stride = 1;
-    uint32_t next = 0;  // the statement count of the next reading
-    uint64_t last = 0;  // the time of the last reading
-    bool read = false;  // a reading was taken
+    uint32_t next = 0;   // the statement count of the next reading
+    uint64_t last = 0;   // the time of the last reading
+    bool read = false;   // a reading was taken
+    uint64_t first = 0;  // the first reading, and the statement count then
+    uint32_t firstCount = 0;
     // Takes a reading at `statements`, with `left` of the turn's time still
     // to run; sets when the next is due.
     void Read(uint32_t statements, uint64_t now, uint64_t left) {
+        if (!read) first = now, firstCount = statements;
         uint64_t grown = read ? std::min<uint64_t>(uint64_t(stride) * 2, kLongestClockStride) : 1;
         if (read && now > last) grown = std::min<uint64_t>(grown, left * stride / (now - last) / 2);
         stride = uint32_t(std::max<uint64_t>(grown, 1));
         last = now;
         read = true;
         next = statements + stride;
+    }
+    // The clock has not moved through the last kStillClockStatements.
+    bool Still(uint32_t statements) const {
+        return read && last == first && statements - firstCount >= kStillClockStatements;
     }
 };
 
@@ -317,18 +324,25 @@ int32_t DecodeIntegerOperand(ScriptRun &run) {
 uint32_t DecodeLabelOperand(ScriptRun &run) {
     const ScriptToken &t = ScriptPeek(run);
     ScriptSymbol *s = t.code == Sc::Symbol ? ScriptSymbolAt(t.arg) : nullptr;
-    // A label never met (or a name that is not one) has no token to go to.
-    uint32_t target = s ? ScriptLabelTarget(s) : 0;
-    if (!target) {
-        // Its routine is often in another file (a ship class's, included):
-        // a label there that is nearly its name is where the fault is.
-        char text[512];
-        MissingLabelText(s ? s->name : nullptr, text, sizeof text);
-        ScriptFail(run, ScriptStatus::BadLabel, text);
-    }
+    if (!s) ScriptFail(run, ScriptStatus::BadLabel, "Bad LABEL Reference");
     ScriptNext(run);
     gScriptInterpState.scriptRoutineName = s->name;
-    return target;
+    // A label no script defines (a routine a mission may carry or not, such
+    // as LoadExtra) reads as 0: only a branch or call that is taken to it
+    // fails (ScriptTakeLabel).
+    return ScriptLabelTarget(s);
+}
+
+uint32_t ScriptTakeLabel(const ScriptRun &run, uint32_t target) {
+    if (target) return target;
+    // Its routine is often in another file (a ship class's, included): a
+    // label there that is nearly its name is where the fault is.
+    char text[512];
+    MissingLabelText(gScriptInterpState.scriptRoutineName, text, sizeof text);
+    // Said at the statement that takes it.
+    ScriptRun at = run;
+    at.pc = run.statement;
+    ScriptFail(at, ScriptStatus::BadLabel, text);
 }
 
 ScriptSymbol *DecodeSymbolOperand(ScriptRun &run, uint32_t kindMask) {
@@ -453,7 +467,7 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
     ClockStride clock;
     const uint64_t started = CounterNow();
     uint64_t since = started;
-    const uint64_t budget = (runEvents ? kTurnMicroseconds : kStartUpMicroseconds) * CounterFrequency() / 1000000;
+    const uint64_t budget = kLoopingTurnMicroseconds * CounterFrequency() / 1000000;
     // The flags the host lends are looked at after every statement: where
     // they are is taken once.
     const uint8_t *const videoPlaying = gScriptInterpState.hostFlags.videoPlaying;
@@ -476,17 +490,16 @@ int ScriptProcessor(ScriptToken **holder, int runEvents) {
         if ((quit && *quit) || osQuitPending()) break;
         ++statements;
         loop.Ran(run.statement, depth, run.pc, gScriptInterpState.scriptStackDepth);
-        bool cut = statements == kStatementsPerTurn;
         if (loop.looping && !wasLooping) clock.next = statements;
         if (loop.looping && statements == clock.next) {
             const uint64_t now = CounterNow();
             if (!wasLooping && !runEvents) since = loop.FirstRound(run.pc, depth, now);
             const uint64_t spent = now - since;
-            cut = cut || spent >= budget;
             clock.Read(statements, now, spent < budget ? budget - spent : 0);
+            if ((spent >= budget || clock.Still(statements)) &&
+                gScriptInterpState.scriptRunStatus == ScriptStatus::Running)
+                EndRunawayTurn(run, statements, started);
         }
-        if (cut && gScriptInterpState.scriptRunStatus == ScriptStatus::Running)
-            EndRunawayTurn(run, statements, started);
     }
     *holder = ScriptTokenAt(run.pc);
     gScriptInterpState.scriptSkip = 0;

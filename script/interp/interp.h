@@ -58,8 +58,9 @@ using ScriptStatement = void (*)(ScriptRun &run);
 // Per-mission state of the interpreter (status, holds, stack, events, wait
 // timer, groups).
 void ResetScriptRunState();
-// One turn runs at most a fixed number of statements; the first turn cut
-// short is logged with its script line. This lets the next one be logged.
+// A turn that loops is cut once it has run for a second; the first turn
+// cut short is logged with its script line. This lets the next one be
+// logged.
 void ForgetRunawayScript();
 
 // Reports a run-time error at the statement running: sets the status and
@@ -75,7 +76,12 @@ float DecodeNumberOperand(ScriptRun &run);
 float OptionalNumberOperand(ScriptRun &run);
 float PostIncrementOperand(ScriptRun &run);
 int32_t DecodeIntegerOperand(ScriptRun &run);
+// A label's token address; 0 for a label no script defines.
 uint32_t DecodeLabelOperand(ScriptRun &run);
+// The address a branch or call that is taken goes to: a label no script
+// defines (address 0) ends the program with "Bad LABEL Reference", naming
+// the label read last and a label nearly its name.
+uint32_t ScriptTakeLabel(const ScriptRun &run, uint32_t target);
 ScriptSymbol *DecodeSymbolOperand(ScriptRun &run, uint32_t kindMask);
 void *OptionalSymbolValue(ScriptRun &run);
 ScriptSymbol *OptionalSymbolRecord(ScriptRun &run);
@@ -84,29 +90,38 @@ int32_t OptionalKeywordInRange(ScriptRun &run, uint32_t low, uint32_t high);
 bool OperandsEqual(ScriptRun &run);
 bool OperandGreater(ScriptRun &run);
 // The values a number operand can take for its statement: what it is (as
-// the error names it) and the least and greatest value the statement can
-// use. Every statement that takes a coordinate, size, count, index, slot or
-// time checks it here.
+// the error names it), the least and greatest value the statement can use,
+// and why: a range the statement itself gives, or a table, pool or field
+// the number would not fit. Every statement that takes a coordinate, size,
+// count, index, slot or time that could not fit checks it here.
 struct ScriptRange {
     const char *what;
     double low, high;
-    // What the statement takes, said instead of "LOW to HIGH" where that is
-    // no range of its own but the most its field holds.
+    // What stands behind the range ("a ship's eight order slots"), said
+    // after it.
+    const char *why = nullptr;
+    // The range in words, said instead of "LOW to HIGH" where one end is no
+    // end of its own ("8 at most").
     const char *allows = nullptr;
 };
 // A number its field holds whatever it is: a float's (no number beyond
 // its range), or a 32-bit integer's.
 constexpr ScriptRange ScriptAnyFloat(const char *what) {
-    return {what, -double(FLT_MAX), double(FLT_MAX), "any number a float holds"};
+    return {what, -double(FLT_MAX), double(FLT_MAX), nullptr, "any number a float holds"};
 }
 constexpr ScriptRange ScriptAnyInteger(const char *what) {
-    return {what, -2147483648.0, 2147483647.0, "any whole number of 32 bits"};
+    return {what, -2147483648.0, 2147483647.0, nullptr, "any whole number of 32 bits"};
+}
+// At most `high`, and any whole number of 32 bits below.
+constexpr ScriptRange ScriptAtMost(const char *what, double high, const char *why, const char *allows) {
+    return {what, -2147483648.0, high, why, allows};
 }
 // False, and the statement refused, for a value outside the range: the
 // first refusal of a statement is said once at its place, "file(line) :
-// WORD what VALUE cannot be used (LOW to HIGH): the statement is skipped"
-// (with what the range allows in its own words where it says them), in
-// "debug.txt" and on stderr, and the mission goes on after the line.
+// WORD what VALUE cannot be used (LOW to HIGH, WHY): the statement is
+// skipped" (with what the range allows in its own words where it says
+// them), in "debug.txt" and on stderr, and the mission goes on after the
+// line.
 // VALUE is the number as the script wrote it (a variable by its name and
 // value); a literal written inside the range fits, however its float reads.
 bool ScriptNumberFits(ScriptRun &run, double value, const ScriptRange &range);

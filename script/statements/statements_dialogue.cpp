@@ -146,8 +146,8 @@ int NamedObjective(const ScriptRun &run, int32_t number) {
 }
 
 // An objective's time is kept in centiseconds, a 32-bit count: its seconds
-// are at most a hundredth of that.
-constexpr ScriptRange kObjectiveTime{"time", 0, 21474836};
+// are a hundredth of that either way.
+constexpr ScriptRange kObjectiveTime{"time", -21474836, 21474836, "an objective's time in 32-bit centiseconds"};
 
 // Pairs of an objective number and a value, ended by a number 0 or by the
 // first token that is not a number. A value the objectives cannot take
@@ -209,9 +209,10 @@ void StMaxKillBonus(ScriptRun &run) { gScriptMissionState.maxKillBonus = ScriptT
 // ---- HUD text -------------------------------------------------------------------------
 
 // The HUD's line and the prompt are texts of the text table; a prompt's
-// command is looked for in the binding table's 16-bit cells.
-constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1};
-constexpr ScriptRange kCommand{"command", 0, 65535};
+// command is looked for in the binding table's 16-bit cells (0 or below:
+// none).
+constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1, "the text slots"};
+constexpr ScriptRange kCommand = ScriptAtMost("command", 65535, "the binding table's 16-bit commands", "65535 at most");
 
 void StHudString(ScriptRun &run) {
     const int32_t slot = CheckedInteger(run, kTextSlot);
@@ -260,10 +261,12 @@ SoundSlot *LoadedSound(ScriptSymbol *symbol) {
     return static_cast<SoundSlot *>(resmanLoad(ScriptSymbolResource(symbol)));
 }
 
-// A sound's volume and pan in hundredths of a decibel (the mixer's 100 dB
-// either side), its frequency in samples a second (0: its own).
-constexpr ScriptRange kVolume{"volume", -10000, 10000}, kPan{"pan", -10000, 10000};
-constexpr ScriptRange kFrequency{"frequency", 0, 1000000};
+// A sound's volume and pan in hundredths of a decibel and its frequency in
+// samples a second (0: its own): any whole number of the sound's 32-bit
+// fields, the mixer holding each to what it plays.
+constexpr ScriptRange kVolume = ScriptAnyInteger("volume");
+constexpr ScriptRange kPan = ScriptAnyInteger("pan");
+constexpr ScriptRange kFrequency = ScriptAnyInteger("frequency");
 
 void StPlaySound(ScriptRun &run) {
     SoundSlot *sound = LoadedSound(ResourceOperand(run));

@@ -36,11 +36,13 @@ constexpr uint32_t kNoLdsFlag = 0x200000;
 
 int32_t Integer(ScriptRun &run) { return ScriptTrunc(DecodeNumberOperand(run)); }
 
-// A ship keeps its group in 16 bits; the debris counts are 16-bit too.
-constexpr ScriptRange kGroup{"group", -32768, 32767};
-constexpr ScriptRange kDebris{"debris count", 0, 32767};
-// The debris colour is a byte.
-constexpr ScriptRange kColourByte{"colour", 0, 255};
+// A ship keeps its group in 16 bits (the automatic group goes into the
+// ships made next); a group looked for may be any. The debris counts are
+// 16-bit too, and their colour a byte.
+constexpr ScriptRange kGroup{"group", -32768, 32767, "a ship's 16-bit group"};
+constexpr ScriptRange kGroupSought = ScriptAnyInteger("group");
+constexpr ScriptRange kDebris{"debris count", -32768, 32767, "the 16-bit debris counts"};
+constexpr ScriptRange kColourByte{"colour", 0, 255, "the debris colour is a byte"};
 int32_t Switch(ScriptRun &run) { return OptionalKeywordInRange(run, Sc::On, Sc::Off); }
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
@@ -86,7 +88,7 @@ void StUnleader(ScriptRun &run) {
 }
 
 void StGetLeader(ScriptRun &run) {
-    const int32_t g = CheckedInteger(run, kGroup);
+    const int32_t g = CheckedInteger(run, kGroupSought);
     ScriptSymbol *symbol = DecodeSymbolOperand(run, SymKind::SceneItem);
     if (run.refused) return;
     SceneItem *found = nullptr;

@@ -153,28 +153,32 @@ namespace {
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
-// The numbers of the object statements that become counts, indices, sizes
-// and times: a star count the sky's 16-bit count holds, a sky kind (0 the
-// player's system; a negative one a special sky), a planet's size and
-// scale, a formation slot, a model axis, a schematic tag (16 bits), a vent's
-// life in ticks (16 bits), and a belt's density and pieces (the object pool
-// holds 400).
-constexpr ScriptRange kStarCount{"star count", 0, 32767};
-constexpr ScriptRange kSkyKind{"sky kind", -32767, 32767};
-constexpr ScriptRange kPlanetSize{"size", 0, 1e6};
-constexpr ScriptRange kBodyScale{"scale", -1e6, 1e6};
-constexpr ScriptRange kFormationSlot{"formation slot", 0, 1e6};
+// The numbers of the object statements that go into fields of their own or
+// would not fit the records they make: the sky's 16-bit star count and kind
+// (0 the player's system; a negative one a special sky), a planet whose
+// mass a float holds, a body's scale and a formation slot (32 bits), a
+// part's colour, a schematic node's colour and tag, and a vent's life in
+// ticks (16 bits each), and a belt's pieces (the object pool's 400 at
+// most); its density is any, the cloud taking the points it holds.
+constexpr ScriptRange kStarCount{"star count", -32768, 32767, "the sky's 16-bit star count"};
+constexpr ScriptRange kSkyKind{"sky kind", -32768, 32768, "the sky's 16-bit kind"};
+// (size / 2 x 1000) cubed x 3.14159 x 5500 stays below a float's greatest.
+constexpr double kMaxPlanetSize = 5.4e8;
+constexpr ScriptRange kPlanetSize{"size", -kMaxPlanetSize, kMaxPlanetSize, "a planet whose mass a float holds"};
+constexpr ScriptRange kBodyScale = ScriptAnyInteger("scale");
+constexpr ScriptRange kFormationSlot = ScriptAnyInteger("formation slot");
 constexpr ScriptRange kMotor = ScriptAnyInteger("motor");
-constexpr ScriptRange kColourIndex{"colour", 0, 65535};
-constexpr ScriptRange kTag{"tag", 0, 65535};
-constexpr ScriptRange kVentLife{"life", 0, 65535};
-constexpr ScriptRange kBeltDensity{"density", 0, 1e6};
-constexpr ScriptRange kBeltPieces{"pieces", 0, kMaxSceneItems};
+constexpr ScriptRange kColourIndex{"colour", 0, 65535, "a part's 16-bit colour"};
+constexpr ScriptRange kTag{"tag", 0, 65535, "a schematic node's 16-bit tag"};
+constexpr ScriptRange kVentLife{"life", 0, 65535, "a vent's 16-bit life"};
+constexpr ScriptRange kBeltDensity = ScriptAnyInteger("density");
+static_assert(kMaxSceneItems == 400, "the pieces' notice names the object pool's size");
+constexpr ScriptRange kBeltPieces = ScriptAtMost("pieces", kMaxSceneItems, "the object pool's", "400 at most");
 // A model is reflected in one of its three axes; the nebula's colour is
 // three bytes and a schematic node's a 16-bit pixel.
-constexpr ScriptRange kAxis{"axis", 0, 2};
-constexpr ScriptRange kColourByte{"colour", 0, 255};
-constexpr ScriptRange kNodeColour{"colour", 0, 65535};
+constexpr ScriptRange kAxis{"axis", 0, 2, "a model's three axes"};
+constexpr ScriptRange kColourByte{"colour", 0, 255, "the nebula's colour bytes"};
+constexpr ScriptRange kNodeColour{"colour", 0, 65535, "a schematic node's 16-bit colour"};
 
 void StAbsolute(ScriptRun &) { gScriptInterpState.placementMode = 0xFF; }
 

@@ -3,7 +3,6 @@
 // points, the move to another star system, and the rules of the player's
 // ship (repairs, undocking, the autopilot lock, remote control, damage and
 // destruction).
-#include <cfloat>
 #include <cstring>
 
 #include "ai/brain/brain.h"
@@ -50,20 +49,22 @@ int32_t Switch(ScriptRun &run) { return OptionalKeywordInRange(run, Sc::On, Sc::
 int32_t RequiredSwitch(ScriptRun &run) { return KeywordInRange(run, Sc::On, Sc::Off); }
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
-// Slot numbers, subsystem numbers, percentages and star systems come from
-// the script: one it cannot use is said with its line and the statement
-// passed over, never indexes anything.
-constexpr ScriptRange kOrderSlot{"slot", 0, kOrderSlots - 1};
-constexpr ScriptRange kPercent{"percentage", 0, 100};
-// A system below 0 is the hull; a percentage below 0 does no damage, and
-// one above 100 would take a system below nothing.
-constexpr ScriptRange kSubsystem{"system", -2147483648.0, kLastSubsystem, "0 to 8, or below 0 for the hull"};
-constexpr ScriptRange kSysKillPercent{"percentage", -double(FLT_MAX), 100, "100 at most"};
+// Slot numbers, subsystem numbers and star systems come from the script:
+// one that names no slot, system or star is said with its line and the
+// statement passed over, never indexes anything.
+constexpr ScriptRange kOrderSlot{"slot", 0, kOrderSlots - 1, "a ship's eight order slots"};
+// A system below 0 is the hull.
+constexpr ScriptRange kSubsystem =
+    ScriptAtMost("system", kLastSubsystem, "a ship's nine systems and its hull", "0 to 8, or below 0 for the hull");
+// A percentage is any: below 0 it does no damage, above 100 more than all.
+constexpr ScriptRange kSysKillPercent = ScriptAnyFloat("percentage");
+constexpr ScriptRange kDamagePercent = ScriptAnyFloat("percentage");
 // Star systems are numbered in a byte.
-constexpr ScriptRange kStarSystem{"star system", 0, 255};
+constexpr ScriptRange kStarSystem{"star system", 0, 255, "a star's number is a byte"};
 int32_t Slot(ScriptRun &run) { return CheckedInteger(run, kOrderSlot); }
-// A prerequisite names a slot (0: none).
-constexpr ScriptRange kPrerequisite{"prerequisite", 0, kOrderSlots - 1};
+// A prerequisite names a slot (0: none) in its low byte: one that names no
+// slot is never done.
+constexpr ScriptRange kPrerequisite = ScriptAnyInteger("prerequisite");
 
 // An object symbol (its object, as a handle), an integer variable (its
 // value) or a number (truncated).
@@ -342,9 +343,9 @@ void StSetTargLp(ScriptRun &run) {
 
 void StPlayerDamage(ScriptRun &run) {
     const char *name = DecodeTextOperand(run);
-    const float percent = DecodeNumberOperand(run);
+    const float percent = float(CheckedNumber(run, kDamagePercent));
     const int32_t sw = Switch(run);
-    if (!ScriptNumberFits(run, percent, kPercent)) return;
+    if (run.refused) return;
     EngComponent *c =
         gWorldObjectsState.dunPlayerShip ? dunFindComponentByName(gWorldObjectsState.dunPlayerShip, name) : nullptr;
     if (!c) return;

@@ -1,6 +1,8 @@
 // The resource statements: registering and loading files through the
 // resource manager, text slots, rasters cut from pictures, fonts and
 // texture-map replacements.
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -88,13 +90,17 @@ void Lock(ScriptRun &run) { resmanLock(Operand(run)); }
 void Unlock(ScriptRun &run) { resmanUnlock(Operand(run)); }
 
 // The numbers of the text, raster and font statements: a slot of the text
-// table, a place on a picture (its sides are 16-bit), a raster's sides and
-// pixels, and a font's sizes.
-constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1};
-constexpr ScriptRange kPictureX{"x", -65535, 65535}, kPictureY{"y", -65535, 65535};
-constexpr ScriptRange kRasterWidth{"width", 1, 65535}, kRasterHeight{"height", 1, 65535};
-constexpr ScriptRange kRasterPixels{"width x height", 1, 1 << 23};
-constexpr ScriptRange kFontSize{"font spacing", -255, 255};
+// table, a raster's 16-bit sides and the block that holds its pixels (its
+// size 32-bit, four bytes a pixel with its sprite), and a font's 16-bit
+// spacing. A place on the picture is any: what lies off the picture is
+// left 0.
+constexpr ScriptRange kTextSlot{"slot", 0, kTextSlots - 1, "the text slots"};
+constexpr ScriptRange kPictureX = ScriptAnyInteger("x"), kPictureY = ScriptAnyInteger("y");
+constexpr ScriptRange kRasterWidth{"width", 0, 65535, "a raster's 16-bit width"};
+constexpr ScriptRange kRasterHeight{"height", 0, 65535, "a raster's 16-bit height"};
+constexpr ScriptRange kRasterPixels{"width x height", 0, double((UINT32_MAX - RasterHeaderBytes) / 4),
+                                    "the pixels a block's 32-bit size holds"};
+constexpr ScriptRange kFontSize{"font spacing", -65535, 65535, "a font's 16-bit spacing"};
 
 void String(ScriptRun &run) {
     const int32_t slot = CheckedInteger(run, kTextSlot);
@@ -116,13 +122,13 @@ void String(ScriptRun &run) {
 void GrabRast(ScriptRun &run) {
     ScriptSymbol *target = DecodeSymbolOperand(run, SymKind::Resource);
     ResourceHandle *source = Operand(run, SymKind::Resource | SymKind::MustExist);
-    const int x = CheckedInteger(run, kPictureX);
-    const int y = CheckedInteger(run, kPictureY);
+    const int64_t x = CheckedInteger(run, kPictureX);
+    const int64_t y = CheckedInteger(run, kPictureY);
     const int w = CheckedInteger(run, kRasterWidth);
     const double h = CheckedNumber(run, kRasterHeight);
     bool sprite = OptionalKeywordInRange(run, Sc::On, Sc::Off) != 1;
     // The size is trunc(w x h): a height with a fraction counts.
-    const int64_t area = ScriptTrunc(double(w) * h);
+    const int64_t area = int64_t(std::trunc(double(w) * h));
     if (!run.refused) ScriptNumberFits(run, double(area), kRasterPixels);
     if (run.refused) return;
     const Raster *picture = static_cast<const Raster *>(resmanLoad(source));
@@ -132,8 +138,8 @@ void GrabRast(ScriptRun &run) {
     // no run-length sprite.
     const int bpp = picture->bytesPerPixel == 2 ? 2 : 1;
     sprite = sprite && bpp == 1;
+    // A raster of no pixels is a block of its header alone.
     const int64_t pixels = area * bpp;
-    if (pixels <= 0) return;
     uint32_t size = uint32_t(sprite ? pixels * 4 : pixels);
     ResourceHandle *block = resmanRegisterSized(kRawBlockClass, size + RasterHeaderBytes);
     if (!block || !block->data) return;
@@ -144,19 +150,20 @@ void GrabRast(ScriptRun &run) {
     raster->height = uint16_t(height);
     raster->bytesPerPixel = uint16_t(bpp);
     // Only the part of the rectangle that lies on the picture is copied;
-    // the rest stays 0. The place and sides are 16-bit, so their sums are
-    // far inside an int.
-    int sourcePitch = picture->pitch ? picture->pitch : picture->width * bpp;
+    // the rest stays 0. The place is any 32-bit number: its sums with the
+    // sides are taken in 64 bits.
+    const int64_t sourcePitch = picture->pitch ? picture->pitch : picture->width * bpp;
     for (int row = 0; row < height; ++row) {
-        int sy = y + row;
+        const int64_t sy = y + row;
         if (sy < 0 || sy >= picture->height) continue;
-        int from = x < 0 ? -x : 0;
-        int to = x + w > picture->width ? picture->width - x : w;
+        const int64_t from = x < 0 ? -x : 0;
+        const int64_t to = x + w > picture->width ? picture->width - x : w;
         if (from >= to) continue;
-        std::memcpy(raster->pixels + (size_t(row) * w + from) * bpp,
-                    picture->pixels + size_t(sy) * sourcePitch + size_t(x + from) * bpp, size_t(to - from) * bpp);
+        std::memcpy(raster->pixels + (size_t(row) * w + size_t(from)) * bpp,
+                    picture->pixels + size_t(sy) * size_t(sourcePitch) + size_t(x + from) * bpp,
+                    size_t(to - from) * bpp);
     }
-    if (sprite && MakeSpriteFromRaster(AsSurface(raster), nullptr, 0) <= size_t(pixels) * 3)
+    if (sprite && pixels > 0 && MakeSpriteFromRaster(AsSurface(raster), nullptr, 0) <= size_t(pixels) * 3)
         MakeSpriteFromRaster(AsSurface(raster), raster->pixels + pixels, 0);
     Give(target, block);
 }

@@ -182,22 +182,28 @@ void *LoadedModel(ScriptRun &run, bool optional = false) {
 
 ShipInfo *ShipOf(SceneItem *o) { return o && o->sim ? o->sim->shipInfo : nullptr; }
 
-// The numbers of the ship statements that become counts, indices, slots
-// and ticks: a light's blink ticks (16-bit), a port's number and a ship's
-// rank and skill (16-bit), rounds and racks of a weapon (16-bit) and the
-// sub-target table's four places.
-constexpr ScriptRange kBlinkTicks{"ticks", 0, 32767}, kBlinkPhase{"phase", 0, 65535};
-constexpr ScriptRange kPortNumber{"number", -32768, 32767};
-constexpr ScriptRange kRank{"rank", -32768, 32767}, kSkill{"skill", -32768, 32767};
-constexpr ScriptRange kRounds{"rounds", 0, 65535}, kRacks{"racks", 0, 65535};
-constexpr ScriptRange kSubTargets{"slot count", 0, kDefenceSlots};
+// The numbers of the ship statements that go into fields of their own: a
+// light's blink ticks and phase, a port's number and a ship's rank and
+// skill, the rounds and racks of a weapon and a round's lifetime (16 bits
+// each), a sub-target slot's chance (a byte), and the sub-target table's
+// four places.
+constexpr ScriptRange kBlinkTicks{"ticks", -32768, 32767, "a light's 16-bit ticks"};
+constexpr ScriptRange kBlinkPhase{"phase", 0, 65535, "a light's 16-bit phase"};
+constexpr ScriptRange kPortNumber{"number", -32768, 32767, "a port's 16-bit number"};
+constexpr ScriptRange kRank{"rank", -32768, 32767, "a ship's 16-bit rank"};
+constexpr ScriptRange kSkill{"skill", -32768, 32767, "a ship's 16-bit skill"};
+constexpr ScriptRange kRounds{"rounds", 0, 65535, "a weapon's 16-bit rounds"};
+constexpr ScriptRange kRacks{"racks", 0, 65535, "a weapon's 16-bit racks"};
+constexpr ScriptRange kSubTargets =
+    ScriptAtMost("slot count", kDefenceSlots, "a ship's four sub-target slots", "4 at most");
+constexpr ScriptRange kChance{"chance", 0, 255, "a sub-target slot's chance is a byte"};
+constexpr ScriptRange kLifetime{"lifetime", 0, 65535, "a round's 16-bit lifetime"};
 // A ship's two clocks keep the low 16 bits of any whole number; an engine
-// light's colour is three bytes; a sub-target slot's chance a byte; a
-// round's lifetime 16-bit.
+// light's colour (r x 65536 + g x 256 + b) is any 32-bit colour; a beam
+// weapon's charge any whole number of rounds.
 constexpr ScriptRange kShipClock = ScriptAnyInteger("clock");
-constexpr ScriptRange kColourByte{"colour", 0, 255};
-constexpr ScriptRange kChance{"chance", 0, 255};
-constexpr ScriptRange kLifetime{"lifetime", 0, 65535};
+constexpr ScriptRange kLightColour = ScriptAnyInteger("colour");
+constexpr ScriptRange kCharge = ScriptAnyInteger("charge");
 
 // The n-th docking port of a ship (0-based), or null when it has fewer.
 DockingPort *PortAt(SceneItem *o, int32_t n) {
@@ -206,21 +212,6 @@ DockingPort *PortAt(SceneItem *o, int32_t n) {
     DockingPort *p = s->ports;
     for (int32_t i = 0; p && i < n; ++i) p = p->next;
     return p;
-}
-
-// The ports a ship has.
-int32_t PortCount(SceneItem *o) {
-    int32_t n = 0;
-    if (ShipInfo *s = ShipOf(o))
-        for (DockingPort *p = s->ports; p; p = p->next) ++n;
-    return n;
-}
-
-// The n-th port of a ship that has ports, or null with the statement
-// refused when it has no port n.
-DockingPort *NumberedPort(ScriptRun &run, SceneItem *o, int32_t n) {
-    const int32_t count = PortCount(o);
-    return ScriptNumberFits(run, n, ScriptRange{"port", 0, double(count - 1)}) ? PortAt(o, n) : nullptr;
 }
 
 // The model scale positions of lights and ports are divided by; a scale
@@ -294,12 +285,16 @@ void GiveSymbol(ScriptSymbol *symbol, SceneItem *o) {
 void StLocation(ScriptRun &run) {
     const char *star = DecodeTextOperand(run);
     int32_t count = Integer(run);
-    // The planets are the strings that follow: a count past them names none.
+    // The planets are the strings that follow: a count past them would read
+    // a name from what is no string. A count of 0 or below marks none.
     int32_t strings = 0;
     for (uint32_t pc = run.pc;
          pc < gScriptCompilerState.scriptTokenTop && gScriptCompilerState.scriptTokens[pc].code == Sc::Data; ++pc)
         ++strings;
-    if (!ScriptNumberFits(run, count, ScriptRange{"planet count", 0, double(strings)})) return;
+    char most[32];
+    std::snprintf(most, sizeof most, "%d at most", int(strings));
+    if (!ScriptNumberFits(run, count, ScriptAtMost("planet count", strings, "the planet names that follow", most)))
+        return;
     MissionifyStar(star);
     while (count > 0) {
         MissionifyPlanet(star, DecodeTextOperand(run));
@@ -393,17 +388,16 @@ void StNameInc(ScriptRun &run) {
 void StPlaceInc(ScriptRun &run) {
     const float counter = PostIncrementOperand(run);
     SceneItem *o = Object(run);
-    // The triples that follow: the counter picks one of them.
-    int32_t numbers = 0;
-    for (uint32_t pc = run.pc;
-         pc < gScriptCompilerState.scriptTokenTop && ScriptNumberToken(gScriptCompilerState.scriptTokens[pc]); ++pc)
-        ++numbers;
-    if (!ScriptNumberFits(run, counter, ScriptRange{"counter", 0, double(numbers / 3 - 1)})) return;
+    // Triples 0 to the counter are read, the last one kept: past the numbers
+    // that follow each read gives 0 (the place is the origin), so the reads
+    // stop there.
     double x = 0, y = 0, z = 0;
     for (int32_t i = 0; i <= ScriptTrunc(counter); ++i) {
+        const uint32_t before = run.pc;
         x = OptionalNumberOperand(run) * 100.0;
         y = OptionalNumberOperand(run) * 100.0;
         z = OptionalNumberOperand(run) * 100.0;
+        if (run.pc == before) break;
     }
     for (;;) {
         const uint32_t before = run.pc;
@@ -543,14 +537,15 @@ void StLight(ScriptRun &run) {
 void StEngineLight(ScriptRun &run) {
     SceneItem *o = Object(run);
     const float x = DecodeNumberOperand(run), y = DecodeNumberOperand(run), z = DecodeNumberOperand(run);
-    const float r = float(CheckedNumber(run, kColourByte)), g = float(CheckedNumber(run, kColourByte)),
-                b = float(CheckedNumber(run, kColourByte));
+    const float r = DecodeNumberOperand(run), g = DecodeNumberOperand(run), b = DecodeNumberOperand(run);
     float radius = OptionalNumberOperand(run);
-    if (!o || run.refused) return;
+    // The colour is one 32-bit word made of the three.
+    const float rgb = r * 65536.0f + g * 256.0f + b;
+    if (!ScriptNumberFits(run, rgb, kLightColour) || !o) return;
     if (radius == 0.0f) radius = 500.0f;
     const float scale = ModelScale(o);
     const Vec3 p = {x * 100.0f / scale, y * 100.0f / scale, z * 100.0f / scale};
-    const uint32_t colour = uint32_t(ScriptTrunc(r * 65536.0f + g * 256.0f + b));
+    const uint32_t colour = uint32_t(ScriptTrunc(rgb));
     P3DAddEngineLight(o, &p, colour, radius);
 }
 
@@ -620,10 +615,8 @@ void StDockModel(ScriptRun &run) {
     SceneItem *o = Object(run);
     const int32_t n = Integer(run);
     void *model = LoadedModel(run, true);
-    if (!ShipOf(o)) return;
-    DockingPort *p = NumberedPort(run, o, n);
-    if (!p) return;
-    p->replacement = static_cast<vt_model *>(model);
+    // The port-th port, the last for a number past them.
+    if (DockingPort *p = ShipOf(o) ? dunGetDockingPort(o, n) : nullptr) p->replacement = static_cast<vt_model *>(model);
 }
 
 void StWeapon(ScriptRun &run) {
@@ -650,13 +643,12 @@ void StWeapon(ScriptRun &run) {
     o->sim->currentWeapon = o->sim->weapons;
 }
 
-// Weapon n (1-based) of a ship: the last one for a number past the list,
-// which is said (a class with fewer weapons than the mission thought);
-// null for a ship without weapons. A number below 1 names none: the
-// statement is refused.
+// Weapon n (1-based) of a ship, as the list is followed n - 1 times: the
+// first one for a number below 2, the last one for a number past the list,
+// which is said (a class with fewer weapons than the mission thought); null
+// for a ship without weapons.
 Weapon *NumberedWeapon(ScriptRun &run, SceneItem *o, int32_t n) {
     if (!o || !o->sim || !o->sim->weapons) return nullptr;
-    if (!ScriptNumberFits(run, n, ScriptRange{"weapon", 1, 2147483647, "1 or more"})) return nullptr;
     int32_t count = 0;
     for (const Weapon *w = o->sim->weapons; w; w = w->next) ++count;
     if (n > count) {
@@ -685,6 +677,15 @@ void StWeaponBeam(ScriptRun &run) {
     if (Weapon *w = NumberedWeapon(run, o, n)) dunWeaponSetPerformance(w, v[0], v[1], v[2], lifetime);
 }
 
+// A load's numbers go into the weapon's 16-bit rounds and racks; a beam
+// weapon's charge (a float) takes any whole number, and only whether its
+// racks are 0 counts.
+bool LoadFits(ScriptRun &run, const Weapon *w, double loose, const ScriptRange &looseRange, double racks) {
+    const bool beam = w->flags & WeaponFlag::AutoFire;
+    return beam ? ScriptNumberFits(run, loose, kCharge) && ScriptNumberFits(run, racks, kCharge)
+                : ScriptNumberFits(run, loose, looseRange) && ScriptNumberFits(run, racks, kRacks);
+}
+
 // Loose rounds, per rack and racks; a beam weapon keeps a charge instead.
 void Load(Weapon *w, int32_t loose, int32_t racks, bool openRack) {
     if (racks == 0) {
@@ -709,10 +710,11 @@ void Load(Weapon *w, int32_t loose, int32_t racks, bool openRack) {
 
 void StWeaponLoad(ScriptRun &run) {
     SceneItem *o = Object(run);
-    const int32_t n = Integer(run), racks = CheckedInteger(run, kRacks);
-    if (run.refused) return;
+    const int32_t n = Integer(run);
+    const double racksGiven = DecodeNumberOperand(run);
     Weapon *w = NumberedWeapon(run, o, n);
-    if (!w) return;
+    if (!w || !LoadFits(run, w, 0, kRounds, racksGiven)) return;
+    const int32_t racks = ScriptTrunc(racksGiven);
     if (racks == 0 || (w->flags & WeaponFlag::AutoFire)) Load(w, 0, racks, false);
     else Load(w, w->rounds[1], racks, false);
 }
@@ -750,8 +752,9 @@ void StObjectives(ScriptRun &) {
 }
 
 void StWepLoadout(ScriptRun &run) {
-    const int32_t loose = CheckedInteger(run, kRounds), racks = CheckedInteger(run, kRacks);
-    if (gAiState.dunLastWeapon && !run.refused) Load(gAiState.dunLastWeapon, loose, racks, true);
+    const double loose = DecodeNumberOperand(run), racks = DecodeNumberOperand(run);
+    Weapon *w = gAiState.dunLastWeapon;
+    if (w && LoadFits(run, w, loose, kRounds, racks)) Load(w, ScriptTrunc(loose), ScriptTrunc(racks), true);
 }
 
 void StWepDisplay(ScriptRun &run) {
@@ -777,11 +780,9 @@ void StWepClear(ScriptRun &run) {
 void StDock(ScriptRun &run) {
     SceneItem *a = Object(run), *b = Object(run);
     const int32_t pa = Integer(run), pb = Integer(run);
-    // Ships without ports dock nowhere; a number past a ship's ports is
-    // refused.
-    DockingPort *p = ShipOf(a) && ShipOf(b) ? NumberedPort(run, a, pa) : nullptr;
-    DockingPort *q = p ? NumberedPort(run, b, pb) : nullptr;
-    if (run.refused) return;
+    // Ships dock when both ports exist.
+    DockingPort *p = ShipOf(b) ? PortAt(a, pa) : nullptr;
+    DockingPort *q = p ? PortAt(b, pb) : nullptr;
     gScriptMissionState.dockingInProgress = 0xFF;
     if (p && q) {
         p->flags |= PortFlag::Open;
@@ -802,8 +803,7 @@ void StDockReady(ScriptRun &run) {
     SceneItem *o = Object(run);
     const int32_t n = Integer(run);
     const int32_t behaviour = KeywordInRange(run, kDockFirst, kDockLast);
-    if (!ShipOf(o)) return;
-    DockingPort *p = NumberedPort(run, o, n);
+    DockingPort *p = PortAt(o, n);
     if (!p) return;
     if (Code(run) == Sc::DockReady) p->flags |= PortFlag::Open;
     else p->flags &= ~PortFlag::Open;
@@ -827,7 +827,7 @@ void StLda(ScriptRun &run) {
     SceneItem *o = Object(run);
     const int32_t count = Integer(run);
     // The slot table has four places: more is a script error, not a write
-    // past its end.
+    // past its end. A count of 0 or below sets none.
     if (!ScriptNumberFits(run, count, kSubTargets)) return;
     int32_t chances[kDefenceSlots] = {};
     for (int32_t i = 0; i < count; ++i) chances[i] = CheckedInteger(run, kChance);

@@ -251,7 +251,8 @@ void Briefing(ScriptRun &run) {
     }
     // A briefing past the four a mission can declare would be waited for
     // for ever.
-    const int32_t number = OptionalCheckedInteger(run, ScriptRange{"briefing", 0, kBriefingCount - 1});
+    const int32_t number =
+        OptionalCheckedInteger(run, ScriptRange{"briefing", 0, kBriefingCount - 1, "a mission's four briefings"});
     if (run.refused) return;
     gScriptInterpState.briefingNumber = int16_t(number);
     if (gCoreState.options.optNoBrief || gScriptMissionState.missionEnding) return;

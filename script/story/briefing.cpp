@@ -94,11 +94,11 @@ void StDeclare(ScriptRun &run) {
 
 void StBegin(ScriptRun &) { gScriptBriefingState.briefingPauseTimer = 0; }
 
-// A briefing's sections are small numbers (one outside the table is kept
+// A briefing's section is any 32-bit number (one outside the table is kept
 // but has no place to go back to); its film's place is a 16-bit screen
 // place.
-constexpr ScriptRange kSection{"section", -32768, 32767};
-constexpr ScriptRange kFilmPlace{"place", -32768, 32767};
+constexpr ScriptRange kSection = ScriptAnyInteger("section");
+constexpr ScriptRange kFilmPlace{"place", -32768, 32767, "a film's 16-bit place"};
 
 void StSection(ScriptRun &run) {
     const int32_t n = CheckedInteger(run, kSection);
@@ -123,7 +123,8 @@ void StSection(ScriptRun &run) {
         CloseVideo();
     }
     gScriptBriefingState.briefingSkip = 0;
-    if (gScriptBriefingState.briefingBack) JumpToSection(run, n - 2);
+    // Two sections back, the first below 2.
+    if (gScriptBriefingState.briefingBack) JumpToSection(run, n >= 2 ? n - 2 : 0);
 }
 
 void StVideo(ScriptRun &run) {
@@ -193,7 +194,8 @@ void StEnd(ScriptRun &run) {
     CloseVideo();
     gScriptBriefingState.briefingSkip = 0;
     if (gScriptBriefingState.briefingBack) {
-        JumpToSection(run, gScriptBriefingState.briefingSection - 1);
+        const int32_t section = gScriptBriefingState.briefingSection;
+        JumpToSection(run, section >= 1 ? section - 1 : 0);
         return;
     }
     gScriptInterpState.briefingOpen = 0;

@@ -153,14 +153,16 @@ TEST(Process, ASecondCopyEndsWithoutOpeningTheDisplay) {
 }
 
 // A mission whose script loops without a WAIT: the game goes on running its
-// frames, says where the script looped, and still ends cleanly on SIGTERM.
-void LoopingMissionEndsOnSigterm(const char *script, const char *line) {
+// frames, says where the script looped (the line of the statement that
+// passed the turn's second, one of the loop's `lines`), and still ends
+// cleanly on SIGTERM.
+void LoopingMissionEndsOnSigterm(const char *script, char lines) {
     std::string program = fs::absolute("ruvo").string();
     if (!fs::exists(program)) GTEST_SKIP() << "the game program is not built";
     ruvotest::SampleRoot root({"vek/resource/scripts/missions/spin.scr"});
     std::ofstream(root.path() + "/vek/resource/scripts/missions/spin.scr") << script;
     pid_t pid = Start(program, root.path(), "", "vek\\resource\\scripts\\missions\\spin.scr");
-    const std::string mark = std::string("without a WAIT: vek\\resource\\scripts\\missions\\spin.scr(") + line;
+    const std::string mark = "without a WAIT: vek\\resource\\scripts\\missions\\spin.scr(";
     auto end = Clock::now() + std::chrono::seconds(60);
     while (Slurp(root.path() + "/debug.txt").find(mark) == std::string::npos && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -172,16 +174,18 @@ void LoopingMissionEndsOnSigterm(const char *script, const char *line) {
     const size_t first = log.find(mark);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(mark, first + 1), std::string::npos) << log;
+    const std::string line = log.substr(first + mark.size(), 2);
+    EXPECT_TRUE(line[0] >= '1' && line[0] <= lines && line[1] == ')') << log;
 }
 
-TEST(Process, ALoopingMissionScriptStillEndsOnSigterm) { LoopingMissionEndsOnSigterm("Spin:\r\nBRA Spin\r\n", "2)"); }
+TEST(Process, ALoopingMissionScriptStillEndsOnSigterm) { LoopingMissionEndsOnSigterm("Spin:\r\nBRA Spin\r\n", '2'); }
 
 // A loop of statements that each take milliseconds (a checkpoint saved to
 // disk each time round) from the mission's start on: the start is cut short
-// as a frame's turn is, rather than after tens of thousands of saves, and
-// the flight goes on a save a frame.
+// after a second of saves, as a frame's turn is, rather than after tens of
+// thousands of them, and the flight goes on a second of saves a frame.
 TEST(Process, AMissionSavingInALoopFromItsStartStillEndsOnSigterm) {
-    LoopingMissionEndsOnSigterm("Spin:\r\nSAVEGAME \"Loop\" 1\r\nBRA Spin\r\n", "");
+    LoopingMissionEndsOnSigterm("Spin:\r\nSAVEGAME \"Loop\" 1\r\nBRA Spin\r\n", '3');
 }
 
 TEST(Process, NoDataTreeIsAClearFailure) {

@@ -134,26 +134,40 @@ TEST_F(ObjectivesPanel, EachRowIsWrittenInTheFontOfItsState) {
     }
 }
 
-// Every mission has a second header under its name, timed or not: the
-// best time the captain has flown it in, or none yet.
-TEST_F(ObjectivesPanel, TheSecondHeaderShowsTheCaptainsBestTime) {
+// The second header is drawn when its flag is set: a mission flown against a
+// target time (its script sets TGTTIME) shows under its name the best time
+// the captain has flown it in, or none yet. An untimed mission has no such
+// line: its state line comes second.
+TEST_F(ObjectivesPanel, OnlyATimedMissionHasTheBestTimeHeader) {
     GuiWindow *panel = Panel();
-    const char *saved = gScriptMissionState.textSlots[217];
+    const char *saved = gScriptMissionState.textSlots[217], *savedState = gScriptMissionState.textSlots[218];
     gScriptMissionState.textSlots[217] = "Best time";
+    gScriptMissionState.textSlots[218] = "Under way";
     const struct {
-        int32_t best;
+        int32_t target, best;
         const char *text;
-    } cases[] = {{13300, "Best time 2:13"}, {360000, "Best time --:--"}, {0, "Best time --:--"}};
-    for (int32_t target : {0, 60000}) {
-        gScriptMissionState.targetTime = target;
-        for (const auto &c : cases) {
-            gScriptMissionState.bestTime = c.best;
-            EXPECT_EQ(LineEnd(panel, 1), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text << " " << target;
-        }
+    } cases[] = {
+        {60000, 13300, "Best time 2:13"},
+        {60000, 360000, "Best time --:--"},
+        {60000, 0, "Best time --:--"},
+        {0, 13300, "Under way"},
+        {0, 0, "Under way"},
+    };
+    gScriptMissionState.targetTime = 0;
+    const int untimed = guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false);
+    for (const auto &c : cases) {
+        gScriptMissionState.targetTime = c.target;
+        gScriptMissionState.bestTime = c.best;
+        EXPECT_EQ(LineEnd(panel, 1), 20 + (int(std::strlen(c.text)) - 1) * 6 + 2) << c.text << " " << c.target;
+        // The best time's and the time bonus's lines, or neither.
+        EXPECT_EQ(guiDrawMissionStatus(panel, &font.font, &font.font, &font.font, false),
+                  untimed + (c.target ? 2 * (8 + 2) : 0))
+            << c.text << " " << c.target;
     }
     gScriptMissionState.targetTime = 0;
     gScriptMissionState.bestTime = 0;
     gScriptMissionState.textSlots[217] = saved;
+    gScriptMissionState.textSlots[218] = savedState;
 }
 
 // At the end of a flight won that the captain's career keeps (his first
@@ -166,6 +180,7 @@ TEST_F(ObjectivesPanel, AWonFlightsEndShowsTheTimeTheCareerKeeps) {
     const char *saved = gScriptMissionState.textSlots[217];
     gScriptMissionState.textSlots[217] = "Best time";
     gScriptMissionState.careerMission = 1;
+    gScriptMissionState.targetTime = 60000;
     gWorldSharedState.missionClock = 15000;  // 2:30
     const struct {
         uint8_t won, endState, kept, commandLine;

@@ -60,7 +60,16 @@ TEST_F(Sound, VolumeScaling) {
     struct {
         float master;
         int32_t in, out;
-    } rows[] = {{100, 0, 0}, {100, -2500, -2500}, {0, 0, -5000}, {0, -10000, -10000}, {50, 0, -2500}};
+    } rows[] = {{100, 0, 0},
+                {100, -2500, -2500},
+                {0, 0, -5000},
+                {0, -10000, -10000},
+                {50, 0, -2500},
+                // A script's volume at the int's edges: held to 32 bits, no
+                // overflow on the way.
+                {100, INT32_MAX, INT32_MAX - 10000},
+                {100, INT32_MIN, INT32_MIN},
+                {50, INT32_MAX, 1610610235}};
     for (auto &r : rows) {
         gPlatformState.MasterVolume = r.master;
         EXPECT_EQ(SoundScaledVolume(r.in), r.out) << r.master << " " << r.in;

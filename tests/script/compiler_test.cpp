@@ -325,10 +325,11 @@ TEST_F(Compiler, SyntaxErrorsNameFileLineAndSourceLine) {
 }
 
 // Any byte of a text stands in a script, in its words as in its strings
-// and comments: letters above 127 of the Windows code page or of UTF-8, and
-// the end-of-file mark. Only a byte no text holds (NUL, 0x7F, a control code
-// other than tab, line feed and carriage return) makes the file damaged:
-// named with the line of its first such byte.
+// and comments: letters above 127 of the Windows code page or of UTF-8, a
+// page break (form feed or vertical tab) and the end-of-file mark. Only a
+// byte no text holds (NUL, 0x7F, a control code other than tab, line feed,
+// the page breaks and carriage return) makes the file damaged: named with
+// the line of its first such byte.
 TEST_F(Compiler, OnlyBytesNoTextHoldsAreFoundByTheirLine) {
     const struct {
         std::string text;
@@ -345,7 +346,9 @@ TEST_F(Compiler, OnlyBytesNoTextHoldsAreFoundByTheirLine) {
         {"\xEF\xBB\xBFWAIT\n", 0},
         {"WAIT\t\x1A\n", 0},
         {"WAIT\n\nWA\x01T\n", 3},
-        {"WAIT\f\n", 1},
+        {"WAIT\f\n", 0},
+        {"; page one\r\n\v; page two\r\n", 0},
+        {"WAIT\n\x0E\n", 2},
         {"WAIT\x7F\n", 1},
         {"WAIT\n; \xC3\x87"
          "a\x1B\n",
@@ -355,6 +358,43 @@ TEST_F(Compiler, OnlyBytesNoTextHoldsAreFoundByTheirLine) {
     for (const auto &c : cases)
         EXPECT_EQ(ScriptForeignByteLine(reinterpret_cast<const uint8_t *>(c.text.data()), c.text.size()), c.line)
             << c.text;
+}
+
+// A mission with a page break in a comment compiles and runs, and a line
+// is read only while two bytes or more of the file are left: a last byte
+// alone after the last line (the end-of-file mark an editor leaves, or a
+// letter) is no word of the script, where two bytes are a line.
+TEST_F(Compiler, PageBreaksAreTextAndALastByteAloneIsNoLine) {
+    const struct {
+        const char *how;
+        std::string file;
+        int x;
+        const char *unknown;  // the word said as an unknown statement, if any
+    } cases[] = {
+        {"a form feed in a comment", "; page one\f page two\r\nSET X 1\r\n", 1, nullptr},
+        {"a form feed before a comment's ';' is a word", "; one\r\n\f; two\r\nSET X 7\r\n", 7, "Unknown statement \f;"},
+        {"a vertical tab in a comment", "// one\v two\r\nSET X 2\r\n", 2, nullptr},
+        {"an end-of-file mark after the last line", "SET X 3\r\n\x1A", 3, nullptr},
+        {"a letter after the last line", "SET X 4\r\nQ", 4, nullptr},
+        {"a byte-order mark and a mark after the only line", "\xEF\xBB\xBFSET X 5\n\x1A", 5, nullptr},
+        {"two bytes after the last line", "SET X 6\r\nQ\x1A", 6, "Unknown statement Q"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        ResetScriptForMission();
+        WriteText("vek/resource/scripts/missions/paged.scr", c.file);
+        std::remove("debug.txt");
+        ScriptToken *pc = TokeniseScript("paged.scr");
+        ASSERT_NE(pc, nullptr);
+        ScriptProcessor(&pc, 0);
+        EXPECT_EQ(Var("X"), c.x);
+        const std::string log = DebugLog();
+        EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Unknown statement") != std::string::npos, c.unknown != nullptr) << log;
+        if (c.unknown) {
+            EXPECT_NE(log.find(c.unknown), std::string::npos) << log;
+        }
+    }
 }
 
 // A class file's labels may be written in the Windows code page or in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -105,42 +106,12 @@ TEST_F(Interp, CountedLoops) {
     EXPECT_EQ(Var("Y"), 2);
 }
 
-// A loop with no WAIT in its path ends the turn after a bounded number of
-// statements or a few milliseconds and goes on from there next turn; the
-// first cut is logged once with its line, until the next mission.
-TEST_F(Interp, ALoopWithoutAWaitEndsItsTurn) {
-    std::remove("debug.txt");
-    ScriptToken *pc = Compile(
-        "ADD X 1\n"     // 1
-        "Spin:\n"       // 2
-        "ADD Y 1\n"     // 3
-        "BRA Spin\n");  // 4
-    for (int turn = 1, before = 0; turn <= 3; ++turn) {
-        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
-        EXPECT_GT(Var("Y"), before);
-        before = Var("Y");
-    }
-    EXPECT_EQ(Var("X"), 1);
-    std::ifstream in("debug.txt", std::ios::binary);
-    std::stringstream log;
-    log << in.rdbuf();
-    const std::string text = log.str(), mark = "without a WAIT: test.scr(";
-    ASSERT_NE(text.find(mark), std::string::npos) << text;
-    EXPECT_EQ(text.find(mark, text.find(mark) + 1), std::string::npos) << text;
-    ResetScriptRunState();
-    ScriptProcessor(&pc, 1);
-    log.str("");
-    std::ifstream again("debug.txt", std::ios::binary);
-    log << again.rdbuf();
-    const std::string after = log.str();
-    EXPECT_NE(after.find(mark, after.find(mark) + 1), std::string::npos) << after;
-}
-
-// A looping turn is cut by time, not only by its count of statements: with
-// statements that take 50 microseconds each, the count alone would hold the
-// frame for seconds. The best of a few turns is taken, so that a busy machine
-// taking the processor away now and then does not count.
-TEST_F(Interp, ALoopingTurnEndsWithinTheFrameBudget) {
+// A looping turn is cut by the game's own clock once a second has passed,
+// not by a count of statements: with statements that take 50 microseconds
+// each, the turn runs about twenty thousand of them and ends just past its
+// second (a busy machine may take the processor away now and then: the
+// turn still ends at the first reading past it).
+TEST_F(Interp, ALoopingTurnEndsAfterASecondOfTheGamesClock) {
     // NEVER (the last condition) is an operand only: as a statement it is
     // free for a slow one.
     constexpr uint32_t kNever = Sc::LastTest;
@@ -154,22 +125,20 @@ TEST_F(Interp, ALoopingTurnEndsWithinTheFrameBudget) {
         }
     };
     ScriptToken *pc = Compile("Spin:\nNEVER\nBRA Spin\n");
-    auto best = std::chrono::steady_clock::duration::max();
-    for (int turn = 0; turn < 5; ++turn) {
-        const int before = slowRuns;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
-        best = std::min(best, std::chrono::steady_clock::now() - start);
-        EXPECT_GT(slowRuns, before);
-    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+    const auto took = std::chrono::steady_clock::now() - start;
     gScriptInterpState.scriptStatements[kNever] = saved;
-    EXPECT_LT(best, std::chrono::milliseconds(30));
+    EXPECT_GE(took, std::chrono::seconds(1));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_GT(slowRuns, 1000);
+    EXPECT_LE(slowRuns, 21000);
 }
 
 // A turn that ends at its WAIT is never cut by the clock, however slow its
 // statements run (a busy machine, a sanitizer build): the mission then plays
 // the same whatever the machine. Here 110 statements of 50 microseconds each
-// take 5.5 ms, more than the frame's budget.
+// take 5.5 ms, more than a frame.
 TEST_F(Interp, ASlowTurnThatReachesItsWaitIsNotCut) {
     std::remove("debug.txt");
     constexpr uint32_t kNever = Sc::LastTest;
@@ -233,18 +202,20 @@ protected:
     }
 };
 
-// A looping turn is held to its time however much each statement costs: a
-// frame's turn (the one that runs events) to 4 ms, a start-up's run to a
-// quarter of a second. The statement that passes the time is the turn's
-// last, and the next turn goes on from there. The clock is read once in a
-// stride of cheap statements, not after each.
-TEST_F(CostlyStatements, ALoopingTurnIsHeldToItsTimeWhateverItsStatementsCost) {
+// A looping turn is held to a second however much each statement costs,
+// counted from its start in a frame's turn (the one that runs events) and
+// from its loop's first round in a start-up's run. The statement that
+// passes the second is the turn's last, and the next turn goes on from
+// there. The clock is read once in a stride of cheap statements, not after
+// each.
+TEST_F(CostlyStatements, ALoopingTurnIsHeldToASecondWhateverItsStatementsCost) {
     const struct {
         int runEvents;
         uint64_t cost;  // microseconds
         int perTurn;
     } cases[] = {
-        {1, 1, 4000}, {1, 3000, 2}, {1, 10000, 1}, {1, 500000, 1}, {0, 1000, 250}, {0, 100000, 3}, {0, 1000000, 1},
+        {1, 100, 10000}, {1, 3000, 334},  {1, 10000, 100}, {1, 500000, 2},
+        {1, 5000000, 1}, {0, 1000, 1000}, {0, 400000, 3},  {0, 5000000, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "run events " << c.runEvents << ", " << c.cost << " us a statement");
@@ -256,12 +227,81 @@ TEST_F(CostlyStatements, ALoopingTurnIsHeldToItsTimeWhateverItsStatementsCost) {
             const uint64_t started = ticks;
             EXPECT_EQ(ScriptProcessor(&pc, c.runEvents), ScriptStatus::Yield);
             EXPECT_EQ(runs - before, c.perTurn) << "turn " << turn;
-            EXPECT_LT(ticks - started, (c.runEvents ? 4000u : 250000u) + c.cost) << "turn " << turn;
+            EXPECT_LT(ticks - started, 1000000u + c.cost) << "turn " << turn;
             if (c.perTurn >= 250) {
                 EXPECT_LT(readings - readBefore, c.perTurn / 4) << "turn " << turn;
             }
         }
     }
+}
+
+// A loop that ends by itself within its second runs whole in its turn,
+// however much its statements cost: forty checkpoints saved in a row (a few
+// milliseconds each) or forty rounds of 20 ms reach the WAIT after them in
+// one turn. One that would take two seconds is cut after its first.
+TEST_F(CostlyStatements, ALoopThatEndsWithinASecondRunsWholeInItsTurn) {
+    const struct {
+        int rounds;
+        uint64_t cost;
+        int firstTurn, done;
+    } cases[] = {{40, 3700, 40, 1}, {40, 20000, 40, 1}, {1000, 2000, 500, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rounds << " rounds of " << c.cost << " us");
+        ResetScriptForMission();
+        runs = 0;
+        cost = c.cost;
+        ScriptToken *pc =
+            Compile("WAIT\nSET N " + std::to_string(c.rounds) + "\nRound:\nNEVER\nDECBNE N Round\nSET Done 1\nWAIT\n");
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        EXPECT_EQ(runs, c.firstTurn);
+        EXPECT_EQ(Var("Done"), c.done);
+    }
+}
+
+// A loop with no WAIT in its path ends its turn after its second and goes on
+// from there next turn; the first cut is logged once with its line, until
+// the next mission.
+TEST_F(CostlyStatements, ALoopWithoutAWaitEndsItsTurn) {
+    std::remove("debug.txt");
+    cost = 10000;
+    ScriptToken *pc = Compile(
+        "ADD X 1\n"     // 1
+        "Spin:\n"       // 2
+        "ADD Y 1\n"     // 3
+        "NEVER\n"       // 4
+        "BRA Spin\n");  // 5
+    for (int turn = 1; turn <= 3; ++turn) {
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        EXPECT_EQ(Var("Y"), 100 * turn);
+    }
+    EXPECT_EQ(Var("X"), 1);
+    std::ifstream in("debug.txt", std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str(), mark = "without a WAIT: test.scr(4)";
+    ASSERT_NE(text.find(mark), std::string::npos) << text;
+    EXPECT_EQ(text.find(mark, text.find(mark) + 1), std::string::npos) << text;
+    ResetScriptRunState();
+    ScriptProcessor(&pc, 1);
+    log.str("");
+    std::ifstream again("debug.txt", std::ios::binary);
+    log << again.rdbuf();
+    const std::string after = log.str();
+    EXPECT_NE(after.find(mark, after.find(mark) + 1), std::string::npos) << after;
+}
+
+// A clock that stands still (a test's, which moves only between frames)
+// cannot time a loop: the turn ends after a long run of it instead, and the
+// game's frames go on.
+TEST_F(CostlyStatements, ALoopOnAClockThatStandsStillStillEndsItsTurn) {
+    cost = 0;
+    ScriptToken *pc = Compile("Spin:\nNEVER\nBRA Spin\n");
+    for (int turn = 1; turn <= 2; ++turn) {
+        EXPECT_EQ(ScriptProcessor(&pc, 1), ScriptStatus::Yield);
+        EXPECT_GT(runs, 0);
+    }
+    EXPECT_EQ(ticks, 0u);
 }
 
 // A turn that runs no statement twice ends where its script ends it however
@@ -287,7 +327,7 @@ TEST_F(CostlyStatements, ATurnThatRunsNoStatementTwiceIsNeverCutByTime) {
         const std::string &script;
         uint64_t cost;
         int runs, done;
-    } frames[] = {{straight, 1000, 300, 3}, {calls, 3000, 40, 2}};
+    } frames[] = {{straight, 10000, 300, 3}, {calls, 100000, 40, 2}};
     for (const auto &f : frames) {
         ResetScriptForMission();
         runs = 0;
@@ -300,16 +340,16 @@ TEST_F(CostlyStatements, ATurnThatRunsNoStatementTwiceIsNeverCutByTime) {
     }
 }
 
-// A start-up's quarter second is its loop's, from the loop's first round:
-// the loading before it (here 300 ms of it) does not cut a short loop after
-// it, and a long one is still held to a quarter second.
-TEST_F(CostlyStatements, AStartUpLoopHasItsQuarterSecondAfterTheLoading) {
-    const struct { int rounds, loopRuns, done; } cases[] = {{100, 100, 1}, {200, 200, 1}, {1000, 250, 0}};
+// A start-up's second is its loop's, from the loop's first round: the
+// loading before it (here a second and a half of it) does not cut a short
+// loop after it, and a long one is still held to a second.
+TEST_F(CostlyStatements, AStartUpLoopHasItsSecondAfterTheLoading) {
+    const struct { int rounds, loopRuns, done; } cases[] = {{100, 100, 1}, {190, 190, 1}, {1000, 200, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rounds << " rounds");
         ResetScriptForMission();
         runs = 0;
-        cost = 1000;
+        cost = 5000;
         std::string start;
         for (int i = 0; i < 300; ++i) start += "NEVER\n";
         start += "SET N " + std::to_string(c.rounds) + "\nRound:\nNEVER\nDECBNE N Round\nSET Done 1\nWAIT\n";
@@ -317,7 +357,7 @@ TEST_F(CostlyStatements, AStartUpLoopHasItsQuarterSecondAfterTheLoading) {
         Start(start);
         EXPECT_EQ(runs - 300, c.loopRuns);
         EXPECT_EQ(Var("Done"), c.done);
-        EXPECT_LT(ticks - loaded, 250000u + cost);
+        EXPECT_LT(ticks - loaded, 1000000u + cost);
     }
 }
 
@@ -507,6 +547,52 @@ TEST_F(Interp, OperandReaders) {
     // A name first read with the must-exist bit is logged as a probable typo.
     Start("NEXT_SCN Typo\n");
     EXPECT_EQ(Sym("Typo")->kind, SymKind::SceneItem);
+}
+
+// A label no script defines reads as address 0: a branch or call that is
+// not taken runs on, as a mission's optional routine is called only when it
+// was compiled (CALL_IF LoadExtra EQUAL EXTRALOAD 1); one that is taken
+// jumps to address 0, which ends the program naming the label.
+TEST_F(Interp, ALabelNoScriptDefinesFailsOnlyWhenTaken) {
+    const struct {
+        const char *untaken, *taken;
+    } cases[] = {
+        {"CALL_IF LoadExtra EQUAL Extra 1", "CALL_IF LoadExtra EQUAL Extra 0"},
+        {"CALL_IF_NOT Nowhere ALWAYS", "CALL_IF_NOT Nowhere NEVER"},
+        {"CALL_ONCE_IF Nowhere NEVER", "CALL_ONCE_IF Nowhere ALWAYS"},
+        {"CALL_ONCE_IF_NOT Nowhere ALWAYS", "CALL_ONCE_IF_NOT Nowhere NEVER"},
+        {"BRA_IF Nowhere NEVER", "BRA_IF Nowhere ALWAYS"},
+        {"BRA_IF_NOT Nowhere ALWAYS", "BRA_IF_NOT Nowhere NEVER"},
+        {"BEQ Nowhere 1 2", "BEQ Nowhere 2 2"},
+        {"BNE Nowhere 2 2", "BNE Nowhere 1 2"},
+        {"SET N 2\nDECBEQ N Nowhere", "SET N 1\nDECBEQ N Nowhere"},
+        {"SET N 1\nDECBNE N Nowhere", "SET N 2\nDECBNE N Nowhere"},
+    };
+    for (const auto &c : cases) {
+        ResetScriptForMission();
+        ScriptToken *pc = Start("VAR Extra\n" + std::string(c.untaken) + "\nSET After 1\nEND\n");
+        EXPECT_EQ(pc ? pc->code : 0u, Sc::End) << c.untaken;
+        EXPECT_EQ(Var("After"), 1) << c.untaken;
+        ResetScriptForMission();
+        const std::string text = FatalText([&] { Start("VAR Extra\n" + std::string(c.taken) + "\nSET After 1\n"); });
+        const std::string label = std::strstr(c.taken, "LoadExtra") ? "LoadExtra" : "Nowhere";
+        EXPECT_NE(text.find("Bad LABEL Reference: no script has the label " + label), std::string::npos)
+            << c.taken << "\n"
+            << text;
+        EXPECT_EQ(gScriptInterpState.scriptRunStatus, ScriptStatus::BadLabel) << c.taken;
+        EXPECT_NE(Var("After"), 1) << c.taken;
+    }
+    // Said at the line that takes it, and a label defined later in the
+    // scripts is found when the branch is taken.
+    ResetScriptForMission();
+    EXPECT_EQ(FatalText([] { Start("SET X 1\nCALL_IF Nowhere ALWAYS\n"); }),
+              "test.scr(2) : CALL_IF Nowhere ALWAYS \n Bad LABEL Reference: no script has the label Nowhere");
+    ResetScriptForMission();
+    ScriptToken *pc = Compile("WAIT\nCALL Later\nWAIT\n");
+    Compile("Later:\nSET X 7\nRETURN\n", "later.scr");
+    ScriptProcessor(&pc, 1);
+    ScriptProcessor(&pc, 1);
+    EXPECT_EQ(Var("X"), 7);
 }
 
 TEST_F(Interp, PlacementModeComesBackOnReturn) {

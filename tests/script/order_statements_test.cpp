@@ -107,25 +107,34 @@ TEST_F(OrderStatements, FollowerAndUnknownOrders) {
 }
 
 // Slot numbers and subsystem numbers are checked before they index
-// anything: one out of range is said with its line and the statement passed
-// over. A parameter that is no symbol or number stops the script.
+// anything: one out of range is said with its line and why, and the
+// statement passed over. A percentage of damage is any (SHIP_SYSKILL's
+// fraction is the percentage / 100, PLAYER_DAMAGE's too), and a
+// prerequisite any slot's number in its low byte. A parameter that is no
+// symbol or number stops the script.
 TEST_F(OrderStatements, OperandsAreChecked) {
     Ship("Raider");
     const struct {
         const char *text;
-        const char *said;
+        const char *said;  // null: taken, nothing said
     } cases[] = {
-        {"ORDER 8 0 Raider \"Escort\" 0 0 1 0 0\n", "(1) : ORDER slot 8 cannot be used (0 to 7)"},
-        {"ORDER -1 0 Raider \"Escort\" 0 0 1 0 0\n", "(1) : ORDER slot -1 cannot be used (0 to 7)"},
-        {"ASSERT_ORDER 9 Raider\n", "(1) : ASSERT_ORDER slot 9 cannot be used (0 to 7)"},
-        {"CANCEL_ORDER 12 Raider\n", "(1) : CANCEL_ORDER slot 12 cannot be used (0 to 7)"},
+        {"ORDER 8 0 Raider \"Escort\" 0 0 1 0 0\n",
+         "(1) : ORDER slot 8 cannot be used (0 to 7, a ship's eight order slots)"},
+        {"ORDER -1 0 Raider \"Escort\" 0 0 1 0 0\n", "(1) : ORDER slot -1 cannot be used (0 to 7"},
+        {"ASSERT_ORDER 9 Raider\n", "(1) : ASSERT_ORDER slot 9 cannot be used (0 to 7"},
+        {"CANCEL_ORDER 12 Raider\n", "(1) : CANCEL_ORDER slot 12 cannot be used (0 to 7"},
         {"SHIP_SYSKILL Raider 9\n", "(1) : SHIP_SYSKILL system 9 cannot be used"},
-        {"SHIP_SYSKILL Raider 2 150\n", "(1) : SHIP_SYSKILL percentage 150 cannot be used"},
-        {"PLAYER_DAMAGE \"HULL\" 120\n", "(1) : PLAYER_DAMAGE percentage 120 cannot be used (0 to 100)"},
+        {"SHIP_SYSKILL Raider 2 150\n", nullptr},
+        {"PLAYER_DAMAGE \"HULL\" 120\n", nullptr},
+        {"ORDER 3 300 Raider \"Escort\" 0 0 1 0 0\n", nullptr},
     };
     for (const auto &c : cases) {
         const std::string said = Said(std::string(c.text) + "SET X 1\n");
-        EXPECT_NE(said.find(c.said), std::string::npos) << c.text << said;
+        if (c.said) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.text << said;
+        } else {
+            EXPECT_EQ(said.find("cannot be used"), std::string::npos) << c.text << said;
+        }
         EXPECT_EQ(Var("X"), 1) << c.text;
         Start("SET X 0\n");
     }

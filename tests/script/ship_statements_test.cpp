@@ -199,9 +199,15 @@ TEST_F(ShipStatements, WeaponsAndTheirLoads) {
     EXPECT_EQ(launcher->rounds[0], 6);
     Start("SELECT_WEAPON S 2\n");
     EXPECT_EQ(s->currentWeapon, launcher);
-    // A weapon number below 1 names no weapon: a script error, said, and the
-    // script goes on.
-    EXPECT_NE(Said("WEAPON_LOAD S 0 3\n").find("(1) : WEAPON_LOAD weapon 0 cannot be used"), std::string::npos);
+    // The list is followed n - 1 times: a weapon number of 0 or below names
+    // the first weapon, and nothing is said.
+    for (const char *n : {"0", "-3"}) {
+        const std::string said = Said(std::string("WEAPON_LOAD S ") + n + " 3\nSELECT_WEAPON S " + n + "\n");
+        EXPECT_EQ(said.find("WEAPON_LOAD"), std::string::npos) << n << said;
+        EXPECT_EQ(beam->charge, 3.0f) << n;
+        EXPECT_EQ(s->currentWeapon, beam) << n;
+        Start("WEAPON_LOAD S 1 4\nSELECT_WEAPON S 2\n");
+    }
 }
 
 TEST_F(ShipStatements, AWeaponIsNamedInTheLanguageAndTheArcadeFactorScalesIt) {
@@ -266,18 +272,37 @@ TEST_F(ShipStatements, DockingPortsAndDocking) {
     Start("DOCK A B 0 0\n");
     EXPECT_EQ(gScriptMissionState.dockingInProgress, 0);
     EXPECT_FALSE(p->flags & PortFlag::Docked);
-    EXPECT_NE(Said("DOCK_READY A 2 DOCK_NORMAL\n").find("(1) : DOCK_READY port 2 cannot be used (0 to 1)"),
-              std::string::npos);
-    EXPECT_NE(Said("DOCK_MODEL A -1\n").find("(1) : DOCK_MODEL port -1 cannot be used (0 to 1)"), std::string::npos);
+    // A port the ship does not have is no port: DOCK_READY changes nothing
+    // and says nothing. DOCK_MODEL takes the port-th port, the last for a
+    // number past them and the first for one below.
+    const uint32_t flags[2] = {p->flags, p->next->flags};
+    std::string said = Said("DOCK_READY A 2 DOCK_OVERRIDE\nDOCK_UNREADY A -1 DOCK_OVERRIDE\n");
+    EXPECT_EQ(said.find("DOCK_"), std::string::npos) << said;
+    EXPECT_EQ(p->flags, flags[0]);
+    EXPECT_EQ(p->next->flags, flags[1]);
+    auto *const kModel = reinterpret_cast<vt_model *>(&p);
+    for (const char *n : {"9", "-1"}) {
+        p->replacement = p->next->replacement = kModel;
+        said = Said(std::string("DOCK_MODEL A ") + n + "\n");
+        EXPECT_EQ(said.find("DOCK_MODEL"), std::string::npos) << said;
+        EXPECT_EQ(p->replacement, n[0] == '-' ? nullptr : kModel) << n;
+        EXPECT_EQ(p->next->replacement, n[0] == '-' ? kModel : nullptr) << n;
+    }
+    p->replacement = p->next->replacement = nullptr;
 }
 
 TEST_F(ShipStatements, DefenceSlotsAreBounded) {
     MakeObject("S");
     Start("SHIP S \"S\" CORVETTE NAVY\nLDA S 2 30 40\nSET X 1\n");
     EXPECT_EQ(Var("X"), 1);
-    EXPECT_NE(Said("LDA S 5 1 2 3 4 5\nSET X 2\n").find("(1) : LDA slot count 5 cannot be used (0 to 4)"),
+    EXPECT_NE(Said("LDA S 5 1 2 3 4 5\nSET X 2\n")
+                  .find("(1) : LDA slot count 5 cannot be used (4 at most, a ship's four sub-target slots)"),
               std::string::npos);
     EXPECT_EQ(Var("X"), 2);
+    // A count of 0 or below sets none.
+    const std::string said = Said("LDA S -3\nSET X 3\n");
+    EXPECT_EQ(said.find("LDA"), std::string::npos) << said;
+    EXPECT_EQ(Var("X"), 3);
 }
 
 TEST_F(ShipStatements, SwitchesAndSensorBits) {

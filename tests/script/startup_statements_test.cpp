@@ -178,7 +178,8 @@ TEST_F(StartupStatements, TextSlots) {
     EXPECT_STREQ(ScriptTextSlot(kTextSlots), "");
     for (const char *slot : {"-1", "512", "70000"}) {
         const std::string said = Said(std::string("STRING ") + slot + " \"x.txt\" TXT2TXT\n");
-        EXPECT_NE(said.find(std::string("STRING slot ") + slot + " cannot be used (0 to 511)"), std::string::npos)
+        EXPECT_NE(said.find(std::string("STRING slot ") + slot + " cannot be used (0 to 511, the text slots)"),
+                  std::string::npos)
             << slot << said;
     }
     // The French start-up reads the French copy.

@@ -1,6 +1,7 @@
 #include "world/damage/damage.h"
 #include "world/cockpit_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "RES/util.h"
@@ -334,8 +335,10 @@ void dunSetSubsystemState(SceneItem *ship, int index, float f) {
         if (restore) {
             info->subTargetHealth[1] = info->subTargetHealth[2] = 90;
         } else {
+            // A fraction above 1 (a script's damage of more than all) takes
+            // a health to nothing, not below it.
             for (int i = 1; i <= 4; ++i)
-                info->subTargetHealth[i] = uint8_t(float(info->subTargetHealth[i]) * (1.0f - f));
+                info->subTargetHealth[i] = uint8_t(std::max(0.0f, float(info->subTargetHealth[i]) * (1.0f - f)));
         }
         break;
     case 4:
