@@ -28,6 +28,10 @@
 namespace {
 
 constexpr size_t kDebriefBytes = 2499;
+// The end of a mission can leave by itself just as the player presses the
+// end key to leave it: the page that comes back takes no key for this long,
+// shorter than anyone answers a page just shown.
+constexpr uint32_t kReturnKeyHoldCs = 50;
 constexpr int kBonusMission = 90;
 
 const char *LanguagePrefix() {
@@ -169,6 +173,7 @@ void frontShowDebrief(int missionIndex, int outcome) {
 
 void frontReturnScreen() {
     FrontClosePageFilm();
+    gGuiFrontState.keysAfterReturn = gCoreState.frame.dunGameClock + kReturnKeyHoldCs;
     if (gGuiFrontState.frontPage != FrontPage::Action) {
         guiSetScreen("FrontTime");
         gCoreState.frame.keyHoldOff = 5;
