@@ -44,4 +44,7 @@ void guiEndMission() {
         frontPlayEndFilm(gScriptMissionState.careerMission, gWorldSharedState.dunMissionSuccess ? 1 : 0);
         break;
     }
+    // A mission the player has ended is not flown on: Escape no longer takes
+    // its end back to the flight, and no briefing opens over it.
+    gScriptMissionState.missionEnding = 1;
 }
