@@ -28,10 +28,6 @@
 namespace {
 
 constexpr size_t kDebriefBytes = 2499;
-// The end of a mission can leave by itself just as the player presses the
-// end key to leave it: the page that comes back takes no key for this long,
-// shorter than anyone answers a page just shown.
-constexpr uint32_t kReturnKeyHoldCs = 50;
 constexpr int kBonusMission = 90;
 
 const char *LanguagePrefix() {
@@ -171,12 +167,17 @@ void frontShowDebrief(int missionIndex, int outcome) {
     frontPlayEndFilm(missionIndex, result);
 }
 
+void frontHoldKeysAfterMission() {
+    // Half a second is shorter than anyone answers a page just shown.
+    gCoreState.frame.keyHoldOff = 5;
+    gCoreState.frame.keyHoldOffTime = 50;
+}
+
 void frontReturnScreen() {
     FrontClosePageFilm();
-    gGuiFrontState.keysAfterReturn = gCoreState.frame.dunGameClock + kReturnKeyHoldCs;
     if (gGuiFrontState.frontPage != FrontPage::Action) {
         guiSetScreen("FrontTime");
-        gCoreState.frame.keyHoldOff = 5;
+        frontHoldKeysAfterMission();
         gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
     } else {
         guiSetScreen("FrontHome");

@@ -291,7 +291,6 @@ void ResetFrontEnd() {
     gGuiFrontState.flightPalette = nullptr;
     gGuiFrontState.frontConfirmCode = 0;
     gGuiFrontState.debriefHoldTime = 0;
-    gGuiFrontState.keysAfterReturn = 0;
     gGuiFrontState.defaultCaptainCalls = 0;
     gGuiFrontState.defaultCaptainReplaced = 0;
     SetDefaultCaptainName(nullptr);
@@ -400,8 +399,6 @@ void frontBuildHome() {
 
 void frontKeyHandler(uint16_t key) {
     if (guiClickTaken(key)) return;
-    // The key that ended the mission is not this page's.
-    if (int32_t(gCoreState.frame.dunGameClock - gGuiFrontState.keysAfterReturn) < 0) return;
     if (gGuiFrontState.frontNameEntry) {
         FrontNameEntryKey(key);
         return;

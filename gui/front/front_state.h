@@ -77,9 +77,6 @@ struct GuiFrontState {
     const uint8_t *flightPalette = nullptr;
     // Centiseconds the mission's end still shows after a spoken debriefing.
     int32_t debriefHoldTime = 0;
-    // The game clock before which the page a mission's end came back to
-    // takes no key: one pressed as the end left by itself was meant for it.
-    uint32_t keysAfterReturn = 0;
 
     // ---- The options (options.cpp, options_screen.cpp, settings_file.cpp)
     // The table, ended by a record with a null name; the captions are heap

@@ -416,8 +416,33 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
         if (leg.debrief) {
             EXPECT_NE(feed.find(leg.debrief), std::string::npos) << feed;
         }
+        if (!leg.followOn) {
+            // On a fast display the timeline's first five frames are gone in
+            // a tenth of a second: an end key pressed as the debriefing left
+            // is still not the timeline's, which stays.
+            for (int i = 0; i < 8; ++i) ruvotest::HeadlessTurn(2000);
+            GetKeyDownTable()[0x2A] = 1;
+            Key(0x10, 'Q');
+            ruvotest::HeadlessTurn(2000);
+            GetKeyDownTable()[0x2A] = 0;
+            Turn();
+            EXPECT_EQ(gGuiFrontState.frontPage, FrontPage::Time);
+            EXPECT_EQ(gGuiFrontState.frontRequestedPage, FrontPage::Time);
+        }
         if (leg.followOn) {
-            ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 100)) << "the follow-on mission";
+            // The end key pressed again and again as the debriefing goes:
+            // neither the timeline nor the follow-on mission, which comes
+            // half a second later, takes it.
+            int flying = 0;
+            for (int i = 0; i < 100 && flying < 4; ++i) {
+                PressEndKey();
+                flying += gPlatformState.inFrontEnd == 0;
+            }
+            ASSERT_EQ(gPlatformState.inFrontEnd, 0) << "the follow-on mission";
+            EXPECT_EQ(gGuiFrontState.frontPage, FrontPage::Time);
+            for (int i = 0; i < 5; ++i) Turn();
+            EXPECT_EQ(gScriptMissionState.missionEndState, 0)
+                << "the follow-on mission was ended by the last one's key";
             EXPECT_EQ(gScriptMissionState.careerMission, leg.followOn);
             FlyAndEnd(leg.followOn, &feed);
         }

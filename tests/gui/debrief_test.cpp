@@ -226,11 +226,12 @@ TEST_F(Debrief, ReturnScreenByPage) {
     guiRegisterScreen("FrontTime", Nothing, Keys);
     guiRegisterScreen("FrontHome", Nothing, Keys);
     gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
-    gCoreState.frame.keyHoldOff = 0;
+    gCoreState.frame.keyHoldOff = gCoreState.frame.keyHoldOffTime = 0;
     frontReturnScreen();
     EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("FrontTime"));
     EXPECT_EQ(gCoreState.frame.keyHoldOff, 5);
-    gCoreState.frame.keyHoldOff = 0;
+    EXPECT_EQ(gCoreState.frame.keyHoldOffTime, 50);
+    gCoreState.frame.keyHoldOff = gCoreState.frame.keyHoldOffTime = 0;
     gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Action;
     frontReturnScreen();
     EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("FrontHome"));

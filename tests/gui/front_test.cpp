@@ -213,32 +213,6 @@ TEST_F(FrontEnd, EscapeTakesPagePlusOne) {
     }
 }
 
-// A mission's end can leave by itself just as the player presses the end
-// key or Escape to leave it: the timeline it comes back to does not take
-// that key back a page to the roster; a key half a second later is its own.
-TEST_F(FrontEnd, TheKeyPressedAsTheMissionLeftIsNotTheTimelinesKey) {
-    const struct {
-        uint32_t after;
-        bool shift;
-        int scan;
-        bool taken;
-    } cases[] = {{0, true, 16, false}, {20, true, 16, false}, {49, false, 1, false},
-                 {50, true, 16, true}, {50, false, 1, true},  {300, false, 1, true}};
-    for (const auto &c : cases) {
-        gCoreState.frame.dunGameClock = 1000;
-        gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
-        frontReturnScreen();
-        ASSERT_EQ(Screen(), "FrontTime");
-        gCoreState.frame.dunGameClock += c.after;
-        gPlatformState.KeyDownTable[42] = c.shift ? 0x80 : 0;
-        frontKeyHandler(Key(c.scan));
-        gPlatformState.KeyDownTable[42] = 0;
-        EXPECT_EQ(gGuiFrontState.frontRequestedPage, c.taken ? FrontPage::Time + 1 : FrontPage::Time)
-            << c.after << " " << c.scan;
-        EXPECT_EQ(Screen(), c.taken ? "FrontRoster" : "FrontTime") << c.after << " " << c.scan;
-    }
-}
-
 TEST_F(FrontEnd, HomeMenuGrid) {
     RunPages(3);
     const struct { int scan, node; } steps[] = {{77, 1}, {80, 3}, {75, 2}, {72, 0}, {80, 2}, {77, 3}, {75, 2}};
