@@ -89,7 +89,7 @@ void ResetGameState() {
     gScriptInterpState.mainScriptPc = nullptr;
     gAppState.keyState = nullptr;
     std::memset(gCoreState.frame.dunPrevKeyTable, 0, sizeof gCoreState.frame.dunPrevKeyTable);
-    gCoreState.frame.keyHoldOff = 0;
+    gCoreState.frame.keyHoldOff = gCoreState.frame.keyHoldOffTime = 0;
     gCoreState.frame.screenshotRequest = gAppState.skipPresent = 0;
     gCoreState.frame.systemTransferPending = 0;
     gCoreState.frame.transferBody = nullptr;
@@ -573,8 +573,9 @@ int gameFrame() {
     if (!gCoreState.frame.dunFrozen || gCoreState.frame.developerKeys) CALL(dunUpdateDialogue);
     CALL(guiUpdate);
 
-    if (gCoreState.frame.keyHoldOff > 0) {
-        --gCoreState.frame.keyHoldOff;
+    if (gCoreState.frame.keyHoldOff > 0 || gCoreState.frame.keyHoldOffTime > 0) {
+        if (gCoreState.frame.keyHoldOff > 0) --gCoreState.frame.keyHoldOff;
+        gCoreState.frame.keyHoldOffTime -= gCoreState.frame.rawStep;
         while (CALL(KeyQueueCount)) CALL(KeyQueueGet);
     } else {
         while (CALL(KeyQueueCount)) {

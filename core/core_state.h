@@ -132,8 +132,10 @@ struct CoreFrame {
     void *transferBody = nullptr;
     // The front end asks the next frame to launch the current mission.
     uint8_t launchRequest = 0;
-    // Frames in which the queued keys are dropped.
+    // Frames in which the queued keys are dropped, and centiseconds after
+    // them (the frames of a fast display are short).
     int32_t keyHoldOff = 0;
+    int32_t keyHoldOffTime = 0;
 
     bool operator==(const CoreFrame &) const = default;
 };

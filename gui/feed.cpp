@@ -162,9 +162,6 @@ BitmapFont *NamedFont(const char *name) {
 }
 
 bool ScriptHold() { return gScriptInterpState.briefingOpen != 0; }
-// The briefing's lines, and the debriefing over the mission's end, stay on
-// until the player goes on.
-bool StaysOn() { return ScriptHold() || gScriptMissionState.missionEndState == 2; }
 
 int Advance(char c) { return gGuiSharedState.feedFont ? gGuiSharedState.feedFont->advance[uint8_t(c)] : 0; }
 
@@ -356,7 +353,7 @@ void guiTextFeedTick() {
         }
     }
     if (!guiFeedTyping()) {
-        if (!StaysOn() && gGuiSharedState.feedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
+        if (!ScriptHold() && gGuiSharedState.feedShowing && f.hold <= 0) f.hold = kFeedHoldTime;
         return;
     }
     if (ScriptHold() && gGuiSharedState.feedReplyHold) return;

@@ -365,16 +365,22 @@ void guiDrawMainView() {
         if (Surface *s = guiScreen()) FillRect(s, 0, view->rect[0], view->rect[1], view->rect[2], view->rect[3]);
         guiRunViewPane(view, P3DDrawViewWindow);
         dunDrawObjectivesPanel();
-        // The debriefing stays over the end until the player leaves with the
-        // end key, as every other end waits for it: the way back is the
-        // same whether the player reads it to its end or not.
-        if (gScriptMissionState.missionEndState == 2 && gGuiSharedState.feedShowing) {
-            // A dark ground under the debriefing, as under the status panel
-            // below it, so that it reads over the end's scene. Its band grows
-            // with the screen, as its text does.
-            const int top = guiScaleToScreen(kDebriefTop), height = guiScaleToScreen(kDebriefHeight);
-            if (Surface *s = guiScreen()) FillRect(s, 0, x0 + 10, y0 + top - 4, view->rect[2] - 10, y0 + top + height);
-            guiDrawTextFeed(x0 + 44, y0 + top, w - 48, height);
+        // Leaving: the debriefing is typed over the end and, once it has
+        // been read (and spoken), the mission is over by itself.
+        if (gScriptMissionState.missionEndState == 2) {
+            if (gGuiCockpitState.guiEndTimer > 0) gGuiCockpitState.guiEndTimer -= gCoreState.frame.dunFrameStep;
+            if (gGuiSharedState.feedShowing) {
+                // A dark ground under the debriefing, as under the status
+                // panel below it, so that it reads over the end's scene. Its
+                // band grows with the screen, as its text does.
+                const int top = guiScaleToScreen(kDebriefTop), height = guiScaleToScreen(kDebriefHeight);
+                if (Surface *s = guiScreen())
+                    FillRect(s, 0, x0 + 10, y0 + top - 4, view->rect[2] - 10, y0 + top + height);
+                guiDrawTextFeed(x0 + 44, y0 + top, w - 48, height);
+            } else if (gGuiCockpitState.guiEndTimer < 1) {
+                gWorldSharedState.missionOver = 1;
+                if (gWorldSharedState.dunMissionSuccess) frontPlayEndFilm(gScriptMissionState.careerMission, 1);
+            }
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "gui/cockpit/cockpit.h"
 #include "gui/cockpit/cockpit_state.h"
 #include "gui/front/front.h"
+#include "gui/front/front_state.h"
 #include "gui/gui.h"
 #include "platform/sound.h"
 #include "script/mission/mission.h"
@@ -30,6 +31,8 @@ void guiEndMission() {
         if (gWorldSharedState.dunMissionSuccess) {
             SoundPauseAll();
             frontShowDebrief(gScriptMissionState.careerMission, gScriptMissionState.missionOutcome);
+            // The end stays on while the debriefing is spoken.
+            gGuiCockpitState.guiEndTimer = gGuiFrontState.debriefHoldTime;
             gCoreState.frame.dunFrozen = 1;
         } else {
             gWorldSharedState.missionOver = 1;
@@ -41,4 +44,7 @@ void guiEndMission() {
         frontPlayEndFilm(gScriptMissionState.careerMission, gWorldSharedState.dunMissionSuccess ? 1 : 0);
         break;
     }
+    // A mission the player has ended is not flown on: Escape no longer takes
+    // its end back to the flight, and no briefing opens over it.
+    gScriptMissionState.missionEnding = 1;
 }

@@ -71,6 +71,7 @@ struct GuiCockpitState {
     // The cockpit's panel is open (no sitting-down film at a command-line start).
     uint8_t panelOpen = 0;
     uint8_t briefingStop = 0;         // a running briefing stops
+    int32_t guiEndTimer = 0;          // centiseconds the mission's end still shows its debriefing
     uint8_t guiEndCinematicMode = 0;  // the game ends missions with the end cinematic
     // Display flags raised when the player's ship is lost: the view follows
     // the remains and the stations are locked.

@@ -92,6 +92,8 @@ void Briefing(GuiWindow *) {
     dunClearDialogue();
     gScriptInterpState.briefingOpen = 1;
     gGuiCockpitState.briefingStop = 0;
+    // A briefing asked for again opens even after the end key was pressed.
+    gScriptMissionState.missionEnding = 0;
     // The script's next turn enters the briefing routine.
     gScriptInterpState.briefingRequest = 1;
     if (gGuiWidgetsState.guiMainView) guiReload(gGuiWidgetsState.guiMainView);

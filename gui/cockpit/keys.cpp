@@ -84,7 +84,9 @@ void Escape() {
         return;
     }
     if (gScriptMissionState.missionEndState == 1) {
-        if (gScriptMissionState.missionEnding || gScriptMissionState.failedAfterSuccess) return;
+        // Only a mission that was neither lost nor ended by the player goes
+        // back to its flight.
+        if (gScriptMissionState.missionEnding || MissionFailed()) return;
         gScriptMissionState.missionScore -= MissionEarnedTimeBonus();
         gScriptMissionState.missionEndState = 0;
         guiPopFullScreen();
@@ -312,8 +314,7 @@ void guiCockpitKeyHandler(uint16_t key) {
     const uint8_t scan = uint8_t(key >> 8);
     const bool shift = Held(Scan::LeftShift);
     // 1. The wait at a mission's end in director mode.
-    if (guiDirectorMode() &&
-        (guiKeyPlayerLost() || gScriptMissionState.missionEnding || gScriptMissionState.failedAfterSuccess)) {
+    if (guiDirectorMode() && (guiKeyPlayerLost() || gScriptMissionState.missionEnding || MissionFailed())) {
         if (gScriptInterpState.briefingOpen) {
             ResetMissionFlags();
         } else {

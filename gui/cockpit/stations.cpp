@@ -146,6 +146,7 @@ void guiResetCockpit() {
     gGuiCockpitState.rememberedFullScreen = 0;
     gPresentState.cinematicView = 0;
     gPresentState.cinematicHold = 0;
+    gGuiCockpitState.guiEndTimer = 0;
 }
 
 void guiReturnToScreen() {

@@ -167,11 +167,17 @@ void frontShowDebrief(int missionIndex, int outcome) {
     frontPlayEndFilm(missionIndex, result);
 }
 
+void frontHoldKeysAfterMission() {
+    // Half a second is shorter than anyone answers a page just shown.
+    gCoreState.frame.keyHoldOff = 5;
+    gCoreState.frame.keyHoldOffTime = 50;
+}
+
 void frontReturnScreen() {
     FrontClosePageFilm();
     if (gGuiFrontState.frontPage != FrontPage::Action) {
         guiSetScreen("FrontTime");
-        gCoreState.frame.keyHoldOff = 5;
+        frontHoldKeysAfterMission();
         gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
     } else {
         guiSetScreen("FrontHome");

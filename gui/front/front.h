@@ -119,5 +119,9 @@ bool frontHasEndFilm(int mission, int result);
 void frontPlayEndFilm(int mission, int result);
 // Back to the front end's screen when a mission ends.
 void frontReturnScreen();
+// The page that follows a mission's end (the timeline, or a follow-on
+// mission) takes no key for five frames and half a second: the end can leave
+// by itself just as the player presses the end key to leave it.
+void frontHoldKeysAfterMission();
 // The debriefing texts fall back to "dbf_null.txt" (debug texts).
 bool FrontDebugTexts();

@@ -152,6 +152,10 @@ void frontLaunchMission(int) {
     if (mission.followOn) gScriptMissionState.followOnMission = mission.followOn;
     if (!gCoreState.options.optLoadTest && !gGuiFrontState.frontFollowOnLaunch && PlayVideo("entry.smk"))
         gPlatformState.VideoPlaying = 1;
+    // A follow-on mission comes straight after the debriefing, without a
+    // film: a key pressed to leave the debriefing as it went by itself is not
+    // the new flight's (an end key would abandon it at once).
+    if (gGuiFrontState.frontFollowOnLaunch) frontHoldKeysAfterMission();
 }
 
 void frontMissionExit() {

@@ -49,6 +49,9 @@ void FinishMission();
 int32_t MissionTimeBonus(int32_t targetTime, int32_t missionTime, int32_t timeScore);
 // The time bonus the flying mission has earned by now: a won mission's only.
 int32_t MissionEarnedTimeBonus();
+// The mission has failed: its end decided by a loss (a vital object gone, or
+// FAILURE before any SUCCESS), or FAILURE after a SUCCESS.
+bool MissionFailed();
 // The player leaves a held state (briefing, pause): the flags and the view.
 void ResetMissionFlags();
 

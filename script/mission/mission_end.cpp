@@ -167,6 +167,8 @@ int32_t MissionEarnedTimeBonus() {
                             gScriptMissionState.timeScore);
 }
 
+bool MissionFailed() { return gScriptMissionState.missionEnded || gScriptMissionState.failedAfterSuccess; }
+
 void FinishMission() {
     StopFlight();
     if (dunCall(ScriptGui().closeComArmFilms)) dunClearDialogue();

@@ -270,17 +270,28 @@ TEST_F(GameFrame, KeysGoToTheHandlerUnlessHeldOff) {
     KeyQueuePut(0x3B00);
     gameFrame();
     EXPECT_EQ(gHandled, (std::vector<uint16_t>{0x1E61, 0x3B00}));
-    gHandled.clear();
-    gCoreState.frame.keyHoldOff = 5;
-    for (int i = 0; i < 5; ++i) {
-        KeyQueuePut(0x1000);
-        gameFrame();
+    // Held off for so many frames and, after them, so many centiseconds:
+    // the frames of a fast display count little.
+    const struct {
+        int32_t frames, centiseconds, step, dropped;
+    } cases[] = {{5, 0, 10, 5}, {5, 50, 10, 5}, {5, 50, 20, 5}, {5, 50, 2, 25}, {0, 50, 1, 50}};
+    const int32_t step = gCoreState.frame.rawStep;
+    for (const auto &c : cases) {
+        gHandled.clear();
+        gCoreState.frame.keyHoldOff = c.frames;
+        gCoreState.frame.keyHoldOffTime = c.centiseconds;
+        gCoreState.frame.rawStep = c.step;
+        int dropped = 0;
+        while (gHandled.empty() && dropped < 100) {
+            KeyQueuePut(0x1000);
+            gameFrame();
+            if (gHandled.empty()) ++dropped;
+            EXPECT_EQ(KeyQueueCount(), 0);
+        }
+        EXPECT_EQ(dropped, c.dropped) << c.frames << " " << c.centiseconds << " " << c.step;
+        EXPECT_EQ(gHandled, (std::vector<uint16_t>{0x1000}));
     }
-    EXPECT_TRUE(gHandled.empty());
-    EXPECT_EQ(KeyQueueCount(), 0);
-    KeyQueuePut(0x1000);
-    gameFrame();
-    EXPECT_EQ(gHandled, (std::vector<uint16_t>{0x1000}));
+    gCoreState.frame.rawStep = step;
 }
 
 TEST_F(GameFrame, MissionOverNextFrameCostsOneFrame) {

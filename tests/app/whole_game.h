@@ -281,20 +281,12 @@ protected:
         Turn();
         GetKeyDownTable()[0x2A] = 0;
     }
-    // From a mission's end to the front end by the end key: once for the
-    // end, and after a win once more when the debriefing (which waits for
-    // the player) stands typed. False when the game never went back.
+    // From a mission's end to the front end by one end key: a loss leaves at
+    // once, a win after its debriefing, which goes by itself once it has
+    // been read. False when the game never went back.
     static bool EndKeyUntilBack() {
         PressEndKey();
-        if (!TurnsUntil(
-                [] {
-                    return gPlatformState.inFrontEnd != 0 ||
-                           (gScriptMissionState.missionEndState == 2 && !guiFeedTyping());
-                },
-                3000))
-            return false;
-        if (!gPlatformState.inFrontEnd) PressEndKey();
-        return TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 100);
+        return TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 3000);
     }
     // The rows of a window's rectangle as the last presented frame showed
     // them (16 bits per pixel).

@@ -166,8 +166,8 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
     // Two steps of players' ends that belong to modules still to come are
     // taken here directly: the event camera's full-screen view of the
     // player's ship, and the cockpit's pause key. Then Shift+Q ends the
-    // mission, which shows its debriefing in the feed until Shift+Q goes
-    // back to the front end.
+    // mission, which shows its debriefing in the feed and, once it has been
+    // read, goes back to the front end by itself.
     guiEnterFullScreen();
     gCoreState.frame.paused = 1;
     GetKeyDownTable()[0x2A] = 1;
@@ -190,13 +190,16 @@ TEST_F(WholeGame, FromTheHomePageThroughAMissionAndBack) {
             return typed;
         },
         3000));
-    // The debriefing waits for the player, spoken or not.
-    for (int i = 0; i < 300; ++i) Turn();
-    EXPECT_EQ(gPlatformState.inFrontEnd, 0);
-    EXPECT_EQ(gScriptMissionState.missionEndState, 2);
-    EXPECT_EQ(gGuiSharedState.feedShowing, 1);
-    PressEndKey();
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 20));
+    // Typed, the debriefing stays its 2.5 seconds (a turn is a tenth), then
+    // the mission is over with no other key.
+    int held = 0;
+    ASSERT_TRUE(TurnsUntil(
+        [&] {
+            held += gGuiSharedState.feedShowing;
+            return gPlatformState.inFrontEnd != 0;
+        },
+        3000));
+    EXPECT_GE(held, 24);
     const int outcome = gScriptCareer.careerState.word[StateWord::Outcome];
     EXPECT_EQ(outcome, 0);
     EXPECT_NE(feed.find("Both raiders"), std::string::npos) << feed;
@@ -347,9 +350,8 @@ protected:
     }
     // Flies the mission that is under way until its script ends it: the
     // end cinematic fills the screen with the end panel over it; one press
-    // of the end key shows the debriefing after a success, which stays until
-    // the end key is pressed again, and the game goes back to the front
-    // end: every mission by the same road. The fight is left out: every
+    // of the end key leaves a loss at once and shows a success's debriefing,
+    // which goes by itself once read: no other key. The fight is left out: every
     // black ship the mission makes is taken out of it as it comes, and
     // while none flies the mission's clock is moved on a second a turn.
     static void FlyAndEnd(int mission, std::string *feed) {
@@ -373,24 +375,14 @@ protected:
             << "mission " << mission;
         Turn();
         EXPECT_EQ(gPresentState.guiFullScreen, 1) << "mission " << mission;
-        const bool won = gWorldSharedState.dunMissionSuccess != 0;
         PressEndKey();
-        if (won) {
-            // The debriefing, typed and then read for as long as it takes.
-            int after = 0;
-            ASSERT_TRUE(TurnsUntil(
-                [&] {
-                    if (gGuiSharedState.feed.pending[0] &&
-                        feed->find(gGuiSharedState.feed.pending) == std::string::npos)
-                        *feed += gGuiSharedState.feed.pending;
-                    if (!guiFeedTyping()) ++after;
-                    return after > 300 || gPlatformState.inFrontEnd != 0;
-                },
-                3000));
-            ASSERT_EQ(gPlatformState.inFrontEnd, 0) << "mission " << mission << " left its debriefing by itself";
-            PressEndKey();
-        }
-        ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 20))
+        ASSERT_TRUE(TurnsUntil(
+            [&] {
+                if (gGuiSharedState.feed.pending[0] && feed->find(gGuiSharedState.feed.pending) == std::string::npos)
+                    *feed += gGuiSharedState.feed.pending;
+                return gPlatformState.inFrontEnd != 0;
+            },
+            3000))
             << "mission " << mission << " end state " << int(gScriptMissionState.missionEndState);
     }
 };
@@ -424,8 +416,33 @@ TEST_P(WholeCareer, EverySampleMissionEndsByItsKeyAndComesBack) {
         if (leg.debrief) {
             EXPECT_NE(feed.find(leg.debrief), std::string::npos) << feed;
         }
+        if (!leg.followOn) {
+            // On a fast display the timeline's first five frames are gone in
+            // a tenth of a second: an end key pressed as the debriefing left
+            // is still not the timeline's, which stays.
+            for (int i = 0; i < 8; ++i) ruvotest::HeadlessTurn(2000);
+            GetKeyDownTable()[0x2A] = 1;
+            Key(0x10, 'Q');
+            ruvotest::HeadlessTurn(2000);
+            GetKeyDownTable()[0x2A] = 0;
+            Turn();
+            EXPECT_EQ(gGuiFrontState.frontPage, FrontPage::Time);
+            EXPECT_EQ(gGuiFrontState.frontRequestedPage, FrontPage::Time);
+        }
         if (leg.followOn) {
-            ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd == 0; }, 100)) << "the follow-on mission";
+            // The end key pressed again and again as the debriefing goes:
+            // neither the timeline nor the follow-on mission, which comes
+            // half a second later, takes it.
+            int flying = 0;
+            for (int i = 0; i < 100 && flying < 4; ++i) {
+                PressEndKey();
+                flying += gPlatformState.inFrontEnd == 0;
+            }
+            ASSERT_EQ(gPlatformState.inFrontEnd, 0) << "the follow-on mission";
+            EXPECT_EQ(gGuiFrontState.frontPage, FrontPage::Time);
+            for (int i = 0; i < 5; ++i) Turn();
+            EXPECT_EQ(gScriptMissionState.missionEndState, 0)
+                << "the follow-on mission was ended by the last one's key";
             EXPECT_EQ(gScriptMissionState.careerMission, leg.followOn);
             FlyAndEnd(leg.followOn, &feed);
         }

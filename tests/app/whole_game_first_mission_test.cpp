@@ -347,8 +347,9 @@ TEST_F(WholeGame, TheFirstMissionsBriefingObjectivesDialogueAndItsEnd) {
 }
 
 // The raider's hail ignored by a click on "Ignore": the hail ends with the
-// crew's answer and the arm goes in, so that Shift+Q, which waits while a
-// hail is open, then ends the flight.
+// crew's answer and the arm goes in, the mission keeps its checkpoint as an
+// answer would, and Shift+Q, which waits while a hail is open, then ends the
+// flight.
 TEST_F(WholeGame, TheFirstMissionsHailIgnoredEndsAndLetsTheEndKeyThrough) {
     Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", "-nobrief");
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
@@ -376,6 +377,8 @@ TEST_F(WholeGame, TheFirstMissionsHailIgnoredEndsAndLetsTheEndKeyThrough) {
         600))
         << "the hail is still open: " << (gScriptDialogueState.dialogueChoices != nullptr);
     EXPECT_EQ(gScriptDialogueState.dialogueChoices, nullptr);
+    Turn();
+    EXPECT_NE(FileText("vek/slot_d0.sav").find(":1_0_1 Kestrel hailed\n"), std::string::npos);
     EndKey();
     Turn();
     GetKeyDownTable()[0x2A] = 0;

@@ -218,8 +218,7 @@ TEST_P(FrontEndSizes, ThePagesAndTheDebriefingFillTheScreen) {
         },
         1000));
     Page("mission01_debriefing", false);
-    PressEndKey();
-    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 20));
+    ASSERT_TRUE(TurnsUntil([] { return gPlatformState.inFrontEnd != 0; }, 1000));
     Stop();
 }
 

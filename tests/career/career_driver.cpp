@@ -264,18 +264,11 @@ struct Driver {
         Turn();
         Hold(kShift, false);
     }
-    // The end key until the mission is left: once for the end, and after a
-    // success once more when the debriefing, which waits, stands typed and
-    // has been read.
-    bool EndKeysUntil(bool (*left)()) {
+    // The end key, once, until the mission is left: a loss leaves at once,
+    // a success after its debriefing, which goes by itself once read.
+    bool EndKeyUntil(bool (*left)()) {
         EndKey();
-        if (!TurnsUntil([&] { return left() || (gScriptMissionState.missionEndState == 2 && !guiFeedTyping()); }, 3000))
-            return false;
-        if (!left()) {
-            Turns(20 + Jitter(20));
-            EndKey();
-        }
-        return TurnsUntil(left, 100);
+        return TurnsUntil(left, 3000);
     }
 
     // The screen as the player sees it at a moment that decides the
@@ -675,12 +668,11 @@ struct Driver {
         return true;
     }
 
-    // The end key: after a success the debriefing plays and waits; once it
-    // stands typed and has been read, the end key again, and the front end
+    // The end key: after a success the debriefing plays, then the front end
     // (or the follow-on mission) comes back.
     bool LeaveMission() {
         feed.clear();
-        if (!EndKeysUntil([] { return gPlatformState.inFrontEnd != 0; })) return Fail("never left the mission");
+        if (!EndKeyUntil([] { return gPlatformState.inFrontEnd != 0; })) return Fail("never left the mission");
         out->results[mission] = gScriptCareer.careerState.word[StateWord::Success] != 0;
         Trace(std::string("debriefing: ") + (feed.empty() ? "none" : feed.substr(0, 60)));
         return true;
@@ -817,7 +809,7 @@ CareerResult FlyMissionAlone(int mission, bool win, uint32_t seed) {
     const auto begin = std::chrono::steady_clock::now();
     if (d.FlyMission(win)) {
         result.results[mission] = gWorldSharedState.dunMissionSuccess != 0;
-        d.EndKeysUntil([] { return gAppState.quit != 0; });
+        d.EndKeyUntil([] { return gAppState.quit != 0; });
         result.finished = gAppState.quit != 0;
         result.quitCode = gAppState.quit ? 0 : -1;
         if (!gAppState.quit) d.Fail("the end key did not end the game");

@@ -561,8 +561,10 @@ TEST_F(Cockpit, MissionEndByState) {
         gScriptMissionState.timeScore = b.perSecond;
         guiEndMission();
         EXPECT_EQ(gScriptMissionState.missionScore, 10 + b.bonus) << b.target;
-        // The end cinematic starts: frozen, full screen, stations locked.
+        // The end cinematic starts: frozen, full screen, stations locked;
+        // the mission the player ended is marked ending, after its start.
         EXPECT_EQ(gScriptMissionState.missionEndState, 1);
+        EXPECT_EQ(gScriptMissionState.missionEnding, 1);
         EXPECT_TRUE(gCoreState.frame.dunFrozen);
         EXPECT_TRUE(gGuiCockpitState.guiStationLock);
         EXPECT_TRUE(gPresentState.cinematicView);

@@ -11,15 +11,19 @@
 #include "common/temp_dir.h"
 #include "core/core_state.h"
 #include "core/files.h"
+#include "gui/feed.h"
 #include "gui/front/front.h"
 #include "gui/front/front_state.h"
+#include "gui/gui.h"
 #include "gui/shared_state.h"
+#include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
 #include "os/files/paths.h"
 #include "os/media/audio.h"
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "present/present_state.h"
 #include "script/career/career.h"
 #include "script/career/career_state.h"
 #include "script/mission/mission.h"
@@ -132,6 +136,62 @@ TEST_F(Debrief, SpokenDebriefHoldsTheEnd) {
     osAudioClose();
 }
 
+// The end key at a mission's end panel: a loss is over at once; a win's
+// debriefing is typed over the end and spoken, and the end stays while the
+// feed shows it (typed, then held two and a half seconds) and while the end
+// timer, the spoken debriefing and a second, runs; then the mission is over
+// by itself, with no other key.
+TEST_F(Debrief, TheEndKeysEndIsOverByItselfOnceTheDebriefingIsReadAndSpoken) {
+    BlockFont font;
+    gGuiSharedState.feedFont = &font.font;
+    osAudioOpen(true);
+    gPlatformState.SoundEnabled = 0xFF;
+    MakeRoot();
+    gGuiWidgetsState.guiMainView = Make(0, 0, 640, 480);
+    gPresentState.guiFullScreen = 1;
+    gCoreState.frame.dunFrameStep = gCoreState.frame.rawStep = 10;
+    Row(12, 12);
+    gScriptMissionState.careerMission = 12;
+    gScriptMissionState.missionOutcome = 0;
+    const struct {
+        bool won;
+        int speechSeconds;
+        int from, to;  // centiseconds from the end key to the mission's end
+    } cases[] = {
+        {false, 1, 0, 0},
+        {true, 1, 250, 350},  // the feed's typing and hold outlast the speech
+        {true, 5, 600, 610},  // the speech and its second outlast the feed
+    };
+    for (const auto &c : cases) {
+        wavetest::WaveRecipe wave;
+        wave.data.assign(size_t(22050 * c.speechSeconds), 128);
+        WriteBytes("vek/resource/audio/dbf_12_0.wav", wavetest::Build(wave));
+        osFlushPathCache();
+        guiResetTextFeed();
+        gWorldSharedState.missionOver = 0;
+        gWorldSharedState.dunMissionSuccess = c.won ? 0xFF : 0;
+        gScriptMissionState.missionEndState = 1;
+        guiEndMission();
+        int elapsed = 0;
+        while (!gWorldSharedState.missionOver && elapsed < 2000) {
+            guiUpdate();
+            elapsed += 10;
+        }
+        EXPECT_EQ(gWorldSharedState.missionOver, 1) << c.won << " " << c.speechSeconds;
+        EXPECT_GE(elapsed, c.from) << c.won << " " << c.speechSeconds;
+        EXPECT_LE(elapsed, c.to) << c.won << " " << c.speechSeconds;
+        SpeechRelease();
+    }
+    gPresentState.guiFullScreen = 0;
+    gGuiWidgetsState.guiMainView = nullptr;
+    gScriptMissionState.missionEndState = 0;
+    gScriptMissionState.missionEnding = 0;
+    gCoreState.frame.dunFrozen = 0;
+    guiResetTextFeed();
+    gPlatformState.SoundEnabled = 0;
+    osAudioClose();
+}
+
 TEST_F(Debrief, EndFilmsByMissionAndResult) {
     const struct {
         int index, number, result;
@@ -166,11 +226,12 @@ TEST_F(Debrief, ReturnScreenByPage) {
     guiRegisterScreen("FrontTime", Nothing, Keys);
     guiRegisterScreen("FrontHome", Nothing, Keys);
     gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Time;
-    gCoreState.frame.keyHoldOff = 0;
+    gCoreState.frame.keyHoldOff = gCoreState.frame.keyHoldOffTime = 0;
     frontReturnScreen();
     EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("FrontTime"));
     EXPECT_EQ(gCoreState.frame.keyHoldOff, 5);
-    gCoreState.frame.keyHoldOff = 0;
+    EXPECT_EQ(gCoreState.frame.keyHoldOffTime, 50);
+    gCoreState.frame.keyHoldOff = gCoreState.frame.keyHoldOffTime = 0;
     gGuiFrontState.frontPage = gGuiFrontState.frontRequestedPage = FrontPage::Action;
     frontReturnScreen();
     EXPECT_EQ(gGuiSharedState.guiScreen, guiFindScreen("FrontHome"));

@@ -242,6 +242,18 @@ TEST_F(Feed, HoldsTheTypedTextThenScrollsItAway) {
     gScriptInterpState.briefingOpen = 0;
     guiTextFeedTick();
     EXPECT_EQ(gGuiSharedState.feed.hold, kFeedHoldTime);
+    // The debriefing over a mission's end (its second stage) is held and
+    // goes as any text, and the end takes no other post meanwhile.
+    guiPostFeedText("done", 0);
+    gScriptMissionState.missionEndState = 2;
+    guiPostFeedText("late", 0);
+    for (int i = 0; i < 5 && guiFeedTyping(); ++i) guiTextFeedTick();
+    guiTextFeedTick();
+    EXPECT_EQ(gGuiSharedState.feed.hold, kFeedHoldTime);
+    for (int i = 0; i < 25; ++i) guiTextFeedTick();
+    EXPECT_FALSE(gGuiSharedState.feedShowing);
+    EXPECT_EQ(Typed().find("late"), std::string::npos);
+    gScriptMissionState.missionEndState = 0;
     // The command station's reply hold stops typing during a briefing.
     guiPostFeedText("wait", 0);
     gScriptInterpState.briefingOpen = gGuiSharedState.feedReplyHold = 1;

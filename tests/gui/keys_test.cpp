@@ -294,6 +294,85 @@ TEST_F(CockpitKeys, TheEscapeCascadeTakesTheFirstThatApplies) {
     EXPECT_EQ(gWorldSharedState.StationId, Station::Nav);
 }
 
+// Escape at a mission's end panel (end state 1) takes the mission back to
+// its flight, its time bonus taken off again, only when neither the
+// mission-ending flag (the end key ended it) nor a failure is set; a lost
+// ship keeps every Escape, and a mission leaving (end state 2) stays.
+TEST_F(CockpitKeys, EscapeAtTheEndPanelTakesOnlyAWonMissionBackToItsFlight) {
+    gGuiCockpitState.KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
+    constexpr int32_t kScore = 1000;
+    const struct {
+        const char *name;
+        void (*end)();
+        bool back;
+    } cases[] = {
+        {"won: the script's SUCCESS ended it", [] { gWorldSharedState.dunMissionSuccess = 0xFF; }, true},
+        {"won, then ended by the end key",
+         [] {
+             gWorldSharedState.dunMissionSuccess = 0xFF;
+             gScriptMissionState.missionEndState = 0;
+             guiEndMission();
+         },
+         false},
+        {"abandoned by the end key",
+         [] {
+             gScriptMissionState.missionEndState = 0;
+             guiEndMission();
+         },
+         false},
+        {"lost: FAILURE", [] { gScriptMissionState.missionEnded = 0xFF; }, false},
+        {"lost: a vital object gone", [] { RequestMissionEnd(); }, false},
+        {"lost: FAILURE after SUCCESS",
+         [] {
+             gWorldSharedState.dunMissionSuccess = 0xFF;
+             gScriptMissionState.failedAfterSuccess = 0xFF;
+         },
+         false},
+        {"lost: the ship destroyed", [] { gGuiCockpitState.guiPlayerLostView = 1; }, false},
+        {"won and leaving",
+         [] {
+             gWorldSharedState.dunMissionSuccess = 0xFF;
+             gScriptMissionState.missionEndState = 2;
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        guiResetKeyHandler();
+        gWorldSharedState.dunMissionSuccess = 0;
+        gScriptMissionState.missionEnded = gScriptMissionState.failedAfterSuccess = 0;
+        gScriptMissionState.missionEnding = 0;
+        gScriptMissionState.missionEndState = 1;
+        gScriptMissionState.targetTime = 36000;
+        gScriptMissionState.timeScore = 5;
+        gWorldSharedState.missionClock = 30000;
+        gWorldSharedState.dunMissionEndCountdown = 0;
+        c.end();
+        gWorldSharedState.dunMissionEndCountdown = 0;
+        const int32_t bonus = MissionEarnedTimeBonus();
+        gScriptMissionState.missionScore = kScore + bonus;
+        const uint8_t endState = gScriptMissionState.missionEndState;
+        gCoreState.frame.dunFrozen = 1;
+        gGuiCockpitState.guiStationLock = 1;
+        Press(Scan::Esc);
+        if (c.back) {
+            EXPECT_EQ(bonus, 300) << c.name;
+            EXPECT_EQ(gScriptMissionState.missionEndState, 0) << c.name;
+            EXPECT_EQ(gScriptMissionState.missionScore, kScore) << c.name;
+            EXPECT_EQ(gCoreState.frame.dunFrozen, 0) << c.name;
+            EXPECT_EQ(gGuiCockpitState.guiStationLock, 0) << c.name;
+        } else {
+            EXPECT_NE(endState, 0) << c.name;
+            EXPECT_EQ(gScriptMissionState.missionEndState, endState) << c.name;
+            EXPECT_EQ(gScriptMissionState.missionScore, kScore + bonus) << c.name;
+            EXPECT_EQ(gCoreState.frame.dunFrozen, 1) << c.name;
+        }
+    }
+    gWorldSharedState.dunMissionSuccess = 0;
+    gScriptMissionState.missionEnded = 0;
+    gScriptMissionState.targetTime = gScriptMissionState.timeScore = gWorldSharedState.missionClock = 0;
+    gCoreState.frame.dunFrozen = 0;
+}
+
 TEST_F(CockpitKeys, EscapeClosesTheDocumentViewerAndRunsItsCascade) {
     gGuiCockpitState.KeyBindingTable[0][Scan::Esc] = R_ESCAPE;
     gGuiWidgetsState.docViewerOpen = 1;
