@@ -62,6 +62,48 @@ TEST_F(WholeGame, TheLastStandsDuellistsLeadTheirOwnWings) {
     Stop();
 }
 
+// Last Stand's second wing: a raider beaten below a third of its hull
+// breaks off, sent away by a script watch on its hull. A hit of the
+// captain's guns that destroys Kite takes its hull to nothing a quarter of
+// a second before the destroyed message would score the kill, and the
+// watch sends the wreck off first: the kill counts all the same, in English
+// and in French.
+TEST_F(WholeGame, TheCaptainsKillOfARaiderThatBreaksOffCounts) {
+    constexpr int kCorvette = 0;
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission04.scr", "-nobrief", language);
+        gWorldSharedState.missionClock = 7990;  // the second wing is due
+        SceneItem *kite = nullptr;
+        ASSERT_TRUE(TurnsUntil(
+            [&] {
+                kite = static_cast<SceneItem *>(GetScriptSymbolValue("Black6"));
+                return kite && (kite->flags & SceneFlag::InUse) && kite->sim;
+            },
+            50));
+        SceneItem *player = gWorldObjectsState.dunPlayerShip;
+        ASSERT_EQ(player, gWorldObjectsState.dunControlledObject);
+        // The watch tests Kite's hull every second and a half: the hit comes
+        // just before a test.
+        const CallWhenEntry *watch = nullptr;
+        for (int i = 0; i < gScriptInterpState.callWhenCount; ++i)
+            if (!std::strcmp(gScriptInterpState.callWhen[i].routineName, "Black6Broken"))
+                watch = &gScriptInterpState.callWhen[i];
+        ASSERT_NE(watch, nullptr);
+        ASSERT_TRUE(TurnsUntil([&] { return watch->phase >= 130; }, 20));
+        DamageRecord hit = {};
+        hit.damage = hit.secondTerm = 100000;
+        hit.attacker = dunHandleOf(player);
+        ASSERT_TRUE(dunPostDamageRecord(player->receiverId, kite->receiverId, 0, MsgHit, &hit));
+        ASSERT_TRUE(TurnsUntil([&] { return !(kite->flags & SceneFlag::InUse); }, 50));
+        for (int i = 0; i < 5; ++i) Turn();
+        EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][kCorvette], 1);
+        EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][kCorvette], 100);
+        exitMission();
+        Stop();
+    }
+}
+
 // The convoy escort's wing from the cockpit's keys: the two wingmen made
 // after the player's ship are its wing, the ships of the other groups and the
 // depot made before it are not. T makes the straggler the target; W opens
