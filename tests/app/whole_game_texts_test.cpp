@@ -1,15 +1,18 @@
 // Texts of the flight in each language: the first mission's fire prompt at
-// the first target fits the view it is written across; the weapons
+// the first target fits the view it is written across; the full-screen
+// view's drive label is the drive's name alone; the weapons
 // station's contact panel says its words with their umlauts, in a font that
 // draws them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "RES/fonts/font.h"
 #include "gui/widgets/window.h"
 #include "hud/overlay/overlay.h"
 #include "present/present_state.h"
+#include "script/mission/settings.h"
 #include "script/story/dialogue.h"
 #include "whole_game.h"
 
@@ -35,6 +38,22 @@ TEST_F(WholeGame, TheFirePromptFitsTheViewInEachLanguage) {
             400));
         const int view = gPresentState.HudViewRect.right - gPresentState.HudViewRect.left + 1;
         EXPECT_LE(hudOverlayTextWidth(prompt), view - 16) << prompt;
+        exitMission();
+        Stop();
+    }
+}
+
+// The full-screen view labels the drive with its text from the sixth
+// character on: in every language the sample's texts leave the drive's
+// name alone there, with no colon or space in front of it.
+TEST_F(WholeGame, TheDriveLabelIsTheDrivesNameInEachLanguage) {
+    for (int language = 0; language < 3; ++language) {
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr", "-nobrief", language);
+        for (int slot = 50; slot <= 52; ++slot) {
+            const std::string label = hudTextFrom(ScriptTextSlot(slot), 5);
+            EXPECT_TRUE(!label.empty() && std::isalpha(static_cast<unsigned char>(label[0])))
+                << "text " << slot << " in language " << language << ": \"" << label << "\"";
+        }
         exitMission();
         Stop();
     }
