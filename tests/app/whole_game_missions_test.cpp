@@ -517,7 +517,7 @@ TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     } kMissions[] = {
         {2, 0, 12000},  // First Blood: the wingman comes at 2:00
         {0, 0, 14000},  // Convoy Watch: the third wave at 2:20
-        {2, 0, 0},      // Deep Patrol: nothing holds it back
+        {2, 0, 17500},  // Deep Patrol: 2:55 from the first beacon (below)
         {3, 0, 0},      // Last Stand: the first wing
         {0, 0, 9000},   // Convoy Escort: the second attack at 1:30
         {0, 3, 0},      // Drone Run: the three practice drones
@@ -533,6 +533,55 @@ TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
             earned += MissionTimeBonus(gScriptMissionState.targetTime, m.earliestEnd, gScriptMissionState.timeScore);
         EXPECT_GE(earned, gScriptCareer.missionTable[mission].resultMax) << script;
     });
+}
+
+// Deep Patrol flown as its briefing says, the raider and the picket
+// destroyed by the captain's guns first: the first beacon starts the clock
+// again, the autopilot's approach (F2, then 2) flies the beacons, the star
+// map's JUMP takes the corvette to Vessar and the approach flies the
+// relay's two waypoints. The flight earns the mission's maximum and rates
+// 100%; without the picket it would not.
+TEST_F(WholeGame, DeepPatrolFlownAsBriefedRatesItsMaximum) {
+    constexpr int kF2 = 0x3C, kTwo = 0x03;
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission03.scr", "-nobrief");
+    for (int i = 0; i < 5; ++i) Turn();
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    for (const char *name : {"Raider", "Picket"}) {
+        auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+        ASSERT_TRUE(o && o->sim) << name;
+        DamageRecord hit = {};
+        hit.damage = hit.secondTerm = 100000;
+        hit.attacker = dunHandleOf(player);
+        ASSERT_TRUE(dunPostDamageRecord(player->receiverId, o->receiverId, 0, MsgHit, &hit));
+    }
+    auto approach = [&](const char *name) {
+        auto *waypoint = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+        Press(kTwo);
+        return waypoint && TurnsUntil([&] { return dunWaypointVisited(waypoint); }, 3000);
+    };
+    Press(kF2);
+    for (const char *name : {"Beacon1", "Beacon2", "Beacon3"}) ASSERT_TRUE(approach(name)) << name;
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.dunTargetLpBody != nullptr; }, 50));
+    guiSwitchToComKey();
+    Turn();
+    Turn();
+    Click("CMDGlobal");
+    Click("BtCapsule");
+    Click("CMDGlobal");
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.dunCurrentSystem == 5; }, 300));
+    for (int i = 0; i < 5; ++i) Turn();
+    Press(kF2);
+    for (const char *name : {"Relay1", "Relay2"}) ASSERT_TRUE(approach(name)) << name;
+    ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState != 0; }, 200));
+    EXPECT_TRUE(gWorldSharedState.dunMissionSuccess);
+    const int32_t score = Var("SCORE"), clock = gWorldSharedState.missionClock;
+    const int32_t picket = gAiState.dunKillPoints[0];
+    ASSERT_TRUE(dunLoadPrecedence());
+    const int32_t maximum = gScriptCareer.missionTable[3].resultMax;
+    EXPECT_GE(score, maximum) << "ended at " << clock;
+    EXPECT_GT(maximum, score - picket) << "ended at " << clock;
+    exitMission();
+    Stop();
 }
 
 // Every sample mission's corvette has its schematic at the engineering
