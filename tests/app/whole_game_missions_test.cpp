@@ -507,7 +507,8 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
 // that its rating can reach 100%: the points of all its objectives, the
 // kill points of the enemies that stay to be destroyed (the raiders that
 // break off, and the drone of the patrol that breaks up by itself, earn
-// none), and the time bonus of the earliest end its script allows.
+// none), and the time bonus of the earliest end its script allows (the
+// patrol's, which its script holds back nowhere, that of its flight).
 TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     constexpr int kCorvette = 0, kDrone = 12;
     // Missions 1 to 6 in order.
