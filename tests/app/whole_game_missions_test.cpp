@@ -104,6 +104,41 @@ TEST_F(WholeGame, TheCaptainsKillOfARaiderThatBreaksOffCounts) {
     }
 }
 
+// A raider of Last Stand's second wing that the captain's guns beat below
+// a third of its hull breaks off: its own drive takes it out of the system
+// and out of the fight, and it is nobody's kill. Sent off as a removal, it
+// was logged as the captain's kill on the message line and scored nothing.
+TEST_F(WholeGame, ARaiderBeatenBelowAThirdJumpsOutAndIsNobodysKill) {
+    constexpr int kBlack = 3, kCorvette = 0, kDestroyed = 2;
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission04.scr", "-nobrief", 1);
+    gWorldSharedState.missionClock = 7990;  // the second wing is due
+    SceneItem *kite = nullptr;
+    ASSERT_TRUE(TurnsUntil(
+        [&] {
+            kite = static_cast<SceneItem *>(GetScriptSymbolValue("Black6"));
+            return kite && (kite->flags & SceneFlag::InUse) && kite->sim && kite->sim->shipInfo;
+        },
+        50));
+    const std::string name = kite->sim->shipInfo->name;
+    const int black = dunCountShipsOfSide(kBlack);
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    // Between two thirds and all of its hull of 220, whatever the dice.
+    DamageRecord hit = {};
+    hit.damage = 180;
+    hit.secondTerm = 100000;
+    hit.attacker = dunHandleOf(player);
+    ASSERT_TRUE(dunPostDamageRecord(player->receiverId, kite->receiverId, 0, MsgHit, &hit));
+    kite->avatar->attacker = player;  // as the round's impact remembers it
+    ASSERT_TRUE(TurnsUntil([&] { return !dunIsInSceneList(kite); }, 100));
+    EXPECT_EQ(dunCountShipsOfSide(kBlack), black - 1);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][kCorvette], 0);
+    for (int i = 0; i < gHud.missionLogCount; ++i)
+        EXPECT_FALSE(gHud.missionLog[i].kind == kDestroyed && name == gHud.missionLog[i].object)
+            << gHud.missionLog[i].text;
+    exitMission();
+    Stop();
+}
+
 // The convoy escort's wing from the cockpit's keys: the two wingmen made
 // after the player's ship are its wing, the ships of the other groups and the
 // depot made before it are not. T makes the straggler the target; W opens
