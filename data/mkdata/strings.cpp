@@ -48,9 +48,11 @@ const Slot kSlots[] = {
     {44, {"Cannot fire in LDS", "Tir impossible en LDS", "Kein Feuer im LDS"}},
     // A missile is locked on the player's ship.
     {45, {"MISSILE WARNING", "ALERTE MISSILE", "RAKETENWARNUNG"}},
-    {50, {"Mode:LDS", "Mode:LDS", "Modus:LDS"}},
-    {51, {"Mode:THRUST", "Mode:POUSSEE", "Modus:SCHUB"}},
-    {52, {"Mode:CRUISE", "Mode:CROISIERE", "Modus:REISE"}},
+    // The full-screen view shows the drive from the sixth character on: each
+    // caption in front of it is five characters long.
+    {50, {"Mode:LDS", "Mode:LDS", "Flug:LDS"}},
+    {51, {"Mode:THRUST", "Mode:POUSSEE", "Flug:SCHUB"}},
+    {52, {"Mode:CRUISE", "Mode:CROISIERE", "Flug:REISE"}},
     {56, {"Autopilot: stop", "Pilote auto : arr\xEAt", "Autopilot: Halt"}},
     {57, {"Autopilot: approach", "Pilote auto : approche", "Autopilot: Anflug"}},
     {58, {"Autopilot: formate", "Pilote auto : formation", "Autopilot: Formation"}},

@@ -391,7 +391,7 @@ int guiRefreshSaveList() {
 }
 
 void guiDrawSaveList(GuiWindow *window) {
-    static const char *const kTitle[3] = {"Choose Starting Point", "Choix du point de d\xE9part", "Startpunkt"};
+    static const char *const kTitle[3] = {"Choose Starting Point", "Choix du Point de Depart", "Startpunkt"};
     ClipRect r;
     if (!ReadoutStart(window, &r)) return;
     Surface *s = guiScreen();

@@ -120,18 +120,15 @@ void hudTrailSample(HUD *hud) {
     // for good behind a contact out of sight. The point cursor moves two a
     // sample from 0.
     //
-    // An edge that has come down to its band's base has faded out and is no
-    // longer drawn: drawn in the base colour, nearly black, a trail left a
-    // dark ribbon over whatever lay behind it for as long as its contact
-    // flew on.
+    // An edge that has come down to its band's base stays drawn in it until
+    // it is among the trailing ones; an edge cleared when its points were
+    // taken again has colour 0 and is neither darkened nor drawn.
     if (hud->ring[0] % 6 == 0) {
-        for (int k = 0; k < hud->edgeCount; ++k) {
-            HUDEdge &e = hud->edges[k];
-            if (!e.colour) continue;
-            const int darker = hudBandDarker(e.colour, 1);
-            e.colour = uint8_t(darker <= hudBandBase(e.colour) ? 0 : darker);
-        }
-        while (hud->edgeCount > 0 && hud->edges[hud->edgeCount - 1].colour == 0) --hud->edgeCount;
+        for (int k = 0; k < hud->edgeCount; ++k)
+            if (hud->edges[k].colour) hud->edges[k].colour = uint8_t(hudBandDarker(hud->edges[k].colour, 1));
+        while (hud->edgeCount > 0 &&
+               hud->edges[hud->edgeCount - 1].colour <= hudBandBase(hud->edges[hud->edgeCount - 1].colour))
+            --hud->edgeCount;
     }
     hud->flags &= ~HudFlag::DepthCue;
 }

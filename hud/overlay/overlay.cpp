@@ -516,12 +516,6 @@ const char *hudTextFrom(const char *text, size_t n) {
     return std::strlen(text) > n ? text + n : "";
 }
 
-const char *hudDriveLabel(const char *text) {
-    const char *label = hudTextFrom(text, 5);
-    while (*label == ':' || *label == ' ') ++label;
-    return label;
-}
-
 SceneItem *hudDockingPartner() {
     const SceneItem *ship = gWorldObjectsState.dunPlayerShip;
     if (!ship || ship->simulator != dunUpdateDocking || !ship->avatar) return nullptr;

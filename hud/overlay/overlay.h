@@ -104,10 +104,6 @@ int32_t hudMarqueeAfter(int32_t offset, int32_t width, int32_t step);
 // A script text from its n-th character on ("" when it is shorter or
 // missing).
 const char *hudTextFrom(const char *text, size_t n);
-// The drive's name in a drive text ("Mode:CRUISE" gives "CRUISE"): the text
-// from its sixth character, less the colon and spaces that a word longer
-// than "Mode" leaves in front of the name ("Modus:REISE").
-const char *hudDriveLabel(const char *text);
 // The ammunition count of the current weapon and its colour: rounds and
 // full racks of every weapon of its kind, or a charge weapon's charge;
 // false when the weapon shows none.

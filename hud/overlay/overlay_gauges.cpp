@@ -185,7 +185,7 @@ void hudDrawGauges(int ldsRowsDown, HudTakenPlaces &taken) {
     if (gPresentState.guiFullScreen && s) {
         // The drive's name without its "Mode:" and the two accelerators.
         const int slot = (s->flags & SimFlag::Lds) ? 50 : s->flightMode == 0 ? 51 : 52;
-        const char *label = hudDriveLabel(ScriptTextSlot(slot));
+        const char *label = hudTextFrom(ScriptTextSlot(slot), 5);
         if (label[0]) hudOverlayText(left + 13, bottom - 35, label);
         for (const auto &[name, dy] : {std::pair{"LOWER LDA", 23}, std::pair{"UPPER LDA", 32}}) {
             const EngComponent *c = dunFindComponentByName(ship, name);

@@ -159,7 +159,7 @@ TEST(SkyView, EveryMissionShowsItsBackdropOnTheCard) {
         if (std::string(mission) == "mission03.scr") {
             // Vessar's red galaxy in place of Kelvar's two blue ones.
             EXPECT_EQ(b.count, 2);
-            ASSERT_TRUE(Jump("Vessar", "Vessar Relay"));
+            ASSERT_TRUE(Jump("Vessar", "Vessar L5"));
             Turns(3);
             const Backdrops v = NebulaBackdrops();
             EXPECT_EQ(v.count, 1);

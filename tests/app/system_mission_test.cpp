@@ -193,7 +193,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     // for it: nothing of Kelvar is left in the list (its stations are
     // parked), the ship is the same, and the new system's routine has run.
     gWorldSharedState.dunTargetLpStar = 5;
-    gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
+    gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar L5");
     ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
     gGuiCockpitState.guiSystemJumpRequest = 1;
     for (int turn = 0; turn < 100 && gWorldSharedState.dunCurrentSystem == 1; ++turn) Turn();
@@ -204,7 +204,7 @@ TEST_F(SystemMission, DeepPatrolCrossesTwoSystems) {
     const std::multiset<std::string> after = Names();
     for (const char *body : {"Kelvar", "Tamsin", "Pell", "Orrin", "Ashfall", "Cinder", "L4", "L5"})
         EXPECT_EQ(after.count(body), 0u) << body;
-    for (const char *body : {"Vessar", "Brannock", "Sill", "Vessar Relay", "Wend"})
+    for (const char *body : {"Vessar", "Brannock", "Sill", "Vessar L5", "Wend"})
         EXPECT_EQ(after.count(body), 1u) << body;
     EXPECT_EQ(Asteroids(), 0);
     // Only what the clear spares (the cameras) keeps another system.

@@ -62,6 +62,83 @@ TEST_F(WholeGame, TheLastStandsDuellistsLeadTheirOwnWings) {
     Stop();
 }
 
+// Last Stand's second wing: a raider beaten below a third of its hull
+// breaks off, sent away by a script watch on its hull. A hit of the
+// captain's guns that destroys Kite takes its hull to nothing a quarter of
+// a second before the destroyed message would score the kill, and the
+// watch sends the wreck off first: the kill counts all the same, in English
+// and in French.
+TEST_F(WholeGame, TheCaptainsKillOfARaiderThatBreaksOffCounts) {
+    constexpr int kCorvette = 0;
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Start(8, false, "vek\\resource\\scripts\\missions\\mission04.scr", "-nobrief", language);
+        gWorldSharedState.missionClock = 7990;  // the second wing is due
+        SceneItem *kite = nullptr;
+        ASSERT_TRUE(TurnsUntil(
+            [&] {
+                kite = static_cast<SceneItem *>(GetScriptSymbolValue("Black6"));
+                return kite && (kite->flags & SceneFlag::InUse) && kite->sim;
+            },
+            50));
+        SceneItem *player = gWorldObjectsState.dunPlayerShip;
+        ASSERT_EQ(player, gWorldObjectsState.dunControlledObject);
+        // The watch tests Kite's hull every second and a half: the hit comes
+        // just before a test.
+        const CallWhenEntry *watch = nullptr;
+        for (int i = 0; i < gScriptInterpState.callWhenCount; ++i)
+            if (!std::strcmp(gScriptInterpState.callWhen[i].routineName, "Black6Broken"))
+                watch = &gScriptInterpState.callWhen[i];
+        ASSERT_NE(watch, nullptr);
+        ASSERT_TRUE(TurnsUntil([&] { return watch->phase >= 130; }, 20));
+        DamageRecord hit = {};
+        hit.damage = hit.secondTerm = 100000;
+        hit.attacker = dunHandleOf(player);
+        ASSERT_TRUE(dunPostDamageRecord(player->receiverId, kite->receiverId, 0, MsgHit, &hit));
+        ASSERT_TRUE(TurnsUntil([&] { return !(kite->flags & SceneFlag::InUse); }, 50));
+        for (int i = 0; i < 5; ++i) Turn();
+        EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][kCorvette], 1);
+        EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyPoints][kCorvette], 100);
+        exitMission();
+        Stop();
+    }
+}
+
+// A raider of Last Stand's second wing that the captain's guns beat below
+// a third of its hull breaks off: its own drive takes it out of the system
+// and out of the fight, and it is nobody's kill. Sent off as a removal, it
+// was logged as the captain's kill on the message line and scored nothing.
+TEST_F(WholeGame, ARaiderBeatenBelowAThirdJumpsOutAndIsNobodysKill) {
+    constexpr int kBlack = 3, kCorvette = 0, kDestroyed = 2;
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission04.scr", "-nobrief", 1);
+    gWorldSharedState.missionClock = 7990;  // the second wing is due
+    SceneItem *kite = nullptr;
+    ASSERT_TRUE(TurnsUntil(
+        [&] {
+            kite = static_cast<SceneItem *>(GetScriptSymbolValue("Black6"));
+            return kite && (kite->flags & SceneFlag::InUse) && kite->sim && kite->sim->shipInfo;
+        },
+        50));
+    const std::string name = kite->sim->shipInfo->name;
+    const int black = dunCountShipsOfSide(kBlack);
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    // Between two thirds and all of its hull of 220, whatever the dice.
+    DamageRecord hit = {};
+    hit.damage = 180;
+    hit.secondTerm = 100000;
+    hit.attacker = dunHandleOf(player);
+    ASSERT_TRUE(dunPostDamageRecord(player->receiverId, kite->receiverId, 0, MsgHit, &hit));
+    kite->avatar->attacker = player;  // as the round's impact remembers it
+    ASSERT_TRUE(TurnsUntil([&] { return !dunIsInSceneList(kite); }, 100));
+    EXPECT_EQ(dunCountShipsOfSide(kBlack), black - 1);
+    EXPECT_EQ(gAiState.dunWeaponTallies.tally[Tally::EnemyKills][kCorvette], 0);
+    for (int i = 0; i < gHud.missionLogCount; ++i)
+        EXPECT_FALSE(gHud.missionLog[i].kind == kDestroyed && name == gHud.missionLog[i].object)
+            << gHud.missionLog[i].text;
+    exitMission();
+    Stop();
+}
+
 // The convoy escort's wing from the cockpit's keys: the two wingmen made
 // after the player's ship are its wing, the ships of the other groups and the
 // depot made before it are not. T makes the straggler the target; W opens
@@ -465,7 +542,8 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
 // that its rating can reach 100%: the points of all its objectives, the
 // kill points of the enemies that stay to be destroyed (the raiders that
 // break off, and the drone of the patrol that breaks up by itself, earn
-// none), and the time bonus of the earliest end its script allows.
+// none), and the time bonus of the earliest end its script allows (the
+// patrol's, which its script holds back nowhere, that of its flight).
 TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     constexpr int kCorvette = 0, kDrone = 12;
     // Missions 1 to 6 in order.
@@ -475,7 +553,7 @@ TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     } kMissions[] = {
         {2, 0, 12000},  // First Blood: the wingman comes at 2:00
         {0, 0, 14000},  // Convoy Watch: the third wave at 2:20
-        {2, 0, 0},      // Deep Patrol: nothing holds it back
+        {2, 0, 17500},  // Deep Patrol: 2:55 from the first beacon (below)
         {3, 0, 0},      // Last Stand: the first wing
         {0, 0, 9000},   // Convoy Escort: the second attack at 1:30
         {0, 3, 0},      // Drone Run: the three practice drones
@@ -491,6 +569,55 @@ TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
             earned += MissionTimeBonus(gScriptMissionState.targetTime, m.earliestEnd, gScriptMissionState.timeScore);
         EXPECT_GE(earned, gScriptCareer.missionTable[mission].resultMax) << script;
     });
+}
+
+// Deep Patrol flown as its briefing says, the raider and the picket
+// destroyed by the captain's guns first: the first beacon starts the clock
+// again, the autopilot's approach (F2, then 2) flies the beacons, the star
+// map's JUMP takes the corvette to Vessar and the approach flies the
+// relay's two waypoints. The flight earns the mission's maximum and rates
+// 100%; without the picket it would not.
+TEST_F(WholeGame, DeepPatrolFlownAsBriefedRatesItsMaximum) {
+    constexpr int kF2 = 0x3C, kTwo = 0x03;
+    Start(8, false, "vek\\resource\\scripts\\missions\\mission03.scr", "-nobrief");
+    for (int i = 0; i < 5; ++i) Turn();
+    SceneItem *player = gWorldObjectsState.dunPlayerShip;
+    for (const char *name : {"Raider", "Picket"}) {
+        auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+        ASSERT_TRUE(o && o->sim) << name;
+        DamageRecord hit = {};
+        hit.damage = hit.secondTerm = 100000;
+        hit.attacker = dunHandleOf(player);
+        ASSERT_TRUE(dunPostDamageRecord(player->receiverId, o->receiverId, 0, MsgHit, &hit));
+    }
+    auto approach = [&](const char *name) {
+        auto *waypoint = static_cast<SceneItem *>(GetScriptSymbolValue(name));
+        Press(kTwo);
+        return waypoint && TurnsUntil([&] { return dunWaypointVisited(waypoint); }, 3000);
+    };
+    Press(kF2);
+    for (const char *name : {"Beacon1", "Beacon2", "Beacon3"}) ASSERT_TRUE(approach(name)) << name;
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.dunTargetLpBody != nullptr; }, 50));
+    guiSwitchToComKey();
+    Turn();
+    Turn();
+    Click("CMDGlobal");
+    Click("BtCapsule");
+    Click("CMDGlobal");
+    ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.dunCurrentSystem == 5; }, 300));
+    for (int i = 0; i < 5; ++i) Turn();
+    Press(kF2);
+    for (const char *name : {"Relay1", "Relay2"}) ASSERT_TRUE(approach(name)) << name;
+    ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState != 0; }, 200));
+    EXPECT_TRUE(gWorldSharedState.dunMissionSuccess);
+    const int32_t score = Var("SCORE"), clock = gWorldSharedState.missionClock;
+    const int32_t picket = gAiState.dunKillPoints[0];
+    ASSERT_TRUE(dunLoadPrecedence());
+    const int32_t maximum = gScriptCareer.missionTable[3].resultMax;
+    EXPECT_GE(score, maximum) << "ended at " << clock;
+    EXPECT_GT(maximum, score - picket) << "ended at " << clock;
+    exitMission();
+    Stop();
 }
 
 // Every sample mission's corvette has its schematic at the engineering

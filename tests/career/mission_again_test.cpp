@@ -50,7 +50,7 @@ TEST(MissionAgain, TheDeepPatrolFlownTwiceInOneRun) {
         // On to the second system, as the star map's JUMP takes the ship to
         // the destination the patrol sets, and a while there.
         gWorldSharedState.dunTargetLpStar = 5;
-        gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar Relay");
+        gWorldSharedState.dunTargetLpBody = dunFindBody(5, "Vessar L5");
         ASSERT_NE(gWorldSharedState.dunTargetLpBody, nullptr);
         gGuiCockpitState.guiSystemJumpRequest = 1;
         for (int i = 0; i < 300 && gWorldSharedState.dunCurrentSystem != 5; ++i) ruvotest::HeadlessTurn(2000);

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "RES/res_state.h"
 #include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
+#include "core/core_state.h"
 #include "gui/cockpit/cockpit.h"
 #include "gui/widgets/widgets_state.h"
 #include "gui_fixture.h"
@@ -235,6 +237,34 @@ TEST_P(ReadoutTest, CheckpointChooserRowsStayApartAndFollowTheMouse) {
     EXPECT_EQ(At(boxX + 3, firstBase + (lh + 1) * 3 - 3), C(159));  // chosen box
     EXPECT_EQ(At(boxX + 3, firstBase - 3), C(55));
     EXPECT_EQ(At(120, 50 + 50), C(166));  // the rule under the title
+}
+
+// The chooser's title in each language, read back through a font that
+// inks capitals alone: each 6-pixel cell of the line is inked where the
+// title has a capital letter.
+TEST_P(ReadoutTest, CheckpointChooserTitleInEachLanguage) {
+    for (int c = 0; c < 256; ++c)
+        if (!(c >= 'A' && c <= 'Z')) font.font.glyph[c] = nullptr;
+    GuiWindow *chooser = Win(guiDrawSaveList, 100, 50, 300, 120);
+    gGuiWidgetsState.guiSaveCount = 1;
+    std::snprintf(gGuiWidgetsState.guiSaveNames[0], kGuiSaveNameBytes, "start");
+    const int lh = 8, x0 = 100 + 2 * lh + 12, baseline = 50 + lh + 20;
+    const char *const titles[3] = {"Choose Starting Point", "Choix du Point de Depart", "Startpunkt"};
+    const uint16_t language = gCoreState.options.language;
+    for (int l = 0; l < 3; ++l) {
+        gCoreState.options.language = uint16_t(l);
+        guiDrawSaveList(chooser);
+        std::string want, seen;
+        for (int i = 0; i < 26; ++i) {
+            const char c = i < int(std::strlen(titles[l])) ? titles[l][i] : ' ';
+            want += c >= 'A' && c <= 'Z' ? 'X' : '.';
+            bool inked = false;
+            for (int y = baseline - 8; y <= baseline; ++y) inked = inked || At(x0 + 6 * i + 1, y) == C(255);
+            seen += inked ? 'X' : '.';
+        }
+        EXPECT_EQ(seen, want) << titles[l];
+    }
+    gCoreState.options.language = language;
 }
 
 TEST_P(ReadoutTest, ScrollBarMountsCellsAndViewsDrawInsideTheirWindows) {

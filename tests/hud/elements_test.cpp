@@ -306,15 +306,17 @@ TEST_F(HudTrail, EdgesFadeEveryThirdSampleAndFadedOnesDrop) {
     ++gCoreState.frame.dunFrameCounter;
     hudTrailSample(trail);
     EXPECT_EQ(trail->edges[0].colour, 93);
-    // The band's base is 80: an edge that comes down to it has faded out and
-    // is no longer drawn, an older one among newer ones too...
+    // The band's base is 80: an edge among newer ones that comes down to it
+    // stays there and is drawn in it...
     trail->edges[1].colour = 81;
     hudTrailSample(trail);
-    EXPECT_EQ(trail->edges[1].colour, 0);
+    EXPECT_EQ(trail->edges[1].colour, 80);
     EXPECT_EQ(trail->edges[0].colour, 92);
+    hudTrailSample(trail);
+    EXPECT_EQ(trail->edges[1].colour, 80);
     hudProjectPoints(trail);
-    EXPECT_EQ(hudDrawDefault(trail), trail->edgeCount - 1);
-    // ...faded edges at the end of the list leave it...
+    EXPECT_EQ(hudDrawDefault(trail), trail->edgeCount);
+    // ...trailing edges at the base leave the list...
     const int last = trail->edgeCount - 1;
     trail->edges[last].colour = 81;
     trail->edges[last - 1].colour = 81;

@@ -345,6 +345,51 @@ TEST_F(MsgHandlerTest, DestroyedScoringRules) {
     gWorldObjectsState.dunControlledObject = nullptr;
 }
 
+// A hit that destroys a ship posts its destroyed message a quarter of a
+// second on; a removal that comes first (a script sending off a ship whose
+// hull is gone) still scores the kill that message carries, once.
+TEST_F(MsgHandlerTest, AShipRemovedBeforeItsDestroyedMessageKeepsTheKill) {
+    enum Who { Player, Stranger };
+    struct Case {
+        const char *what;
+        bool destroyedByHit, destroyedPending;
+        Who attacker;
+        bool scored;
+    };
+    const Case cases[] = {
+        {"the player's kill", true, true, Player, true},
+        {"another ship's kill", true, true, Stranger, false},
+        {"a ship sent off before it was destroyed", false, true, Player, false},
+        {"no destroyed message waiting", true, false, Player, false},
+    };
+    SceneItem *player = Ship();
+    SceneItem *stranger = Ship();
+    gWorldObjectsState.dunControlledObject = player;
+    for (const Case &c : cases) {
+        fakes.calls.clear();
+        SceneItem *a = Ship();
+        a->avatar->scoreRecord = 42;
+        a->avatar->secondHandler = CountingDestroyed;
+        a->sim->shipInfo->damage.maximum = 220;
+        a->sim->shipInfo->damage.damage = c.destroyedByHit ? 220 : 150;
+        const uint32_t id = a->receiverId;
+        if (c.destroyedPending) {
+            DamageRecord r = {};
+            r.attacker = dunHandleOf(c.attacker == Player ? player : stranger);
+            ASSERT_TRUE(dunPostDamageRecord(a->receiverId, a->receiverId, 25, MsgDestroyed, &r));
+        }
+        Post(a, MsgRemove);
+        dunHandleMessages(a);
+        EXPECT_FALSE(a->flags & SceneFlag::InUse) << c.what;
+        EXPECT_EQ(fakes.Count("scoreKill"), c.scored ? 1 : 0) << c.what;
+        if (c.scored) {
+            EXPECT_EQ(fakes.Find("scoreKill")->a, 42) << c.what;
+        }
+        EXPECT_EQ(dunMsgPendingCount(id), 0) << c.what;
+    }
+    gWorldObjectsState.dunControlledObject = nullptr;
+}
+
 TEST_F(MsgHandlerTest, TimedDetonationWaitsNearItsGoal) {
     gDestroyedCalls = 0;
     SceneItem *mine = Obj();

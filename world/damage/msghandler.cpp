@@ -167,6 +167,19 @@ void scoreDestruction(SceneItem *item, SceneItem *attacker) {
     if (scored) dunCall(dunAi().scoreKill, score);
 }
 
+// A ship a hit destroyed is scored when its destroyed message comes, a
+// quarter of a second later. Removed before it comes (a script's break-off
+// watch sees the ship's hull gone and sends it away), it keeps the kill
+// that message carries.
+void scorePendingDestruction(SceneItem *item) {
+    if (!item->sim || (item->sim->flags & SimFlag::Dead) || !dunDestroyedByHit(item)) return;
+    MsgRecord m;
+    if (!dunMsgTakeType(item, MsgDestroyed, &m)) return;
+    DamageRecord r = {};
+    dunReadDamageRecord(&m, &r);
+    scoreDestruction(item, dunItemFromHandle(r.attacker));
+}
+
 void handleDestroyed(SceneItem *item, const MsgRecord *m) {
     DamageRecord r = {};
     dunReadDamageRecord(m, &r);
@@ -339,6 +352,7 @@ Next handle(SceneItem *item, const MsgRecord *m) {
     uint32_t word = 0;
     switch (m->header.type) {
     case MsgRemove:
+        scorePendingDestruction(item);
         dunDeleteSceneItem(item);
         dunRecordDestruction(item, nullptr);
         dunCheckSceneList();

@@ -350,6 +350,19 @@ int16_t dunMsgCountType(const SceneItem *item, uint16_t type) {
     return count;
 }
 
+bool dunMsgTakeType(const SceneItem *item, uint16_t type, MsgRecord *record) {
+    if (!item || !dunMsgIsReceiver(item->receiverId)) return false;
+    for (uint32_t pos = 0; pos < gWorldObjectsState.writePos; pos += sizeAt(pos)) {
+        if (receiverAt(pos) != item->receiverId || typeAt(pos) != type) continue;
+        record->header = dunMsgReadHeader(gWorldObjectsState.buffer + pos);
+        record->bytes = gWorldObjectsState.buffer + pos;
+        consume(pos);
+        --gWorldObjectsState.pending[item->receiverId & 0xFFFF];
+        return true;
+    }
+    return false;
+}
+
 bool dunMsgHasRoom(uint32_t length, uint32_t reserve) {
     const uint64_t wanted = uint64_t(kMsgHeaderSize) + length + reserve;
     if (wanted > kMsgBufferSize) return false;

@@ -74,6 +74,9 @@ TDP *dunMsgPayloadNode(const MsgRecord *record, uint32_t offset);
 int16_t dunMsgDelayType(SceneItem *item, uint32_t delay, uint16_t type);
 // How many records of a type wait for the object's receiver (none are changed).
 int16_t dunMsgCountType(const SceneItem *item, uint16_t type);
+// Takes the first record of a type that waits for the object's receiver,
+// due or not; false when none waits.
+bool dunMsgTakeType(const SceneItem *item, uint16_t type, MsgRecord *record);
 // True when a record of `length` payload bytes would fit with `reserve`
 // bytes still free after it, once the consumed records are compacted away.
 bool dunMsgHasRoom(uint32_t length, uint32_t reserve);
