@@ -117,10 +117,19 @@ bool OpenFullScreen(Kind kind, const char *path) {
 bool Step(Kind kind) {
     Smack *smk = gPlatformState.video.full;
     if (!smk) return false;
+    // A look-around view's film is stepped by its window while the frame is
+    // drawn, and its screen's frame shows it with the strips, title and seat
+    // buttons drawn over it: it neither clears the screen nor shows the
+    // half-drawn frame (the full-screen driver cleared the whole screen at
+    // each round of the film and showed its doubled frames over the title,
+    // and a view's first frame went out with the standing-up film still all
+    // round it). A film the main loop plays has the screen to itself. The
+    // card's two buffers keep their turns.
+    const bool mainLoop = gPlatformState.VideoPlaying != 0;
     if (gPlatformState.video.firstFrame) {
         gPlatformState.video.firstFrame = false;
         if (kind == Kind::DDraw) {
-            Clear();
+            if (mainLoop) Clear();
         } else if (!gPlatformState.video.doubled) {
             // The card shows one buffer while the game draws the other: it
             // clears, presents and begins twice, so that both are cleared.
@@ -136,13 +145,12 @@ bool Step(Kind kind) {
         SmackDoFrame(smk);
         if (smk->NewPalette) ApplyPaletteWhole();
         ShowSurface();
-        Present();
     } else {
         if (smk->NewPalette) ApplyPaletteKeepingSystem();
         SmackDoFrame(smk);
         if (gPlatformState.video.doubled) ShowDoubled();
-        Present();
     }
+    if (mainLoop || kind == Kind::Card) Present();
     // After the last frame, or when the film breaks off, the film ends.
     if (smk->FrameNum + 1 >= smk->Frames || smk->broken) {
         if (kind == Kind::Card) Present();

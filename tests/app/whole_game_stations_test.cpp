@@ -756,11 +756,22 @@ TEST_F(WholeGame, TheCaptainStandsUpWithTheArmOutAndHisViewsKeepTheirButtons) {
     Stop();
 }
 
-// The first stand-up of a mission, at each station: from the end of the
-// standing-up film on, what the player sees (the presented frame, not only
-// the drawing surface) has the view's title and its seat buttons, the same
+// The windows a test looks at in every frame the display is given, and what
+// each frame showed of them.
+std::vector<GuiWindow *> gLookedAt;
+std::vector<std::vector<std::vector<uint16_t>>> gPresented;
+void (*gPresent)(DisplayMode *) = nullptr;
+
+// The first stand-up of a mission, at each station, with each display
+// driver's film player: from the end of the standing-up film on, every frame
+// the player sees (each one presented, not only the drawing surface and not
+// only the last of a turn) has the view's title and its seat buttons, the same
 // frame after frame while the view's film comes round (a film over them, or
-// a clear, would change them).
+// a clear, would change them). The film players showed each frame of the
+// view's film as it was drawn, before the strips were drawn over it again:
+// the full-screen driver's doubled from the top left over the title, on a
+// screen it cleared at each round of the film; the window driver's, at the
+// view's first frame, with the standing-up film still all round it.
 TEST_F(WholeGame, TheFirstStandUpOfAMissionShowsItsTitleAndSeatButtons) {
     const struct {
         int key;
@@ -769,44 +780,63 @@ TEST_F(WholeGame, TheFirstStandUpOfAMissionShowsItsTitleAndSeatButtons) {
                 {0x3C, "NAV", "NAVQuit", "NAVStand"},
                 {0x3D, "WEP", "WEPQuit", "WEPStand"},
                 {0x3E, "ENG", "ENGQuit", "ENGStand"}};
-    for (const auto &r : rows) {
-        SCOPED_TRACE(r.station);
-        Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
-        ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
-        Key(0x01);
-        ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
-        ASSERT_TRUE(TurnsUntil(
-            [] {
-                return gWorldSharedState.missionClock > 850 && !gPresentState.cinematicView &&
-                       !gPresentState.guiFullScreen;
-            },
-            1000));
-        Key(r.key);
-        ASSERT_TRUE(Settled(r.station));
-        ClickOnScreen(r.quit);
-        ASSERT_TRUE(Settled(r.stand));
-        std::vector<GuiWindow *> windows;
-        for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next)
-            if (w->draw == guiDrawButton || w->draw == guiDrawString) windows.push_back(w);
-        ASSERT_EQ(windows.size(), 3u);
-        std::vector<std::vector<uint16_t>> first;
-        for (int turn = 0; turn < 15; ++turn) {
-            Turn();
-            ASSERT_EQ(Screen(), r.stand);
-            for (size_t i = 0; i < windows.size(); ++i) {
-                const std::vector<uint16_t> px = Shown(windows[i]);
-                if (turn == 0) {
-                    EXPECT_GE(std::count_if(px.begin(), px.end(), [](uint16_t p) { return p != 0; }), 40) << i;
-                    first.push_back(px);
-                } else {
-                    EXPECT_EQ(px, first[i]) << "window " << i << " turn " << turn;
-                }
+    for (const bool fullScreen : {true, false}) {
+        for (const auto &r : rows) {
+            SCOPED_TRACE(std::string(r.station) + (fullScreen ? " full screen" : " window"));
+            if (fullScreen) ASSERT_TRUE(SelectFullScreenDriver());
+            else SelectWindowDriver();
+            Start(8, false, "vek\\resource\\scripts\\missions\\mission01.scr");
+            ASSERT_TRUE(TurnsUntil([] { return gScriptInterpState.briefingOpen != 0; }, 50));
+            Key(0x01);
+            ScriptSetSymbolInt(FindScriptSymbol("Hailed"), 1);
+            ASSERT_TRUE(TurnsUntil(
+                [] {
+                    return gWorldSharedState.missionClock > 850 && !gPresentState.cinematicView &&
+                           !gPresentState.guiFullScreen;
+                },
+                1000));
+            Key(r.key);
+            ASSERT_TRUE(Settled(r.station));
+            ClickOnScreen(r.quit);
+            ASSERT_TRUE(Settled(r.stand));
+            gLookedAt.clear();
+            for (GuiWindow *w = gGuiSharedState.guiScreen->windows; w; w = w->next)
+                if (w->draw == guiDrawButton || w->draw == guiDrawString) gLookedAt.push_back(w);
+            ASSERT_EQ(gLookedAt.size(), 3u);
+            // Their places on the screen, as the first frame of the view lays
+            // them out.
+            for (GuiWindow *w : gLookedAt) guiWindowRect(w, nullptr, nullptr);
+            gPresented.clear();
+            gPresent = gPlatformState.TheDisplayMode.present;
+            gPlatformState.TheDisplayMode.present = [](DisplayMode *mode) {
+                gPresent(mode);
+                std::vector<std::vector<uint16_t>> shown;
+                for (const GuiWindow *w : gLookedAt) shown.push_back(Shown(w));
+                gPresented.push_back(shown);
+            };
+            // Two rounds of the view's film.
+            bool stood = true;
+            for (int turn = 0; turn < 20; ++turn) {
+                Turn();
+                stood = stood && Screen() == r.stand;
             }
+            gPlatformState.TheDisplayMode.present = gPresent;
+            ASSERT_TRUE(stood);
+            ASSERT_GE(gPresented.size(), 20u);
+            // The last frame shows them (text on its ground); every frame
+            // before it showed the same.
+            const std::vector<std::vector<uint16_t>> &last = gPresented.back();
+            for (size_t i = 0; i < last.size(); ++i)
+                EXPECT_GE(std::count_if(last[i].begin(), last[i].end(), [](uint16_t p) { return p != 0; }), 40) << i;
+            int without = 0;
+            for (const auto &shown : gPresented) without += shown != last;
+            EXPECT_EQ(without, 0) << "frames of " << gPresented.size() << " without them";
+            Snapshot((std::string("first_stand_up_") + r.stand).c_str());
+            exitMission();
+            Stop();
         }
-        Snapshot((std::string("first_stand_up_") + r.stand).c_str());
-        exitMission();
-        Stop();
     }
+    ASSERT_TRUE(SelectFullScreenDriver());
 }
 
 }  // namespace
