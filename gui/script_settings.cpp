@@ -22,11 +22,12 @@ namespace {
 
 // The tables these fill: keys by scan code and modifier, joystick roles and
 // axes, and the help notes, which are texts of the text table.
-constexpr ScriptRange kKey{"key", 0, kBindKeys - 1}, kModifier{"modifier", 0, kBindModifiers - 1};
-constexpr ScriptRange kRole{"role", 0, kJoyRoles - 1}, kAxis{"axis", 0, JOY_AXIS_COUNT - 1};
-constexpr ScriptRange kHelpNote{"help note", -1, kGuiHelpTexts - 1};
-// A command is kept in the binding table's 16-bit cells.
-constexpr ScriptRange kCommand{"command", 0, 65535};
+constexpr ScriptRange kKey{"key", 0, kBindKeys - 1, "the binding table's scan codes"};
+constexpr ScriptRange kModifier{"modifier", 0, kBindModifiers - 1, "none, left Shift or left Ctrl"};
+constexpr ScriptRange kRole{"role", 0, kJoyRoles - 1, "the joystick's roles"};
+constexpr ScriptRange kAxis{"axis", 0, JOY_AXIS_COUNT - 1, "the joystick's axes"};
+constexpr ScriptRange kHelpNote{"help note", -1, kGuiHelpTexts - 1, "none or a text slot"};
+constexpr ScriptRange kCommand{"command", 0, 65535, "the binding table's 16-bit cells"};
 
 void CancelResAdj(ScriptRun &) { gGuiWidgetsState.guiCentreMode = 1; }
 

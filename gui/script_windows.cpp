@@ -40,9 +40,10 @@ constexpr uint32_t kStyleFirst = Sc::BarVert, kStyleLast = Sc::Numeric;
 // A window's place and sides are 16-bit, its colour a 16-bit pixel: a
 // statement given one past them makes no window (its name keeps what it
 // had, as for a film that does not start).
-constexpr ScriptRange kX{"x", -32768, 32767}, kY{"y", -32768, 32767};
-constexpr ScriptRange kWidth{"width", -32768, 32767}, kHeight{"height", -32768, 32767};
-constexpr ScriptRange kColour{"colour", 0, 65535};
+constexpr const char *kWindowField = "a window's 16-bit field";
+constexpr ScriptRange kX{"x", -32768, 32767, kWindowField}, kY{"y", -32768, 32767, kWindowField};
+constexpr ScriptRange kWidth{"width", -32768, 32767, kWindowField}, kHeight{"height", -32768, 32767, kWindowField};
+constexpr ScriptRange kColour{"colour", 0, 65535, "a 16-bit pixel"};
 
 int16_t Coord(ScriptRun &run, const ScriptRange &range) { return int16_t(CheckedInteger(run, range)); }
 int16_t OptionalCoord(ScriptRun &run, const ScriptRange &range) { return int16_t(OptionalCheckedInteger(run, range)); }
