@@ -67,8 +67,9 @@ void CloseVideo() {
 }
 
 // The step back: to the start of a section (0 below 0); one never
-// recorded, or out of the table, starts the briefing again.
-void JumpToSection(ScriptRun &run, int32_t section) {
+// recorded, or out of the table, starts the briefing again. Counted wide:
+// two back from the least 32-bit section is no 32-bit number.
+void JumpToSection(ScriptRun &run, int64_t section) {
     gScriptBriefingState.briefingPauseTimer = 0;
     gScriptBriefingState.briefingBack = 0;
     if (section < 0) section = 0;
@@ -123,8 +124,7 @@ void StSection(ScriptRun &run) {
         CloseVideo();
     }
     gScriptBriefingState.briefingSkip = 0;
-    // Two sections back, the first below 2.
-    if (gScriptBriefingState.briefingBack) JumpToSection(run, n >= 2 ? n - 2 : 0);
+    if (gScriptBriefingState.briefingBack) JumpToSection(run, int64_t(n) - 2);
 }
 
 void StVideo(ScriptRun &run) {
@@ -194,8 +194,7 @@ void StEnd(ScriptRun &run) {
     CloseVideo();
     gScriptBriefingState.briefingSkip = 0;
     if (gScriptBriefingState.briefingBack) {
-        const int32_t section = gScriptBriefingState.briefingSection;
-        JumpToSection(run, section >= 1 ? section - 1 : 0);
+        JumpToSection(run, int64_t(gScriptBriefingState.briefingSection) - 1);
         return;
     }
     gScriptInterpState.briefingOpen = 0;
