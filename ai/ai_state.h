@@ -69,7 +69,7 @@ struct AiState {
     SceneItem *dunSelectedTarget = nullptr;
     // The player's navigation target: the copy the controlled object's
     // target is set from.
-    SceneItem *dunNavigationTarget = nullptr;
+    SceneItem *dunNavTarget = nullptr;
     uint8_t dunDetectInfinite = 0;
     // The cockpit's seven contact rows, installed by the screens.
     const ContactRowHooks *dunContactRowHooks = nullptr;

@@ -119,7 +119,7 @@ void BM_HudPass(benchmark::State &state) {
         c.range = float(z);
     }
     gAiState.dunCurrentContact = &gAiState.dunContacts[0];
-    gAiState.dunNavigationTarget = player->sim->goal = gAiState.dunContacts[0].object;
+    gAiState.dunNavTarget = player->sim->goal = gAiState.dunContacts[0].object;
 
     // Labels in a font of solid 5 x 7 glyphs with an advance of 6, about the
     // size of the game's own.

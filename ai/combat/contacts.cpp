@@ -315,7 +315,7 @@ void dunInitContacts() {
     gAiState.dunContactsRefreshed = 0;
     gAiState.dunCurrentContact = gAiState.dunLastCurrentContact = nullptr;
     // The player's targets were the mission's objects.
-    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = nullptr;
+    gAiState.dunSelectedTarget = gAiState.dunNavTarget = nullptr;
     gAiState.dunContactWindowTop = gAiState.dunContactCurrentIndex = 0;
     gAiState.dunContactsInMode = gAiState.dunContactTotal = gAiState.dunThreatCount = 0;
     dunClearSubTarget();
@@ -393,7 +393,7 @@ void dunRemoveContact(SceneItem *item) {
     // player's choices let it go. The controlled object's goal and target
     // are the world's to let go.
     if (gAiState.dunSelectedTarget == item) gAiState.dunSelectedTarget = nullptr;
-    if (gAiState.dunNavigationTarget == item) gAiState.dunNavigationTarget = nullptr;
+    if (gAiState.dunNavTarget == item) gAiState.dunNavTarget = nullptr;
     DropEntries(item);
 }
 
@@ -498,7 +498,7 @@ void dunContactFilterChanged() {
 
 void dunSelectWaypointTarget(SceneItem *item) {
     dunSelectTarget(item);
-    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = item;
+    gAiState.dunSelectedTarget = gAiState.dunNavTarget = item;
     // The approach flies the chain: it follows the controlled object's
     // target from one waypoint to the next.
     if (gWorldObjectsState.dunControlledObject && gWorldObjectsState.dunControlledObject->sim)

@@ -116,9 +116,9 @@ void dunSetWeaponTarget(SceneItem *object) {
 void dunSetShipTarget() {
     SceneItem *own = gWorldObjectsState.dunControlledObject;
     if (!own || !own->sim) return;
-    gAiState.dunNavigationTarget = gAiState.dunSelectedTarget;
+    gAiState.dunNavTarget = gAiState.dunSelectedTarget;
     own->sim->goal = gAiState.dunSelectedTarget;
-    own->sim->target = gAiState.dunNavigationTarget;
+    own->sim->target = gAiState.dunNavTarget;
 }
 
 uint32_t dunPickClassMask(uint32_t mode, bool any) {

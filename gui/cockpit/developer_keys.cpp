@@ -51,10 +51,10 @@ void Message(const char *format, const char *name) {
 }
 
 void CheatDock() {
-    SceneItem *partner = gAiState.dunNavigationTarget;
+    SceneItem *partner = gAiState.dunNavTarget;
     if (!partner) {
         partner = dunCurrentContactObject();
-        if (partner) gAiState.dunNavigationTarget = partner;
+        if (partner) gAiState.dunNavTarget = partner;
     }
     SceneItem *player = gWorldObjectsState.dunPlayerShip;
     if (!partner || !player) return;

@@ -292,7 +292,7 @@ void guiKeySetTarget(SceneItem *object) {
     dunSetWeaponTarget(object);
     Sim *s = guiKeyControlledSim();
     if (!s || (s->flags & SimFlag::Autopilot)) return;
-    gAiState.dunNavigationTarget = object;
+    gAiState.dunNavTarget = object;
     s->target = object;
 }
 

@@ -137,7 +137,7 @@ bool StartProgram(int program) {
         SceneItem *contact = dunCurrentContactObject();
         if (!contact) return false;
         s->autopilotTarget = s->target = contact;
-        gAiState.dunNavigationTarget = gGuiCockpitState.guiNavProgramTarget = contact;
+        gAiState.dunNavTarget = gGuiCockpitState.guiNavProgramTarget = contact;
     }
     void (*routine)(SceneItem *) = InLds(s) ? row.lds : row.normal;
     if (!routine) return false;
@@ -302,7 +302,7 @@ void guiNavTakeChosenTarget() {
     SceneItem *chosen = dunCurrentContactObject();
     if (!s || !chosen) return;
     s->autopilotTarget = s->target = chosen;
-    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = chosen;
+    gAiState.dunSelectedTarget = gAiState.dunNavTarget = chosen;
     dunSelectTarget(chosen);
 }
 

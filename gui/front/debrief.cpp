@@ -29,6 +29,9 @@ namespace {
 
 constexpr size_t kDebriefBytes = 2499;
 constexpr int kBonusMission = 90;
+// How long the debriefing's text stays up once its speech is over, in
+// centiseconds.
+constexpr int32_t kDebriefHoldAfterSpeech = 100;
 
 const char *LanguagePrefix() {
     return gCoreState.options.language == 1 ? "frn_" : gCoreState.options.language == 2 ? "ger_" : nullptr;
@@ -159,7 +162,7 @@ void frontShowDebrief(int missionIndex, int outcome) {
         guiPostFeedText(text, 0);
         dunFree(text);
         const int32_t spoken = PlaySpokenDebrief(mission->missionNumber, outcome);
-        if (spoken > 0) gGuiFrontState.debriefHoldTime = spoken + 100;
+        if (spoken > 0) gGuiFrontState.debriefHoldTime = spoken + kDebriefHoldAfterSpeech;
         return;
     }
     dunFree(text);

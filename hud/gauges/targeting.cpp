@@ -165,7 +165,7 @@ void DrawContact(const Contact &c) {
         hudCornerBox(box, corner, corner, colour - 2);
     }
     const int mx = (box[0] + box[2]) / 2, my = (box[1] + box[3]) / 2;
-    if (o == gAiState.dunNavigationTarget) {
+    if (o == gAiState.dunNavTarget) {
         hudLine(mx, box[1], mx, box[1] + 3, colour);
         hudLine(mx, box[3], mx, box[3] - 3, colour);
         hudLine(box[0], my, box[0] + 3, my, colour);
@@ -206,8 +206,7 @@ void DrawContact(const Contact &c) {
     }
     // h. Range and hull.
     const float range = RangeValue(c);
-    const bool target =
-        o->sim->shipInfo && (o == dunPlayerWeaponTarget() || o == gAiState.dunNavigationTarget || selected);
+    const bool target = o->sim->shipInfo && (o == dunPlayerWeaponTarget() || o == gAiState.dunNavTarget || selected);
     if (target || range < 50) {
         char text[32];
         if (range >= 1000) {

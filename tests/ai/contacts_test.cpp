@@ -238,7 +238,7 @@ TEST_F(Contacts, TheSelectionLostStaysAndGoneIsDropped) {
         } else {
             dunSetWeaponTarget(foe);
         }
-        if (c.navigation) own->sim->target = gAiState.dunNavigationTarget = foe;
+        if (c.navigation) own->sim->target = gAiState.dunNavTarget = foe;
         ASSERT_EQ(gAiState.dunSelectedTarget, foe) << c.way;
         ASSERT_EQ(dunPlayerWeaponTarget(), foe) << c.way;
         dunRemoveContact(other);
@@ -247,7 +247,7 @@ TEST_F(Contacts, TheSelectionLostStaysAndGoneIsDropped) {
             dunDeleteSceneItem(foe);
             EXPECT_EQ(gAiState.dunSelectedTarget, nullptr) << c.way;
             EXPECT_EQ(dunPlayerWeaponTarget(), nullptr) << c.way;
-            EXPECT_EQ(gAiState.dunNavigationTarget, nullptr) << c.way;
+            EXPECT_EQ(gAiState.dunNavTarget, nullptr) << c.way;
             EXPECT_EQ(own->sim->target, nullptr) << c.way;
         } else {
             foe->sim->position.z = 9e8;
@@ -257,17 +257,17 @@ TEST_F(Contacts, TheSelectionLostStaysAndGoneIsDropped) {
             EXPECT_EQ(gAiState.dunSelectedTarget, foe) << c.way;
             EXPECT_EQ(dunPlayerWeaponTarget(), c.navigation ? nullptr : foe) << c.way;
             EXPECT_EQ(own->sim->target, nullptr) << c.way;
-            EXPECT_EQ(gAiState.dunNavigationTarget, c.navigation ? foe : nullptr) << c.way;
+            EXPECT_EQ(gAiState.dunNavTarget, c.navigation ? foe : nullptr) << c.way;
             dunDeleteSceneItem(foe);
         }
         dunDeleteSceneItem(other);
-        own->sim->target = own->sim->goal = gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = nullptr;
+        own->sim->target = own->sim->goal = gAiState.dunSelectedTarget = gAiState.dunNavTarget = nullptr;
     }
     WorldSetAiHooks(nullptr);
-    gAiState.dunSelectedTarget = gAiState.dunNavigationTarget = own;
+    gAiState.dunSelectedTarget = gAiState.dunNavTarget = own;
     dunInitContacts();
     EXPECT_EQ(gAiState.dunSelectedTarget, nullptr);
-    EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
+    EXPECT_EQ(gAiState.dunNavTarget, nullptr);
 }
 
 // A ship a hit destroyed stays in the scene until its destroyed message

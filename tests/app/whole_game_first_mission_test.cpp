@@ -608,7 +608,7 @@ TEST_F(FirstMission, TheRaiderDestroyedLeavesNoTargetAndTheStationCurrent) {
     for (int i = 0; i < 20; ++i) Turn();
     EXPECT_EQ(dunPlayerWeaponTarget(), nullptr);
     EXPECT_EQ(gAiState.dunSelectedTarget, nullptr);
-    EXPECT_EQ(gAiState.dunNavigationTarget, nullptr);
+    EXPECT_EQ(gAiState.dunNavTarget, nullptr);
     EXPECT_EQ(player->sim->target, nullptr);
     EXPECT_EQ(player->sim->autopilotTarget, nullptr);
     EXPECT_FALSE(player->sim->flags & SimFlag::Autopilot);

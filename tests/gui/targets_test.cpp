@@ -195,7 +195,7 @@ TEST_F(PlayerTargets, EachWriterLeavesTheSelectionAndTheGoalAsTheyShouldBe) {
         {"weapon target lost to range",
          [](PlayerTargets &t) {
              dunSetWeaponTarget(t.l);
-             t.player->sim->target = gAiState.dunNavigationTarget = t.s;
+             t.player->sim->target = gAiState.dunNavTarget = t.s;
              t.Lose(t.l);
          },
          L, L, S, S, None},
@@ -237,7 +237,7 @@ TEST_F(PlayerTargets, EachWriterLeavesTheSelectionAndTheGoalAsTheyShouldBe) {
         EXPECT_EQ(gAiState.dunSelectedTarget, Of(r.selected)) << r.what;
         EXPECT_EQ(player->sim->goal, Of(r.goal)) << r.what;
         EXPECT_EQ(player->sim->target, Of(r.target)) << r.what;
-        EXPECT_EQ(gAiState.dunNavigationTarget, Of(r.navigation)) << r.what;
+        EXPECT_EQ(gAiState.dunNavTarget, Of(r.navigation)) << r.what;
         EXPECT_EQ(player->sim->autopilotTarget, Of(r.autopilot)) << r.what;
     }
 }

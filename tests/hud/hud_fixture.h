@@ -84,7 +84,7 @@ protected:
         for (BitmapFont *&f : gGuiSharedState.feed.fonts) f = nullptr;
         gAiState.dunTargetingMode = 0;
         gAiState.dunTargetSelected = 0;
-        gAiState.dunNavigationTarget = nullptr;
+        gAiState.dunNavTarget = nullptr;
         gAiState.dunCurrentSubTarget = nullptr;
         std::memset(gAiState.dunPowerShares, 0, sizeof gAiState.dunPowerShares);
         gPresentState.HudViewRect = {0, 0, 639, 479};
