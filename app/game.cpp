@@ -480,7 +480,7 @@ int gameInit() {
         gCoreState.loading = 0;
         if (!gCoreState.options.optForceFull && !gGuiCockpitState.panelOpen) {
             if (gPlatformState.TheDisplayMode.width == 640 && gPlatformState.TheDisplayMode.height == 480)
-                CALL(PlayVideo, "vek\\resource\\video\\cmdsit.smk");
+                if (CALL(PlayVideo, "vek\\resource\\video\\cmdsit.smk")) gPlatformState.VideoPlaying = 1;
             CALL(guiSetScreen, "COM");
             gWorldSharedState.StationId = Station::Com;
         }
@@ -646,7 +646,7 @@ void launchFileByExtension(const char *path) {
         CALL(dunRefreshModelCollision, gWorldObjectsState.dunPlayerShip, model);
         if (gWorldObjectsState.dunPlayerShip->sim) gWorldObjectsState.dunPlayerShip->sim->flags |= 0x20;
     } else if (SameName(ext, "SMK")) {
-        CALL(PlayVideo, path);
+        if (CALL(PlayVideo, path)) gPlatformState.VideoPlaying = 1;
     } else if (SameName(ext, "SCR")) {
         CALL(dunResetWorld);
         CALL(dunInitContacts);

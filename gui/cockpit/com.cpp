@@ -194,9 +194,9 @@ void guiOpenRemoteLink() {
     if (gGuiWidgetsState.guiComArmOpen) dunClearDialogue();
     guiCloseComArmVideos();
     // On the command station the link's film plays over the station as it
-    // stands, its 3D area cleared; without the film the remote view is
-    // shown at once.
-    if (gWorldSharedState.StationId == Station::Com && PlayVideo(kRemoteLinkFilm)) {
+    // stands, its 3D area cleared, and the main loop plays it to its end;
+    // without the film the remote view is shown at once.
+    if (gWorldSharedState.StationId == Station::Com && guiPlayCockpitFilm(kRemoteLinkFilm)) {
         DisplayPresent(&gPlatformState.TheDisplayMode);
         if (Surface *s = guiScreen()) {
             const int W = s->width, H = s->height;

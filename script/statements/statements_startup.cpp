@@ -222,6 +222,9 @@ void PlayVideo(ScriptRun &run) {
     const bool inside = ScriptGamePath(run, MakeVideoPath(name), path, sizeof path);
     SoundPauseAll();
     if (inside && ::PlayVideo(name)) {
+        // The main loop plays the film while this is set; the script goes
+        // on after it.
+        gPlatformState.VideoPlaying = 1;
         if (gScriptMissionState.missionShellHooks.filmLeadIn)
             gScriptMissionState.missionShellHooks.filmLeadIn(kFilmLeadIn);
         gScriptInterpState.scriptRunStatus = ScriptStatus::Yield;

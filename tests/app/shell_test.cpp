@@ -299,6 +299,15 @@ TEST_F(Shell, LaunchFileByExtension) {
             EXPECT_TRUE(calls.calls.empty()) << c.path;
         }
     }
+    // A dropped film that starts plays through the main loop; one that
+    // cannot start leaves the game as it was.
+    for (long started : {1L, 0L}) {
+        gPlatformState.VideoPlaying = 0;
+        calls.results["PlayVideo"] = started;
+        launchFileByExtension("intro.smk");
+        EXPECT_EQ(gPlatformState.VideoPlaying, started) << started;
+    }
+    gPlatformState.VideoPlaying = 0;
 }
 
 // The cockpit's state goes before the resources its schematic points into.

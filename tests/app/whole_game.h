@@ -71,9 +71,19 @@ protected:
     }
     // The shell's start: a front-end start in English at the given depth
     // ("nosysbuf" when the full-screen driver is to flip two buffers), or a
-    // mission's script named on the command line.
+    // mission's script named on the command line, its opening film (at
+    // 640 x 480) played through.
     static void Start(int depth = 8, bool noSysBuf = false, const char *mission = nullptr,
                       const char *commandLine = nullptr, int language = 0) {
+        Launch(depth, noSysBuf, mission, commandLine, language);
+        if (mission && gRunning) {
+            ASSERT_TRUE(ruvotest::PlayFilmThrough());
+        }
+    }
+    // The same start, up to the first idle turn: a command-line mission's
+    // film is still to play.
+    static void Launch(int depth = 8, bool noSysBuf = false, const char *mission = nullptr,
+                       const char *commandLine = nullptr, int language = 0) {
         ResetOptions();
         if (noSysBuf) gCoreState.options.optSysBuf = 0;
         ResetGameState();

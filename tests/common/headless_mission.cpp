@@ -65,8 +65,14 @@ bool StartHeadlessMission(const char *script, int depth, int64_t seed) {
         dunSeedRand15(uint32_t(seed));
     }
     if (StartHeadlessGame() != 1) return false;
+    PlayFilmThrough();
     if (seed >= 0) dunSeedRand15(uint32_t(seed));
     return true;
+}
+
+bool PlayFilmThrough() {
+    for (int i = 0; i < 2000 && gPlatformState.VideoPlaying; ++i) HeadlessTurn();
+    return !gPlatformState.VideoPlaying;
 }
 
 void StopHeadlessMission() {

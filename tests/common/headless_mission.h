@@ -21,9 +21,14 @@ void UseHeadlessClocks();
 int StartHeadlessGame(void (*hooks)() = nullptr);
 
 // A mission's script (its path in the data tree, backslashed) started from
-// the command line without the front end, at 8 or 16 bits ("-16"); dunRand15
-// then seeded when seed is not negative. True when the game started.
+// the command line without the front end, at 8 or 16 bits ("-16"), its
+// opening film (at 640 x 480) played through; dunRand15 then seeded when
+// seed is not negative. True when the game started.
 bool StartHeadlessMission(const char *script, int depth = 8, int64_t seed = -1);
+
+// The main loop's turns while a full-screen film plays; false when it
+// still plays after 2000 of them.
+bool PlayFilmThrough();
 
 // The mission's end and the game's.
 void StopHeadlessMission();

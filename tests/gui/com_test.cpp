@@ -456,6 +456,8 @@ TEST_F(ComStation, TheRemoteLinksFilmPlaysOnTheCommandStationOnly) {
         if (c.film) {
             EXPECT_NE(std::strstr(VideoLastName(), "remlink.smk"), nullptr);
         }
+        // The main loop plays it while the flag stands.
+        EXPECT_EQ(gPlatformState.VideoPlaying != 0, c.film) << c.station;
         EXPECT_EQ(at(100, 100), 0) << "the 3D area is cleared, station " << c.station;
         EXPECT_EQ(at(600, 400) == 0, !c.film) << "the panels, station " << c.station;
         EXPECT_EQ(gPresentState.guiFullScreen, 1);
