@@ -242,4 +242,70 @@ TEST_F(PlayerTargets, EachWriterLeavesTheSelectionAndTheGoalAsTheyShouldBe) {
     }
 }
 
+// The navigation program the world restarts, through the cockpit's hook.
+int gNavRestarts, gNavProgram;
+
+// A removal forgets its object as a destruction does: the controlled
+// ship's goal is cleared and a new one picked through the player's filter
+// (the ship ahead, under the sight), and a target the ship flies at on its
+// drive is cleared with the drive's program started again.
+TEST_F(PlayerTargets, ARemovalForgetsItsObjectAsADestructionDoes) {
+    struct Row {
+        const char *what;
+        bool lds;     // S the target of the drive's program, else the goal
+        bool remove;  // a removal, else a destroying hit
+    } const rows[] = {
+        {"the goal destroyed by a hit", false, false},
+        {"the goal removed", false, true},
+        {"the drive's target destroyed by a hit", true, false},
+        {"the drive's target removed", true, true},
+    };
+    static const WorldGuiHooks kGui = {.navStartProgram = [](int a, int) {
+        ++gNavRestarts;
+        gNavProgram = a;
+    }};
+    for (const Row &r : rows) {
+        TearDown();
+        SetUp();
+        WorldSetGuiHooks(&kGui);
+        gNavRestarts = gNavProgram = 0;
+        SceneItem *ahead = Ship(0, 0, 3e5, 3);
+        s->sim->shipInfo->damage.maximum = 900;
+        dunSetMessageHandler(s, dunHandleMessages);
+        dunSetMessageHandler(player, dunHandleMessages);
+        Refresh();
+        Refresh();
+        Sim *p = player->sim;
+        if (r.lds) {
+            dunSetWeaponTarget(l);
+            p->flags |= SimFlag::Lds;
+            p->target = s;
+        } else {
+            dunSetWeaponTarget(s);
+        }
+        if (r.remove) {
+            ASSERT_TRUE(dunMsgPost(s->receiverId, s->receiverId, 0, MsgRemove, 0, nullptr));
+        } else {
+            DamageRecord hit = {};
+            hit.damage = hit.secondTerm = 1000000;
+            hit.attacker = dunHandleOf(player);
+            ASSERT_TRUE(dunPostDamageRecord(player->receiverId, s->receiverId, 0, MsgHit, &hit));
+        }
+        dunHandleMessages(s);
+        EXPECT_NE(p->target, s) << r.what;
+        EXPECT_NE(p->goal, s) << r.what;
+        EXPECT_NE(gAiState.dunSelectedTarget, s) << r.what;
+        if (r.lds) {
+            EXPECT_EQ(gNavRestarts, 1) << r.what;
+            EXPECT_EQ(gNavProgram, 4) << r.what;
+            EXPECT_EQ(p->goal, l) << r.what;
+        } else {
+            EXPECT_EQ(gNavRestarts, 0) << r.what;
+            EXPECT_EQ(p->goal, ahead) << r.what << ": the new pick";
+            EXPECT_EQ(gAiState.dunSelectedTarget, ahead) << r.what;
+        }
+        WorldSetGuiHooks(nullptr);
+    }
+}
+
 }  // namespace

@@ -353,7 +353,7 @@ Next handle(SceneItem *item, const MsgRecord *m) {
     switch (m->header.type) {
     case MsgRemove:
         scorePendingDestruction(item);
-        dunDeleteSceneItem(item);
+        dunDeleteRemovedSceneItem(item);
         dunRecordDestruction(item, nullptr);
         dunCheckSceneList();
         return Next::Stop;

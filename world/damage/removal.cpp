@@ -23,7 +23,11 @@
 #include "world/shared_state.h"
 #include "world/universe/belts.h"
 
-SceneItem *dunDeleteSceneItem(SceneItem *item) {
+namespace {
+
+// `letGo`: the controlled object drops its pointers to the object here; a
+// removal leaves them to the destruction it records next.
+SceneItem *deleteSceneItem(SceneItem *item, bool letGo) {
     dunSceneListHead();
     if (!item) return nullptr;
     if (gWorldObjectsState.dunCurrentItem == item)
@@ -54,7 +58,7 @@ SceneItem *dunDeleteSceneItem(SceneItem *item) {
     dunCall(dunAi().removeContact, item);
     // The controlled object lets the object go with the player's choices:
     // its record may be given to the next object made.
-    if (SceneItem *c = gWorldObjectsState.dunControlledObject; c && c->sim) {
+    if (SceneItem *c = gWorldObjectsState.dunControlledObject; letGo && c && c->sim) {
         Sim *s = c->sim;
         if (s->goal == item) s->goal = nullptr;
         if (s->target == item) s->target = nullptr;
@@ -106,6 +110,12 @@ SceneItem *dunDeleteSceneItem(SceneItem *item) {
     }
     return item;
 }
+
+}  // namespace
+
+SceneItem *dunDeleteSceneItem(SceneItem *item) { return deleteSceneItem(item, true); }
+
+SceneItem *dunDeleteRemovedSceneItem(SceneItem *item) { return deleteSceneItem(item, false); }
 
 SceneItem *dunCreatePlayerWreck(SceneItem *ship) {
     // The script names the model's resource; the resource manager has its data.
