@@ -112,18 +112,16 @@ void hudTrailSample(HUD *hud) {
         hud->values[0] -= interval;
         if (speed >= 5000) Sample(hud, o, hudContactColour(c->side));
     }
-    // Edges fade every third sample, on the frames until the next one, seen
-    // or not. Read as the edge cursor being a multiple of 9 this never came
-    // (the first sample adds one edge and each later one three, so the
-    // cursor stays one past a multiple of 3), and only while its contact was
-    // drawn: a trail stood unfaded in the view until its ring wrapped, and
-    // for good behind a contact out of sight. The point cursor moves two a
-    // sample from 0.
+    // The edges fade on the frames the contact is drawn in while the edge
+    // cursor stands at a multiple of 9. The first sample adds one edge and
+    // each later one three, so that comes only once the ring has wrapped
+    // (some 117 samples in): a new trail stays bright until then.
     //
     // An edge that has come down to its band's base stays drawn in it until
     // it is among the trailing ones; an edge cleared when its points were
     // taken again has colour 0 and is neither darkened nor drawn.
-    if (hud->ring[0] % 6 == 0) {
+    int16_t box[4];
+    if (hud->ring[1] % 9 == 0 && hudRenderedBox(o, box)) {
         for (int k = 0; k < hud->edgeCount; ++k)
             if (hud->edges[k].colour) hud->edges[k].colour = uint8_t(hudBandDarker(hud->edges[k].colour, 1));
         while (hud->edgeCount > 0 &&

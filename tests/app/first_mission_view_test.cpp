@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,10 +164,11 @@ TEST(ExplosionView, TheDestructionShowsNearAndAt3Km) {
 namespace {
 
 // The trails of the first mission: after the scripted cut on the raider, a
-// minute of flight leaves no trail longer than a few seconds' samples (the
-// trails fade as they are laid; they stood unfaded in the view until their
-// ring of edges wrapped).
-TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
+// minute of flight. A trail stays bright while its ring of edges fills (its
+// edge cursor stands at no multiple of 9 before the ring has wrapped, some
+// 39 seconds of samples), and fades from then on on the frames its ship is
+// drawn in (here held ahead of the captain's ship once the ring has wrapped).
+TEST(FirstMissionView, TrailsStayBrightUntilTheirRingWrapsThenFade) {
     ruvotest::SampleRoot root;
     ruvotest::FreshStart(nullptr, 0);
     gCoreState.options.optNoBrief = 0xFF;
@@ -173,22 +176,44 @@ TEST(FirstMissionView, TrailsFadeAsTheyAreLaid) {
     auto *raider = static_cast<SceneItem *>(GetScriptSymbolValue("Enemy"));
     ASSERT_NE(raider, nullptr);
     for (int turns = 0; gPresentState.cinematicSubject != raider && turns < 300; ++turns) ruvotest::HeadlessTurn();
-    int longest = 0, laid = 0;
+    std::map<const HUD *, int> cursor, laid;
+    std::set<const HUD *> wrapped;
+    int fadedBefore = 0, fadedAfter = 0, mostBright = 0, fewestAfter = 1000;
     for (int i = 0; i < 3000; ++i) {  // a minute
         ruvotest::HeadlessTurn();
-        for (HUD *hud : gHud.hudList)
-            if (hud && hud->label && std::strcmp(hud->label, "TRAIL") == 0 && hud->target) {
-                int lit = 0;
-                for (int k = 0; k < hud->edgeCount; ++k)
-                    lit += hud->edges[k].colour > ((hud->edges[k].colour - 16) & 0xE0) + 16;
-                longest = std::max(longest, lit);
-                laid = std::max<int>(laid, hud->ring[1]);
+        for (HUD *hud : gHud.hudList) {
+            if (!hud || !hud->label || std::strcmp(hud->label, "TRAIL") != 0 || !hud->target) continue;
+            // A ring that restarts keeps its edges.
+            if (hud->ring[1] < cursor[hud] && hud->edgeCount > 300) wrapped.insert(hud);
+            cursor[hud] = hud->ring[1];
+            int faded = 0;
+            for (int k = 0; k < hud->edgeCount; ++k) {
+                if (!wrapped.count(hud)) laid[hud] = std::max<int>(laid[hud], hud->edges[k].colour);
+                faded += hud->edges[k].colour != 0 && hud->edges[k].colour < laid[hud];
             }
+            if (!wrapped.count(hud)) {
+                fadedBefore = std::max(fadedBefore, faded);
+                mostBright = std::max<int>(mostBright, hud->edgeCount);
+                continue;
+            }
+            fadedAfter = std::max(fadedAfter, faded);
+            fewestAfter = std::min<int>(fewestAfter, hud->edgeCount);
+            // In sight: 30,000 ahead of the captain's ship, flying on.
+            const Sim &p = *gWorldObjectsState.dunPlayerShip->sim;
+            hud->target->sim->position = {p.position.x + p.matrix.m[8] * 30000.0,
+                                          p.position.y + p.matrix.m[9] * 30000.0,
+                                          p.position.z + p.matrix.m[10] * 30000.0};
+        }
     }
     ruvotest::StopHeadlessMission();
     P3DShutdown();
-    EXPECT_GT(laid, 30) << "a trail was laid";
-    EXPECT_LT(longest, 60) << "edges still lit in one trail";
+    EXPECT_GT(mostBright, 300) << "a trail filled its ring";
+    EXPECT_FALSE(wrapped.empty()) << "a trail's ring wrapped";
+    EXPECT_EQ(fadedBefore, 0) << "edges faded before the ring wrapped";
+    // Then every edge steps darker together, down to the band's base, and
+    // the faded trail leaves the list.
+    EXPECT_GT(fadedAfter, 300) << "edges faded once it had";
+    EXPECT_LT(fewestAfter, 10) << "the faded trail left the list";
 }
 
 }  // namespace

@@ -287,31 +287,51 @@ TEST_F(HudTrail, TheRingsWrapWithinTheRecord) {
     }
 }
 
-// Every third sample the edges step darker, on each frame until the next
-// sample, whether the contact is drawn or not; a trail left behind by a
-// contact that flies on, stops or goes out of sight fades away instead of
-// standing in the view.
-TEST_F(HudTrail, EdgesFadeEveryThirdSampleAndFadedOnesDrop) {
-    std::vector<int> colours;
-    for (int i = 0; i < 6; ++i) {
+// The edges step darker on each frame the contact is drawn in while the edge
+// cursor stands at a multiple of 9. A new trail's cursor stays one past a
+// multiple of 3 (one edge, then three a sample), so the trail stays bright
+// until its edge ring wraps; from then on every third sample's cursor is a
+// multiple of 9. Trailing edges at their band's base leave the list.
+TEST_F(HudTrail, EdgesFadeOnceTheRingHasWrappedAndFadedOnesDrop) {
+    int samples = 0;
+    auto sample = [&] {
+        ship->sim->position.z += 1000;
         hudTrailSample(trail);
-        colours.push_back(trail->edges[0].colour);
+        ++samples;
+    };
+    // Until the wrap no edge fades.
+    while (trail->ring[1] >= samples * 3 - 2) {
+        sample();
+        ASSERT_EQ(trail->ring[1] % 3, trail->ring[1] == samples * 3 - 2 ? 1 : 0);
+        for (int k = 0; k < trail->edgeCount; ++k) ASSERT_EQ(trail->edges[k].colour, 97) << "sample " << samples;
     }
-    // Samples at point cursors 2, 4, 6 (fades), 8, 10, 12 (fades).
-    EXPECT_EQ(colours, (std::vector<int>{97, 97, 96, 96, 96, 95}));
-    ship->sim->speed = 0;  // no more samples: the cursor stays at 12
+    // The sample that wrapped laid its three edges from 0.
+    EXPECT_EQ(samples, 117);
+    EXPECT_EQ(trail->ring[1], 3);
+    EXPECT_EQ(trail->edgeCount, 346);
+    sample();  // cursor 6
+    EXPECT_EQ(trail->edges[0].colour, 97);
+    EXPECT_EQ(trail->edges[345].colour, 97);
+    sample();  // cursor 9: every edge steps one darker
+    EXPECT_EQ(trail->ring[1], 9);
+    EXPECT_EQ(trail->edges[0].colour, 96);
+    EXPECT_EQ(trail->edges[8].colour, 96);
+    EXPECT_EQ(trail->edges[345].colour, 96);
+    // Each further frame at that cursor steps again, while the contact is
+    // drawn; out of sight the trail keeps its colours.
+    ship->sim->speed = 0;
     hudTrailSample(trail);
-    EXPECT_EQ(trail->edges[0].colour, 94);
-    // Out of sight it fades all the same.
+    EXPECT_EQ(trail->edges[0].colour, 95);
     ++gCoreState.frame.dunFrameCounter;
     hudTrailSample(trail);
-    EXPECT_EQ(trail->edges[0].colour, 93);
+    EXPECT_EQ(trail->edges[0].colour, 95);
+    Drawn(ship, -10, -10, 10, 10);
     // The band's base is 80: an edge among newer ones that comes down to it
     // stays there and is drawn in it...
     trail->edges[1].colour = 81;
     hudTrailSample(trail);
     EXPECT_EQ(trail->edges[1].colour, 80);
-    EXPECT_EQ(trail->edges[0].colour, 92);
+    EXPECT_EQ(trail->edges[0].colour, 94);
     hudTrailSample(trail);
     EXPECT_EQ(trail->edges[1].colour, 80);
     hudProjectPoints(trail);
@@ -326,6 +346,20 @@ TEST_F(HudTrail, EdgesFadeEveryThirdSampleAndFadedOnesDrop) {
     for (int i = 0; i < 20; ++i) hudTrailSample(trail);
     EXPECT_EQ(trail->edgeCount, 0);
     EXPECT_FALSE(trail->flags & HudFlag::DepthCue);
+}
+
+// A cursor at a multiple of 9 on a frame the contact is not drawn in fades
+// nothing.
+TEST_F(HudTrail, ATrailOutOfSightKeepsItsColours) {
+    hudTrailSample(trail);
+    trail->ring[1] = 18;
+    ship->sim->speed = 0;
+    ++gCoreState.frame.dunFrameCounter;
+    for (int i = 0; i < 5; ++i) hudTrailSample(trail);
+    EXPECT_EQ(trail->edges[0].colour, 97);
+    Drawn(ship, -10, -10, 10, 10);
+    hudTrailSample(trail);
+    EXPECT_EQ(trail->edges[0].colour, 96);
 }
 
 class HudTargeting : public HudElements {
