@@ -1,6 +1,7 @@
 // A mutator for the script targets: half the time one number of the
 // script's text becomes a number at the edge of what a statement can take
-// (the 8-, 16- and 32-bit limits, past them, the float's limits); the other
+// (the 8-, 16- and 32-bit limits, past them, a figure a statement scales
+// past them, the float's limits); the other
 // half is libFuzzer's own mutation. A byte mutation seldom turns a "10"
 // into "2147483647", and a statement's numbers are where its faults are.
 // The same numbers are in the dictionary (fuzz/script_numbers.dict).
@@ -19,9 +20,10 @@ extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t *data, size_t s
 namespace fuzzscript {
 
 inline const char *const kEdgeNumbers[] = {
-    "0",     "-1",    "1",        "255",        "256",        "-129",       "32767",       "32768",       "-32769",
-    "65535", "65536", "16777216", "2147483000", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967296",
-    "1e10",  "1e30",  "-1e30",    "1e39",       "-1e39",      "0.5",        "-0.5",        "99999",       "-99999"};
+    "0",           "-1",         "1",      "255",      "256",        "-129",       "32767",      "32768",
+    "-32769",      "65535",      "65536",  "16777216", "2147483000", "2147483647", "2147483648", "-2147483648",
+    "-2147483649", "4294967296", "1e10",   "1e30",     "-1e30",      "1e39",       "-1e39",      "0.5",
+    "-0.5",        "99999",      "-99999", "3e9",      "-3e9"};
 
 inline bool Digit(uint8_t c) { return c >= '0' && c <= '9'; }
 

@@ -148,7 +148,9 @@ void guiDrawContactRow(GuiWindow *window) {
         const Sim *sim = item->sim;
         missile = sim && sim->kind == 1;
         v = sim ? ClampToInt(sim->approxSpeed / 100) : 0;
-        second = missile ? (sim ? int(sim->mass) : 0) : (sim ? 100 - sim->hull : 0);
+        // A script may set any hull percentage, down to the least 32-bit
+        // number: the damage is worked out wide and saturated.
+        second = missile ? (sim ? ClampToInt(sim->mass) : 0) : (sim ? ClampToInt(100.0 - double(sim->hull)) : 0);
         label = missile ? "MISSILE" : ItemName(item);
         look.Put(colour);
         look.Put(fill);

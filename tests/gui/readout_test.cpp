@@ -107,6 +107,34 @@ TEST_P(ReadoutTest, AWideSpeedNeverRunsUnderTheDamage) {
     EXPECT_FALSE(inked(216 - 1));
 }
 
+// A script may set any hull percentage (SHIP_SYSKILL's with 3e9 is the
+// least 32-bit number): the damage shown, 100 less the hull, saturates at
+// the top of the range instead of overflowing. The test font draws each
+// letter as 15 pixels.
+TEST_P(ReadoutTest, TheDamageOfAnyHullIsShownWithoutOverflow) {
+    GuiWindow *row = Win(guiDrawContactRow, 100, 100, 400, 20);
+    row->userPtr = &contact;
+    const auto ink = [&] {
+        int n = 0;
+        for (int y = 101; y < 119; ++y)
+            for (int x = 166; x < 499; ++x) n += At(x, y) == C(255);
+        return n;
+    };
+    otherSim.hull = 70;  // "DMG 30"
+    guiDrawContactRow(row);
+    const int thirty = ink();
+    const struct {
+        int32_t hull;
+        int letters;  // more than "DMG 30" has
+    } cases[] = {{INT32_MIN, 8}, {INT32_MIN + 100, 8}, {-5, 1}, {INT32_MAX, 9}};
+    for (const auto &c : cases) {
+        otherSim.hull = c.hull;  // 2147483647, 2147483647, 105, -2147483547
+        guiDrawContactRow(row);
+        EXPECT_EQ(ink() - thirty, c.letters * 15) << c.hull;
+    }
+    otherSim.hull = 70;
+}
+
 TEST_P(ReadoutTest, ContactRowsBlinkInTheirSideColourAndSlotsClearWithoutOne) {
     GuiWindow *row = Win(guiDrawContactRow);  // 100..299 x 100..119
     row->userPtr = &contact;

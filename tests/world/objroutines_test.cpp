@@ -437,6 +437,20 @@ TEST_F(ObjectRoutines, DamagedShipsTumbleByTheirReceiverBits) {
     EXPECT_FLOAT_EQ(std::fabs(ship->sim->tumble.y), change);
 }
 
+// A script may leave any 32-bit hull (the least with SHIP_SYSKILL's 3e9):
+// the tumble and the breakdown chance are worked out without overflow.
+TEST_F(ObjectRoutines, ADamagedShipOfAnyHullTumblesWithoutOverflow) {
+    for (const int32_t hull : {INT32_MIN, INT32_MIN + 29, -1000000}) {
+        SceneItem *ship = Ship();
+        ship->sim->hull = hull;
+        const uint32_t id = ship->receiverId;
+        dunDamagedShipTick(ship);
+        const float change = float(30.0 - double(hull)) * 0.1f * 1.2f;
+        EXPECT_FLOAT_EQ(ship->sim->tumble.y, (id & 0x1) ? -change : change) << hull;
+        EXPECT_TRUE(std::isfinite(ship->sim->tumble.x)) << hull;
+    }
+}
+
 TEST_F(ObjectRoutines, ADockedMineStrikesTheNearestShip) {
     SceneItem *host = Ship();
     SceneItem *mine = Ship(0, 0, 500);

@@ -6,6 +6,7 @@
 #include "RES/vecmath.h"
 #include "core/core_state.h"
 #include "core/frame.h"
+#include "core/numbers.h"
 #include "world/damage/msghandler.h"
 #include "world/flight/docking.h"
 #include "world/objects/handle.h"
@@ -29,7 +30,9 @@ double distanceBetween(const SceneItem *a, const SceneItem *b) {
 void dunDamagedShipTick(SceneItem *ship) {
     Sim *s = ship->sim;
     if (!s || ship == gWorldObjectsState.dunControlledObject || ship == gWorldObjectsState.dunPlayerShip) return;
-    const int32_t chance = int32_t(float(s->hull) * float(s->hull) * 1.5f + 100.0f);
+    // The hull is any 32-bit percentage a script set: the figures are
+    // worked out wide and saturated.
+    const int32_t chance = ClampToInt(double(s->hull) * double(s->hull) * 1.5 + 100.0);
     if (chance > 0 && dunRand15() % chance <= gCoreState.frame.dunFrameStep) {
         const int32_t maximum = s->shipInfo ? s->shipInfo->damage.maximum : 0;
         const int32_t damage = int32_t(int64_t(dunRand15() % 100) * maximum / 1000 + 20);
@@ -48,7 +51,7 @@ void dunDamagedShipTick(SceneItem *ship) {
         dunPostDamageRecord(ship->receiverId, ship->receiverId, 4, MsgHit, &r);
     }
     const float limit = s->radius < 10000.0f ? 30.0f : 300000.0f / s->radius;
-    const float change = float(30 - s->hull) * gCoreState.frame.dunFrameSeconds * 1.2f;
+    const float change = float(30.0 - double(s->hull)) * gCoreState.frame.dunFrameSeconds * 1.2f;
     const uint32_t id = ship->receiverId;
     if (std::fabs(s->tumble.y) < limit) s->tumble.y += (id & 0x1) ? -change : change;
     if (std::fabs(s->tumble.x) < limit) s->tumble.x += (id & 0x10) ? -change : change;
