@@ -265,13 +265,15 @@ bool WriteBriefingLines(const mkdata::Context &ctx) {
           "Piraten."}},
         {"03",
          "b001",
-         {"Your patrol takes you into the Kelvar system: fly its three beacons through the belt. The raider Kestrel "
-          "is about.",
-          "Votre patrouille vous m\xE8ne dans le syst\xE8me de Kelvar : passez ses trois balises \xE0 travers la "
-          "ceinture. Le pillard Kestrel r\xF4"
-          "de.",
-          "Ihre Patrouille f\xFChrt Sie ins Kelvar-System: fliegen Sie seine drei Baken durch den G\xFCrtel ab. Der "
-          "Pirat Kestrel ist in der N\xE4he."}},
+         {"Your patrol takes you into the Kelvar system, where the raider Kestrel and the damaged picket Shrike lie "
+          "in wait: destroy both (F3, T, then Enter), then fly its three beacons through the belt.",
+          "Votre patrouille vous m\xE8ne dans le syst\xE8me de Kelvar, o\xF9 le pillard Kestrel et la vigie "
+          "endommag\xE9"
+          "e Shrike vous attendent : d\xE9truisez-les (F3, T, puis Entr\xE9"
+          "e), puis passez ses trois balises \xE0 travers la ceinture.",
+          "Ihre Patrouille f\xFChrt Sie ins Kelvar-System, wo der Pirat Kestrel und der besch\xE4"
+          "digte Vorposten Shrike lauern: zerst\xF6ren Sie beide (F3, T, dann Eingabe), dann fliegen Sie seine "
+          "drei Baken durch den G\xFCrtel ab."}},
         {"03",
          "b002",
          {"Then jump to Vessar with the star map and reach its relay. You have five minutes from the first beacon.",
@@ -328,12 +330,12 @@ bool WriteBriefingLines(const mkdata::Context &ctx) {
         // before them keep their seeds).
         {"03",
          "b003",
-         {"At the helm (F2) the first beacon is your target: press 2, and the autopilot flies you through all "
-          "three.",
-          "\xC0 la barre (F2), la premi\xE8re balise est votre cible : appuyez sur 2, et le pilote automatique "
-          "vous fait passer les trois.",
-          "Am Steuer (F2) ist die erste Bake Ihr Ziel: Dr\xFC"
-          "cken Sie 2, und der Autopilot fliegt Sie durch alle drei."}},
+         {"With both destroyed the first beacon is your target: at the helm (F2) press 2, and the autopilot flies "
+          "you through all three.",
+          "Les deux d\xE9truits, la premi\xE8re balise est votre cible : \xE0 la barre (F2), appuyez sur 2, et le "
+          "pilote automatique vous fait passer les trois.",
+          "Sind beide zerst\xF6rt, ist die erste Bake Ihr Ziel: Dr\xFC"
+          "cken Sie am Steuer (F2) die 2, und der Autopilot fliegt Sie durch alle drei."}},
         {"03",
          "b004",
          {"Then F1, MAP and JUMP take you to Vessar; there press 2 again.",

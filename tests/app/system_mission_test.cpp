@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ai/ai_state.h"
 #include "ai/combat/contacts.h"
 #include "app/clock.h"
 #include "app/floor_hooks.h"
@@ -32,7 +33,10 @@
 #include "platform/smack.h"
 #include "script/compile/symbols.h"
 #include "script/mission/mission.h"
+#include "world/damage/msghandler.h"
 #include "world/mission_state.h"
+#include "world/objects/handle.h"
+#include "world/objects/messages.h"
 #include "world/objects/objects_state.h"
 #include "world/objects/objlist.h"
 #include "world/objects/pools.h"
@@ -97,16 +101,38 @@ protected:
 
 }  // namespace
 
-// The patrol leads its captain: its first beacon is the navigation target
-// and the chosen contact at the start, so the autopilot's approach (2)
-// flies to it; each beacon flown makes the next one so, and one approach
-// flies the three of them, in well under the patrol's five minutes.
+// The patrol opens on the black ships its briefing names: the raider is the
+// chosen contact and the weapons' target, the contact list shows the ships,
+// and the first beacon is the navigation target. Once both are destroyed the
+// patrol leads its captain: the first beacon becomes the chosen contact and
+// the target, so the autopilot's approach (2) flies to it; each beacon flown
+// makes the next one so, and one approach flies the three of them, in well
+// under the patrol's five minutes.
 TEST_F(SystemMission, DeepPatrolsApproachFliesItsBeacons) {
     Launch("mission03.scr");
     SceneItem *player = gWorldObjectsState.dunPlayerShip;
     ASSERT_NE(player, nullptr);
     SceneItem *beacons[3] = {Symbol("Beacon1"), Symbol("Beacon2"), Symbol("Beacon3")};
     ASSERT_TRUE(beacons[0] && beacons[1] && beacons[2]);
+    SceneItem *raider = Symbol("Raider"), *picket = Symbol("Picket");
+    ASSERT_TRUE(raider && picket);
+    for (int i = 0; i < 5; ++i) Turn();
+    EXPECT_EQ(dunCurrentContactObject(), raider);
+    EXPECT_EQ(player->sim->goal, raider);
+    EXPECT_EQ(player->sim->target, beacons[0]) << "the navigation target";
+    EXPECT_EQ(gAiState.dunContactFilter, 0) << "the ships";
+    bool listed[2] = {};
+    for (int i = 0; i < kMaxContacts && gAiState.dunContactDisplay[i]; ++i) {
+        listed[0] |= gAiState.dunContactDisplay[i]->object == raider;
+        listed[1] |= gAiState.dunContactDisplay[i]->object == picket;
+    }
+    EXPECT_TRUE(listed[0] && listed[1]) << "both black ships on the list";
+    for (SceneItem *black : {raider, picket}) {
+        DamageRecord r{};
+        r.attacker = dunHandleOf(player);
+        dunPostDamageRecord(player->receiverId, black->receiverId, 0, MsgDestroyed, &r);
+    }
+    for (int i = 0; i < 300 && dunCurrentContactObject() != beacons[0]; ++i) Turn();
     EXPECT_EQ(dunCurrentContactObject(), beacons[0]);
     EXPECT_EQ(player->sim->target, beacons[0]);
     ASSERT_TRUE(guiNavSelectProgram(1));

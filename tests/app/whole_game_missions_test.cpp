@@ -543,7 +543,8 @@ TEST_F(WholeGame, NoSampleMissionAsksForAPathTheGameRefuses) {
 // kill points of the enemies that stay to be destroyed (the raiders that
 // break off, and the drone of the patrol that breaks up by itself, earn
 // none), and the time bonus of the earliest end its script allows (the
-// patrol's, which its script holds back nowhere, that of its flight).
+// patrol's, which its script holds back nowhere, that of its flight as
+// briefed: the autopilot's 2:55 and half a minute at the map).
 TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     constexpr int kCorvette = 0, kDrone = 12;
     // Missions 1 to 6 in order.
@@ -553,7 +554,7 @@ TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     } kMissions[] = {
         {2, 0, 12000},  // First Blood: the wingman comes at 2:00
         {0, 0, 14000},  // Convoy Watch: the third wave at 2:20
-        {2, 0, 17500},  // Deep Patrol: 2:55 from the first beacon (below)
+        {2, 0, 21000},  // Deep Patrol: 3:30 from the first beacon (below)
         {3, 0, 0},      // Last Stand: the first wing
         {0, 0, 9000},   // Convoy Escort: the second attack at 1:30
         {0, 3, 0},      // Drone Run: the three practice drones
@@ -571,47 +572,74 @@ TEST_F(WholeGame, EverySampleMissionsMaximumCanBeEarned) {
     });
 }
 
-// Deep Patrol flown as its briefing says, the raider and the picket
-// destroyed by the captain's guns first: the first beacon starts the clock
-// again, the autopilot's approach (F2, then 2) flies the beacons, the star
-// map's JUMP takes the corvette to Vessar and the approach flies the
-// relay's two waypoints. The flight earns the mission's maximum and rates
-// 100%; without the picket it would not.
+// Deep Patrol flown as its briefing says, with the cockpit's keys: the raider
+// and the picket it names destroyed first at the weapons station (F3, T, then
+// Enter; the helm's approach brings the picket into the guns' arc), then the
+// first beacon, which the patrol makes the chosen contact, starts the clock
+// again; the autopilot's approach (F2, then 2) flies the beacons, the star
+// map's JUMP takes the corvette to Vessar, with half a minute for the
+// captain's reading and clicks, and the approach flies the relay's two
+// waypoints. The flight earns the mission's maximum and rates 100%; without
+// the picket it would not.
 TEST_F(WholeGame, DeepPatrolFlownAsBriefedRatesItsMaximum) {
-    constexpr int kF2 = 0x3C, kTwo = 0x03;
+    constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kTwo = 0x03, kT = 0x14, kEnter = 0x1C;
     Start(8, false, "vek\\resource\\scripts\\missions\\mission03.scr", "-nobrief");
     for (int i = 0; i < 5; ++i) Turn();
-    SceneItem *player = gWorldObjectsState.dunPlayerShip;
-    for (const char *name : {"Raider", "Picket"}) {
-        auto *o = static_cast<SceneItem *>(GetScriptSymbolValue(name));
-        ASSERT_TRUE(o && o->sim) << name;
-        DamageRecord hit = {};
-        hit.damage = hit.secondTerm = 100000;
-        hit.attacker = dunHandleOf(player);
-        ASSERT_TRUE(dunPostDamageRecord(player->receiverId, o->receiverId, 0, MsgHit, &hit));
-    }
-    auto approach = [&](const char *name) {
-        auto *waypoint = static_cast<SceneItem *>(GetScriptSymbolValue(name));
-        Press(kTwo);
-        return waypoint && TurnsUntil([&] { return dunWaypointVisited(waypoint); }, 3000);
+    const auto symbol = [](const char *name) { return static_cast<SceneItem *>(GetScriptSymbolValue(name)); };
+    // A ship is gone once its record is given back or it is dead.
+    const auto gone = [](uint32_t handle) {
+        const SceneItem *o = dunItemFromHandle(handle);
+        return !o || !o->sim || (o->sim->flags & SimFlag::Dead);
     };
+    const auto wait = [&](int seconds) {
+        for (int i = 0; i < seconds * 10; ++i) Turn();
+    };
+    for (const char *name : {"Raider", "Picket"}) {
+        SceneItem *black = symbol(name);
+        ASSERT_TRUE(black && black->sim) << name;
+        const uint32_t handle = dunHandleOf(black);
+        if (std::string(name) == "Picket") {
+            Press(kF3);
+            Press(kT);
+            ASSERT_EQ(dunCurrentContactObject(), black) << "the nearest enemy";
+            Press(kF2);
+            Press(kTwo);
+            wait(5);
+        }
+        Press(kF3);
+        for (int i = 0; i < 1500 && !gone(handle); ++i) {
+            Key(kEnter, 13);
+            Turn();
+        }
+        ASSERT_TRUE(gone(handle)) << name;
+    }
+    ASSERT_TRUE(TurnsUntil([&] { return dunCurrentContactObject() == symbol("Beacon1"); }, 100));
+    const int32_t killed = Var("SCORE");
     Press(kF2);
-    for (const char *name : {"Beacon1", "Beacon2", "Beacon3"}) ASSERT_TRUE(approach(name)) << name;
+    Press(kTwo);
+    for (const char *name : {"Beacon1", "Beacon2", "Beacon3"})
+        ASSERT_TRUE(TurnsUntil([&] { return dunWaypointVisited(symbol(name)); }, 3000)) << name;
     ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.dunTargetLpBody != nullptr; }, 50));
-    guiSwitchToComKey();
-    Turn();
-    Turn();
+    wait(10);  // the wingman's line read
+    Press(kF1);
+    wait(3);
     Click("CMDGlobal");
+    wait(5);
     Click("BtCapsule");
-    Click("CMDGlobal");
     ASSERT_TRUE(TurnsUntil([] { return gWorldSharedState.dunCurrentSystem == 5; }, 300));
-    for (int i = 0; i < 5; ++i) Turn();
+    wait(3);
+    Click("CMDGlobal");
+    wait(3);
     Press(kF2);
-    for (const char *name : {"Relay1", "Relay2"}) ASSERT_TRUE(approach(name)) << name;
+    wait(2);
+    Press(kTwo);
+    for (const char *name : {"Relay1", "Relay2"})
+        ASSERT_TRUE(TurnsUntil([&] { return dunWaypointVisited(symbol(name)); }, 3000)) << name;
     ASSERT_TRUE(TurnsUntil([] { return gScriptMissionState.missionEndState != 0; }, 200));
     EXPECT_TRUE(gWorldSharedState.dunMissionSuccess);
     const int32_t score = Var("SCORE"), clock = gWorldSharedState.missionClock;
     const int32_t picket = gAiState.dunKillPoints[0];
+    EXPECT_EQ(killed, 2 * picket) << "both black ships the captain's kills";
     ASSERT_TRUE(dunLoadPrecedence());
     const int32_t maximum = gScriptCareer.missionTable[3].resultMax;
     EXPECT_GE(score, maximum) << "ended at " << clock;
