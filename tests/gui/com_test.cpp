@@ -78,6 +78,8 @@ protected:
         ClearPanels();
     }
     void TearDown() override {
+        // A link taken here starts its film: it ends with the test.
+        if (gPlatformState.VideoPlaying) VideoStop();
         dunClearDialogue();
         ClearPanels();
         gAiState.dunCurrentContact = nullptr;
