@@ -260,14 +260,15 @@ TEST_F(PlayerTargets, ARemovalForgetsItsObjectAsADestructionDoes) {
         {"the drive's target destroyed by a hit", true, false},
         {"the drive's target removed", true, true},
     };
-    static const WorldGuiHooks kGui = {.navStartProgram = [](int a, int) {
+    WorldGuiHooks gui{};
+    gui.navStartProgram = [](int a, int) {
         ++gNavRestarts;
         gNavProgram = a;
-    }};
+    };
     for (const Row &r : rows) {
         TearDown();
         SetUp();
-        WorldSetGuiHooks(&kGui);
+        WorldSetGuiHooks(&gui);
         gNavRestarts = gNavProgram = 0;
         SceneItem *ahead = Ship(0, 0, 3e5, 3);
         s->sim->shipInfo->damage.maximum = 900;
